@@ -1,0 +1,79 @@
+# The plug-in: one processor and one editor, as a standalone app and an LV2 plug-in.
+include(Warnings)
+
+juce_add_plugin(VeskTolvane
+    PRODUCT_NAME "VESK TOLVANE"
+    COMPANY_NAME "Quendral"
+    COMPANY_WEBSITE "https://quendral.example"
+    VERSION 0.2.1
+    FORMATS Standalone LV2
+    LV2URI "https://quendral.example/plugins/vesk-tolvane"
+    PLUGIN_MANUFACTURER_CODE Qndr
+    PLUGIN_CODE Vskt
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB VESK_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/engine/*.cpp"
+    "${CMAKE_SOURCE_DIR}/pad/*.cpp"
+    "${CMAKE_SOURCE_DIR}/processor/*.cpp"
+    "${CMAKE_SOURCE_DIR}/ui/*.cpp"
+    "${CMAKE_SOURCE_DIR}/editor/*.cpp")
+
+target_sources(VeskTolvane PRIVATE ${VESK_SOURCES})
+target_include_directories(VeskTolvane PUBLIC "${CMAKE_SOURCE_DIR}")
+
+# Our own code gets the warnings; the framework's module units keep theirs.
+set_source_files_properties(${VESK_SOURCES} PROPERTIES COMPILE_OPTIONS "${VESK_WARNING_FLAGS}")
+
+target_compile_definitions(VeskTolvane
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_JACK=1
+        JUCE_ALSA=1
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        "JucePlugin_LV2URI=\"https://quendral.example/plugins/vesk-tolvane\"")
+
+# Bit-for-bit renders on one build: no fast-math, no fused multiply-add contraction.
+target_compile_options(VeskTolvane PUBLIC -ffp-contract=off -fno-fast-math)
+
+# The framework's modules are compiled once, into the shared code; consumers get
+# their headers and definitions without compiling the module sources again.
+target_link_libraries(VeskTolvane
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_plugin_client
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_audio_devices
+        juce::juce_audio_basics
+        juce::juce_gui_basics
+        juce::juce_graphics
+        juce::juce_data_structures
+        juce::juce_events
+        juce::juce_core
+        juce::juce_recommended_config_flags
+    PUBLIC
+        VeskTolvaneFonts
+        PkgConfig::VESK_CODECS)
+
+# What the tests and benchmarks link: the shared code with its headers and definitions.
+add_library(VeskTolvane_SharedCode INTERFACE)
+target_link_libraries(VeskTolvane_SharedCode INTERFACE VeskTolvane)
+target_include_directories(VeskTolvane_SharedCode INTERFACE
+    "$<TARGET_PROPERTY:VeskTolvane,INCLUDE_DIRECTORIES>")
+target_compile_definitions(VeskTolvane_SharedCode INTERFACE
+    "$<TARGET_PROPERTY:VeskTolvane,COMPILE_DEFINITIONS>")
+target_compile_options(VeskTolvane_SharedCode INTERFACE -ffp-contract=off -fno-fast-math)

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for VESK TOLVANE, builds it, and then either
+# launches the standalone app (./setup.sh run) or runs every test (./setup.sh test).
+set -euo pipefail
+
+mode="${1:-run}"
+case "$mode" in
+    run|test) ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="${VESK_BUILD_DIR:-$root/build}"
+jobs="$(nproc)"
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+
+packages=(
+    build-essential cmake ninja-build pkg-config ccache
+    juce-modules-source
+    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
+    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+    googletest libgtest-dev libbenchmark-dev
+    xvfb xauth npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The two open fonts come from npm packages; nothing but the TTF files is kept.
+fonts="${XDG_CACHE_HOME:-$HOME/.cache}/vesk-tolvane/fonts"
+fetch_font() {
+    local package="$1" member="$2" target="$3"
+    [ -s "$fonts/$target" ] && return 0
+    local work
+    work="$(mktemp -d)"
+    (cd "$work" && npm pack --silent "$package" >/dev/null)
+    tar -xzf "$work"/*.tgz -C "$work" "package/$member"
+    mv "$work/package/$member" "$fonts/$target"
+    rm -rf "$work"
+}
+mkdir -p "$fonts"
+fetch_font "@expo-google-fonts/saira-condensed" "600SemiBold/SairaCondensed_600SemiBold.ttf" "SairaCondensedSemiBold.ttf"
+fetch_font "@expo-google-fonts/syncopate" "700Bold/Syncopate_700Bold.ttf" "SyncopateBold.ttf"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_FONT_DIR="$fonts"
+
+if [ "$mode" = run ]; then
+    cmake --build "$build" --target VeskTolvane_Standalone -j "$jobs"
+    exec "$build/VeskTolvane_artefacts/Release/Standalone/VESK TOLVANE"
+fi
+
+cmake --build "$build" -j "$jobs"
+cd "$build"
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --output-on-failure --no-tests=error -j "$jobs"
