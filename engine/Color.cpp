@@ -1,0 +1,120 @@
+#include "engine/Color.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vesk::tolvane
+{
+namespace
+{
+    constexpr float threshold = 0.001f; // DRIVE and BITS at or below this are bypassed
+
+    struct Coefficients
+    {
+        float g = 0.0f, a1 = 0.0f;
+        float driveGain = 1.0f, driveNorm = 1.0f;
+        float levels = 65536.0f;
+        bool drives = false, crushes = false;
+    };
+
+    // Drive, then the low-pass (which runs on hold samples too), then the quantiser's hold.
+    inline float colourSample (float s, Color::FilterState& filter, float& held, bool take,
+                               const Coefficients& c) noexcept
+    {
+        if (c.drives)
+            s = std::tanh (s * c.driveGain) * c.driveNorm;
+
+        const float band = c.a1 * (filter.ic1 + c.g * (s - filter.ic2));
+        const float low = filter.ic2 + c.g * band;
+        filter.ic1 = 2.0f * band - filter.ic1;
+        filter.ic2 = 2.0f * low - filter.ic2;
+
+        float y = low;
+
+        if (c.crushes)
+        {
+            if (take)
+                held = std::round (y * c.levels) / c.levels;
+
+            y = held;
+        }
+
+        return y;
+    }
+}
+
+Color::Settings Color::Settings::from (const ParamValues& values) noexcept
+{
+    Settings s;
+    s.on = values[param::colorOn] >= 0.5f;
+    s.tone = values[param::tone];
+    s.resonance = values[param::resonance];
+    s.drive = values[param::drive];
+    s.bits = values[param::bits];
+    return s;
+}
+
+void Color::prepare (double newSampleRate, int) noexcept
+{
+    sampleRate = (float) newSampleRate;
+    reset();
+}
+
+void Color::reset() noexcept
+{
+    tone = -1.0f;
+    resonance = drive = bits = 0.0f;
+    filterLeft = {};
+    filterRight = {};
+    heldLeft = heldRight = 0.0f;
+    hold = 0.0f;
+}
+
+void Color::process (const Settings& settings, float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (tone < 0.0f)
+    {
+        tone = settings.tone;
+        resonance = settings.resonance;
+        drive = settings.drive;
+        bits = settings.bits;
+    }
+
+    // One step of a 20 ms smoother per chunk, whatever the chunk's length.
+    const float a = std::exp (-(float) numSamples / (0.02f * sampleRate));
+    const float towards = 1.0f - a;
+    tone += (settings.tone - tone) * towards;
+    resonance += (settings.resonance - resonance) * towards;
+    drive += (settings.drive - drive) * towards;
+    bits += (settings.bits - bits) * towards;
+
+    if (! settings.on)
+        return;
+
+    Coefficients c;
+    c.g = std::tan (3.14159265358979f * std::min (tone, 0.45f * sampleRate) / sampleRate);
+    const float k = 2.0f - 1.85f * resonance;
+    c.a1 = 1.0f / (1.0f + c.g * (c.g + k));
+    c.driveGain = 1.0f + 7.0f * drive;
+    c.driveNorm = 0.5f / std::tanh (0.5f * c.driveGain);
+    c.levels = std::exp2 (16.0f - 12.5f * bits);
+    c.drives = drive > threshold;
+    c.crushes = bits > threshold;
+    const float holdLength = 1.0f + 14.0f * bits * bits;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        hold += 1.0f;
+        const bool take = hold >= holdLength;
+
+        if (take)
+            hold -= holdLength; // the fraction carries, so 4.5 alternates 4 and 5
+
+        left[i] = colourSample (left[i], filterLeft, heldLeft, take, c);
+        right[i] = colourSample (right[i], filterRight, heldRight, take, c);
+    }
+}
+}

@@ -1,0 +1,63 @@
+// ECHO: a tempo-locked ping-pong delay with four characters (TAPE, DIGITAL, BUCKET, REVERSE).
+#pragma once
+
+#include "engine/ParamIndex.h"
+
+#include <vector>
+
+namespace vesk::tolvane
+{
+class Echo
+{
+public:
+    enum Type : int
+    {
+        tape = 0,
+        digital = 1,
+        bucket = 2,
+        reverse = 3
+    };
+
+    // The stage's knobs for one chunk. The delay arrives in beats so that the tempo table stays with its owner.
+    struct Settings
+    {
+        int type = tape;           // truncated and clamped by process
+        double delayBeats = 0.75;
+        double bpm = 120.0;
+        float feedback = 0.45f;
+        float wow = 0.2f;
+        float mix = 0.3f;
+
+        // Everything but the delay length, which the caller looks up from ECHO TIME.
+        static Settings from (const ParamValues& values, double delayBeats, double bpm) noexcept;
+    };
+
+    // Sizes both lines to four seconds and 16 samples at the rate and clears them (message thread only).
+    void prepare (double sampleRate, int maxBlock);
+
+    // Clears both lines and every memory; the last type is kept.
+    void reset() noexcept;
+
+    // Reads the mono sum of inLeft/inRight and adds the repeats, times the mix, into wetLeft/wetRight.
+    void process (const Settings& settings, const float* inLeft, const float* inRight,
+                  float* wetLeft, float* wetRight, int numSamples) noexcept;
+
+    int lineLength() const noexcept { return (int) left.size(); }
+    double smoothedDelay() const noexcept { return delay; }
+    int lastType() const noexcept { return previousType; }
+
+private:
+    float readCubic (const std::vector<float>& line, double position) const noexcept;
+
+    double rate = 44100.0;
+    std::vector<float> left, right;
+    int write = 0;
+    double delay = 0.0; // 0 or less: not yet set
+    double wowPhase = 0.0, flutterPhase = 0.0;
+    float lowLeft = 0.0f, lowRight = 0.0f;
+    float low2Left = 0.0f, low2Right = 0.0f;
+    float highLeft = 0.0f, highRight = 0.0f;
+    double reversePhase = 0.0;
+    int previousType = tape;
+};
+}

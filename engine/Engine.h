@@ -1,0 +1,230 @@
+// The granular sound engine: thread slots and the live input feed the drops, which pass COLOR, ECHO, SPACE
+// and the MIXER to the output; the engine also records takes, plays auditions and keeps its own beat clock.
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/Drop.h"
+#include "engine/DropShapes.h"
+#include "engine/Echo.h"
+#include "engine/Mixer.h"
+#include "engine/ParamIndex.h"
+#include "engine/Sample.h"
+#include "engine/SpaceReverb.h"
+#include "engine/Stream.h"
+#include "engine/StreamSchedule.h"
+#include "engine/Transport.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace vesk::tolvane
+{
+// One object held by value in the processor. `prepare` and `reset` run on the message thread while no block
+// is processed, `process` on the audio thread. The message thread reaches in only through the thread slots
+// and the audition (under threadLock), the recorder's atomics, and the display snapshot (under displayLock).
+// Everything else is the audio thread's; it stays public so the audio block and tests can reach the voices,
+// the pool and the stages directly.
+class Engine
+{
+public:
+    using Drop = vesk::tolvane::Drop;
+    using Stream = vesk::tolvane::Stream;
+
+    static constexpr int numThreads = 5;
+    static constexpr int numVoices = 8;
+    static constexpr int chunkSize = 256;
+    static constexpr int overviewBins = 512;
+    static constexpr int maxDots = 64;
+
+    // Recorder commands (recordCommand) and states (recordState).
+    enum RecordCommand : int
+    {
+        recordNone = 0,
+        recordInput = 1,    // record the input, starting when sound comes in
+        recordPlayed = 2,   // record what the map plays, starting at once
+        recordStop = 3,
+        recordCancel = 4
+    };
+
+    enum RecordState : int
+    {
+        recordIdle = 0,
+        recordArmed = 1,    // waiting for input above the threshold
+        recordRunning = 2,
+        recordReady = 3     // the take waits for the message side
+    };
+
+    // What the views draw of the engine; plain data, copied whole under displayLock.
+    struct Display
+    {
+        struct Dot
+        {
+            float position = 0.0f;  // where the drop reads now, 0..1 (for a live drop 1 is the write head)
+            float start = 0.0f;
+            float span = 0.0f;
+            float level = 0.0f;
+            float pitch = 0.0f;
+            float pan = 0.5f;
+            bool reversed = false;
+            int thread = 0;
+        };
+
+        std::array<Dot, maxDots> dots {};
+        int numDots = 0;
+        std::array<float, overviewBins> liveOverview {};
+        float liveHead = 0.0f;
+        float position = 0.35f;
+        float spray = 0.0f;
+        float size = 0.0f;          // drop SIZE as a fraction of the current source
+        float freeze = 0.0f;
+        float outputLevel = 0.0f;   // output peak after the soft clip
+        float inputLevel = 0.0f;
+        float tone = 1.0f;          // where TONE sits on its scale; 1 while COLOR is off
+        int live = 0;
+        int voices = 0;
+        int drops = 0;
+        bool sounding = false;
+        bool hasSource = false;
+        double seconds = 0.0;
+        float thread = 0.0f;
+        std::array<bool, numThreads> loaded {};
+        int recordState = 0;
+        float recordSeconds = 0.0f;
+        float recordLevel = 0.0f;
+        bool auditioning = false;
+        std::int64_t spawned = 0;
+    };
+
+    Engine();
+    ~Engine() = default;
+
+    Engine (const Engine&) = delete;
+    Engine& operator= (const Engine&) = delete;
+
+    // Sizes every buffer for the rate (48000 when not above 0) and silences the engine. Ends any recording,
+    // since the recorder's buffers are made afresh. The only operation that allocates.
+    void prepare (double newSampleRate, int blockSize);
+
+    // Silences the engine: drops, voices, the live ring, every effect's state and the audition end. The sounds,
+    // the recorder and the clock stay.
+    void reset();
+
+    // Renders one piece in place: the first channel (and second, when there are two or more) holds the input
+    // on entry; the first two hold the output on return (a one-channel buffer gets the mono sum).
+    void process (const ParamValues& values, juce::AudioBuffer<float>& buffer, const Transport& transport) noexcept;
+
+    //==============================================================================
+    double sampleRate = 48000.0;
+
+    juce::SpinLock threadLock; // guards threads, audition and auditionChanged
+    std::array<std::shared_ptr<const Sample>, numThreads> threads;
+    std::array<std::shared_ptr<const Sample>, numThreads> audioThreads; // the audio side's copies
+    std::shared_ptr<const Sample> audition;
+    std::shared_ptr<const Sample> auditionPlaying;
+    std::shared_ptr<const Sample> auditionFading;
+    double auditionPosition = 0.0;
+    double fadingPosition = 0.0;
+    float auditionFade = 1.0f;
+    bool auditionChanged = false;
+
+    std::vector<float> recordLeft, recordRight;
+    std::atomic<int> recordState { recordIdle };
+    std::atomic<int> recordCommand { recordNone };
+    std::atomic<int> recordLength { 0 };
+    bool fromInput = true;
+    float recordLevel = 0.0f;
+
+    std::vector<float> liveLeft, liveRight;
+    int liveLength = 1;
+    int liveWrite = 0;
+    std::array<float, overviewBins> liveOverview {};
+    std::int64_t liveCount = 0;
+
+    DropPool drops;
+    double dropRate = 14.0;
+    std::int64_t numSpawned = 0;
+    DropShapeTables shapeTables;
+
+    std::array<Stream, numVoices> voices {};
+    std::int64_t voiceCounter = 0;
+    bool sustain = false;
+    float bend = 0.0f;
+    Stream freeStream {};
+    float freeLevel = 0.0f;
+
+    double clock = 0.0;
+    std::int64_t lastGridStep = std::numeric_limits<std::int64_t>::min();
+    double scanOffset = 0.0;
+    float freezeFade = 0.0f;
+    juce::Random random { 16801 };
+
+    Color color;
+    Echo echo;
+    Mixer mixer;
+    vesk::SpaceReverb space;
+    bool echoWasOn = false;
+    bool spaceWasOn = false;
+
+    std::vector<float> mixLeft, mixRight, echoWetLeft, echoWetRight, inputLeft, inputRight, spaceInLeft, spaceInRight;
+
+    juce::SpinLock displayLock;
+    Display display;
+
+    float outputLevel = 0.0f;
+    float inputLevel = 0.0f;
+
+private:
+    // The values of one piece that every chunk uses.
+    struct Piece
+    {
+        int currentThread = -1;      // the loaded slot nearest to THREAD, -1 when none
+        bool live = false;           // SOURCE is LIVE
+        bool hasSource = false;
+        double sourceLength = 1.0;   // in samples at the engine's rate
+        bool hasPosition = false;    // the transport's, after discarding a position that is not a number
+        bool playing = false;
+        double bpm = 120.0;
+        double beatsPerSample = 0.0;
+        bool following = false;      // the host plays and gives a position: its beat rules
+        double startBeat = 0.0;      // beat position at the piece's first sample
+        float freezeStep = 0.0f;     // freezeFade's change per sample
+        bool frozen = false;
+        float position = 0.35f;      // POSITION
+        float scan = 0.0f;           // SCAN
+    };
+
+    Piece preparePiece (const ParamValues& values, const Transport& transport) const noexcept;
+    void takeOverFromMessageThread() noexcept;
+    void runRecordCommand() noexcept;
+    void renderChunk (const ParamValues& values, const Piece& piece, float* left, float* right, int numChannels,
+                      int numSamples, double& beat) noexcept;
+    void runEffects (const ParamValues& values, const Piece& piece, int numSamples) noexcept;
+    void finishChunk (float* left, float* right, int numChannels, int numSamples) noexcept;
+    void writeLive (float inL, float inR) noexcept;
+    void recordSample (float inL, float inR, float auditionL, float auditionR) noexcept;
+    void nextAuditionSample (float& left, float& right) noexcept;
+    void publishDisplay (const ParamValues& values, const Piece& piece) noexcept;
+    bool isLoadedSlot (int slot) const noexcept { return isLoaded (audioThreads[(size_t) slot].get()); }
+
+    // The drops (EngineDrops.cpp).
+    float draw() noexcept;
+    void runStreams (const ParamValues& values, const Piece& piece, int i, double beat) noexcept;
+    void advanceStream (const ParamValues& values, Stream& stream, int voice, float position, bool live,
+                        int offset) noexcept;
+    void spawn (const ParamValues& values, Stream& stream, int voice, float position, bool live, int offset) noexcept;
+    void renderDrops (int numSamples) noexcept;
+    void fillDots() noexcept;
+
+    // The streams' timing for the piece being rendered, and the level of each stream at every sample of the
+    // chunk (the eight voices, then the free stream), which the drops' envelopes follow.
+    StreamSchedule schedule;
+    std::array<std::array<float, chunkSize>, numVoices + 1> streamLevels {};
+};
+}

@@ -1,0 +1,87 @@
+// SPACE: a reverb of eight delay lines behind a fixed pre-delay and four diffusers, in six characters.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace vesk
+{
+class SpaceReverb
+{
+public:
+    // SPACE TYPE, in the order of its choices.
+    enum class Type : int
+    {
+        hall = 0,
+        room = 1,
+        plate = 2,
+        spring = 3,
+        shimmer = 4,
+        cloud = 5
+    };
+
+    static constexpr int numLines = 8;
+    static constexpr int numDiffusers = 4;
+    static constexpr int numSpringStages = 12;
+
+    // Base lengths of the eight lines in milliseconds, before the size scales them (at most 2.2 times).
+    static constexpr std::array<double, numLines> lineMs { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
+    static constexpr double largestScale = 2.2;
+
+    struct Params
+    {
+        int type = 0;        // a Type, 0..5
+        float size = 0.5f;   // SPACE SIZE, 0..1
+        float decay = 4.0f;  // seconds to fall 60 dB
+        float mix = 0.25f;   // SPACE MIX
+    };
+
+    // Sizes every line for the rate and clears them (message thread only).
+    void prepare (double newSampleRate);
+
+    // Clears the tail; the rate, the lengths, the smoothed size and the last type stay.
+    void reset() noexcept;
+
+    // Adds the wet signal of n samples, times params.mix, into outL and outR. A null input counts as silence.
+    void process (const float* inL, const float* inR, float* outL, float* outR, int n, const Params& params) noexcept;
+
+    int lineLength (int line) const noexcept { return (int) lines[(std::size_t) line].size(); }
+    int diffuserLengthOf (int diffuser) const noexcept { return diffuserLength[(std::size_t) diffuser]; }
+    int preDelayLength() const noexcept { return (int) preDelay.size(); }
+    int shimmerLength() const noexcept { return (int) shimmerBuffer.size(); }
+    float smoothedSize() const noexcept { return size; }
+
+private:
+    double sampleRate = 44100.0;
+
+    std::vector<float> preDelay;
+    int preDelayWrite = 0;
+
+    std::array<std::vector<float>, numDiffusers> diffusers;
+    std::array<int, numDiffusers> diffuserIndex {};
+    std::array<int, numDiffusers> diffuserLength {};
+
+    std::array<std::vector<float>, numLines> lines;
+    std::array<int, numLines> lineWrite {};
+    std::array<float, numLines> damping {};
+
+    double modPhase = 0.0;
+    float size = 0.5f; // glides towards SPACE SIZE and survives resets
+
+    std::array<float, numSpringStages> springIn {};
+    std::array<float, numSpringStages> springOut {};
+    float springLow = 0.0f;
+    float springHigh = 0.0f;
+
+    std::vector<float> shimmerBuffer;
+    int shimmerWrite = 0;
+    double shimmerPhase = 0.0;
+
+    float feed = 0.0f;        // the network's mono output of the previous sample
+    float shimmerHigh = 0.0f;
+    float shimmer = 0.0f;
+
+    int lastType = 0;
+};
+}
