@@ -1,40 +1,166 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "editor/VeskTolvaneEditor.h"
+#include "engine/FactoryPresets.h"
+#include "engine/FactoryThread.h" // thread slots
+#include "engine/ParamTable.h"
+#include "pad/PadTargets.h" // pad engine
+#include "processor/MessageThreadCall.h"
+
+#include <vector>
+
+using namespace vesk::tolvane;
 
 VeskTolvaneProcessor::VeskTolvaneProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      state (*this, &undoManager, "VESK_TOLVANE", createLayout())
 {
+    rng.setSeedRandomly();
+
+    for (int row = 0; row < kNumParams; ++row)
+    {
+        const auto& id = getParamSpec (row).id;
+        params[(size_t) row] = state.getParameter (id);
+        raw[(size_t) row] = state.getRawParameterValue (id);
+        jassert (params[(size_t) row] != nullptr && raw[(size_t) row] != nullptr);
+    }
+
+    for (int row = 0; row < kNumParams; ++row)
+    {
+        const float initial = getParamSpec (row).defaultValue;
+        values[(size_t) row] = initial;
+        heardValues[(size_t) row].store (initial, std::memory_order_relaxed);
+    }
+
+    // ==== pad engine: construction ====
+    // Before the MIDI map, which links the pad's axes.
+    padEngine = std::make_unique<vesk::pad::Engine> (
+        state, vesk::pad::makePadSetup (params, getUserPresetFolder().getParentDirectory().getChildFile ("Pad Templates.xml")));
+    // ==== end pad engine: construction ====
+
+    // ==== MIDI map: construction ====
+    {
+        std::vector<juce::RangedAudioParameter*> targets (params.begin(), params.end());
+
+        for (const auto* axis : { "padX", "padY", "padZ", "padW" })
+            targets.push_back (state.getParameter (axis));
+
+        auto map = std::make_unique<vesk::MidiMap> (std::move (targets), "VESK TOLVANE");
+        map->loadDefault();
+        midiMap = std::move (map);
+    }
+    // ==== end MIDI map: construction ====
+
+    // ==== thread slots: construction ====
+    putThread (0, makeFactoryThread (engine.sampleRate));
+    // ==== end thread slots: construction ====
+
+    // ==== sample-folder map: construction ====
+    {
+        // Only a full path counts: anything else in the file means no folder.
+        const auto remembered = settingsFile().loadFileAsString().trim();
+        map.setFolder (juce::File::isAbsolutePath (remembered) ? juce::File (remembered) : juce::File());
+    }
+    // ==== end sample-folder map: construction ====
+
+    startTimer (100);
 }
 
-VeskTolvaneProcessor::~VeskTolvaneProcessor() = default;
-
-void VeskTolvaneProcessor::prepareToPlay (double, int) {}
-
-void VeskTolvaneProcessor::releaseResources() {}
-
-bool VeskTolvaneProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+VeskTolvaneProcessor::~VeskTolvaneProcessor()
 {
-    const auto& out = layouts.getMainOutputChannelSet();
-    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
-        return false;
-    return layouts.getMainInputChannelSet() == out;
+    // No timer work may run while the members below go.
+    stopTimer();
 }
 
-void VeskTolvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+//==============================================================================
+void VeskTolvaneProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-    midi.clear();
+    midiScratch.ensureSize ((size_t) midiScratchBytes);
+
+    for (size_t row = 0; row < values.size(); ++row)
+    {
+        const float current = raw[row]->load (std::memory_order_relaxed);
+        values[row] = current;
+        heardValues[row].store (current, std::memory_order_relaxed);
+    }
+
+    collectReadyTake();
+
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    setLatencySamples (0);
 }
 
+void VeskTolvaneProcessor::collectReadyTake()
+{
+    // ==== thread slots: ready take ====
+    collectTakeBeforePrepare();
+    // ==== end thread slots: ready take ====
+}
+
+//==============================================================================
 juce::AudioProcessorEditor* VeskTolvaneProcessor::createEditor()
 {
     return new VeskTolvaneEditor (*this);
 }
 
+//==============================================================================
+int VeskTolvaneProcessor::getNumPrograms()
+{
+    return (int) getFactoryPresets().size();
+}
+
+void VeskTolvaneProcessor::setCurrentProgram (int index)
+{
+    // Hosts may call this from their own thread; the undo history and the preset
+    // identity belong to the message thread.
+    callOnMessageThread ([this, index]
+    {
+        if (index != factory)
+            loadFactoryPreset (index);
+    });
+}
+
+const juce::String VeskTolvaneProcessor::getProgramName (int index)
+{
+    const auto& presets = getFactoryPresets();
+
+    if ((size_t) (unsigned int) index >= presets.size())
+        return {};
+
+    return presets[(size_t) index].name;
+}
+
+//==============================================================================
+bool VeskTolvaneProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    return in == out;
+}
+
+//==============================================================================
+void VeskTolvaneProcessor::timerCallback()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
+        return;
+
+    runMidi();
+
+    // ==== thread slots: timer ====
+    tidyThreads();
+    pollRecording();
+    // ==== end thread slots: timer ====
+}
+
+//==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new VeskTolvaneProcessor();

@@ -1,43 +1,304 @@
-// The plug-in processor: the hub between host, engine and interface.
+// The plug-in processor: the hub between host, engine and interface. It owns the
+// parameter state with its undo history, the engine, the shore crossing and the
+// MIDI map, runs the audio block, and carries the interface's named steps.
 #pragma once
+
+#include "engine/Engine.h"
+#include "engine/ParamIndex.h"
+#include "pad/PadEngine.h" // pad engine
+#include "processor/Ferry.h"
+#include "processor/Map.h" // sample-folder map
+#include "processor/MidiMap.h"
+#include "processor/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector> // thread slots
 
-class VeskTolvaneProcessor : public juce::AudioProcessor
+class VeskTolvaneProcessor : public juce::AudioProcessor,
+                             public juce::Timer
 {
 public:
+    // A preset identity: what the top bar shows and what the host's program list reports.
+    struct Held
+    {
+        juce::String presetName;
+        int factory = 0;
+    };
+
+    // ==== shores & ferry: nested types ====
+    // A stored shore: a name and the 75 plain values, in row order.
+    struct Shore
+    {
+        juce::String name;
+        vesk::tolvane::ParamValues values {};
+    };
+
+    // Slot 0 is shore A, the live knobs, and is always empty; slots 1..7 are B..H.
+    using ShoreSet = std::array<std::optional<Shore>, vesk::ondrel::Ferry::numShores>;
+    // ==== end shores & ferry: nested types ====
+
     VeskTolvaneProcessor();
     ~VeskTolvaneProcessor() override;
 
+    //==============================================================================
+    const juce::String getName() const override { return "VESK TOLVANE"; }
+
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void releaseResources() override {}
+
     using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    double getTailLengthSeconds() const override { return 10.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    const juce::String getName() const override { return "VESK TOLVANE"; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 10.0; }
-
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return factory; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    // ==== plug-in state ====
+    // The whole state (PluginState.cpp): parameters, pad setup, preset identity, MIDI
+    // links and settings, shores, threads by path and the map folder. Either may be
+    // called from a host's thread; the work runs on the message thread.
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    // Restores a state as written above, as no undo step, and clears the undo
+    // history. A blob that is not such a state changes nothing.
+    void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // Status lines reach the interface through this while an editor has set it.
+    // A copy of the parameter state's tree (the values, "PAD") with the preset
+    // identity: what a user preset file holds. Message thread.
+    juce::ValueTree makeStateTree();
+    // ==== end plug-in state ====
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void timerCallback() override;
+
+    //==============================================================================
+    // The layout of `state`: the 75 table rows, then padX, padY, padZ, padW.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
+    {
+        return vesk::tolvane::createParameterLayout();
+    }
+
+    //==============================================================================
+    // Values, presets and undo steps. Message thread only.
+
+    // All 75 plain values as one undo step named `name` (already made by
+    // HistoryPanel::name). Rows within 1e-6 of their current value are left alone.
+    void setValues (const vesk::tolvane::ParamValues& newValues, const juce::String& name);
+
+    // Adds the change from `old` to the current preset identity to the open step.
+    void addHeldStep (const Held& old);
+
+    // Loads factory preset `index` as one undo step; out of range does nothing.
+    void loadFactoryPreset (int index);
+
+    // ESCARCHA on or off as one undo step.
+    void toggleFreeze();
+
+    // <music>/Quendral/VESK TOLVANE/Presets (not created here).
+    static juce::File getUserPresetFolder();
+
+    // The values a user preset file holds, over the table defaults; empty when
+    // the file cannot be read, is no XML or is not a preset of this program.
+    std::optional<vesk::tolvane::ParamValues> filePresetValues (const juce::File& file) const;
+
+    // ==== shores & ferry: operations ====
+    // Audio thread, once per block before the pieces: the crossing rewrites `values`
+    // (crossing on) or the ferry follows the knobs (crossing off).
+    void crossShores (int numSamples, double bpm, bool useHost, double hostPpq) noexcept;
+
+    // Installs a shore set and hands it to the ferry; no undo step. A value that is
+    // not a number becomes its row's default first.
+    void putShores (const ShoreSet& set);
+
+    // Replaces the shore set as one undo step named after `label`.
+    void changeShores (const ShoreSet& set, const juce::String& label);
+
+    // Resets the rows of the ticked parts ("THREAD", "COLOR", ... and "SHORES") as
+    // one undo step; gives back what it reset, empty when nothing.
+    juce::StringArray applyReset (const juce::StringArray& parts);
+    // ==== end shores & ferry: operations ====
+
+    // ==== MIDI map: operations ====
+    // Message thread, from the timer: carries out what the audio thread asked for.
+    void runMidi();
+
+    // What a MIDI target is called in menus and status lines; empty for no target.
+    juce::String describeMidiTarget (int target) const;
+
+    // "RANDOM", "NEXT PRESET", "PREVIOUS PRESET", "ESCARCHA", "TIDE"; empty otherwise.
+    static juce::String getMidiActionName (int action);
+    // ==== end MIDI map: operations ====
+
+    // ==== thread slots: operations ====
+    // Thread slots, takes and auditions (ProcessorThreads.cpp, ProcessorTakes.cpp). Message thread only.
+
+    // Installs `sound` (empty empties it) into slot 0..4, clamped; no undo step.
+    void putThread (int slot, std::shared_ptr<const vesk::tolvane::Sample> sound);
+
+    // Frees the kept sounds that no slot, undo step, audition or anyone else holds.
+    void tidyThreads();
+
+    // Puts `sound` into the slot as one undo step named after `label`.
+    void swapThread (int slot, std::shared_ptr<const vesk::tolvane::Sample> sound, const juce::String& label);
+
+    // Reads `file` into the slot as one undo step; false, changing nothing, when it cannot be read.
+    bool loadThread (const juce::File& file, int slot);
+
+    // The first slot without a sound, or -1.
+    int firstEmptyThread() const;
+
+    // Arms a recording into the slot: of the input (from the first sound) or of what the map plays.
+    void startRecording (int slot, bool fromInput);
+
+    // From the timer: collects a finished take, or disarms a slot whose recording ended without one.
+    void pollRecording();
+
+    // Auditions map stone `stone`; a negative index stops the audition.
+    void audition (int stone);
+
+    // Makes `sound` the engine's audition (empty fades it out) and keeps it alive off the audio
+    // thread. Whoever installs an audition (the map view's pending one too) goes through this.
+    void putAudition (std::shared_ptr<const vesk::tolvane::Sample> sound);
+
+    // The one format manager that thread files are read through: the framework's basic formats,
+    // then mp3, m4a and caf.
+    static juce::AudioFormatManager& formats();
+
+    // A finished recording taken out of the recorder: trimmed and faded, not yet written or installed.
+    struct Take
+    {
+        int slot = 0;
+        bool fromInput = true;
+        int recorded = 0; // frames the recorder held
+        double sampleRate = 48000.0;
+        juce::AudioBuffer<float> audio;
+    };
+
+    std::optional<Take> takeFromRecorder();
+    void finishTake (Take take);
+    void collectTakeBeforePrepare();
+    void keepAlive (const std::shared_ptr<const vesk::tolvane::Sample>& sound);
+    // ==== end thread slots: operations ====
+
+    //==============================================================================
+    // Members, in the order they are made. Read or written directly by the editor
+    // and its views where noted in their own comments.
+
+    // Status-line sink; set by the editor and emptied by it; called on the message thread only.
     std::function<void (const juce::String&)> onSay;
 
+    juce::UndoManager undoManager { 30000, 50 };
+    juce::AudioProcessorValueTreeState state;
+
+    // Each row's parameter object and raw (plain) value; never change after construction.
+    std::array<juce::RangedAudioParameter*, vesk::tolvane::kNumParams> params {};
+    std::array<std::atomic<float>*, vesk::tolvane::kNumParams> raw {};
+
+    // The audio block's working values (audio thread, and prepareToPlay).
+    vesk::tolvane::ParamValues values {};
+    // Published by the audio block for the interface.
+    std::array<std::atomic<float>, vesk::tolvane::kNumParams> heardValues {};
+    std::array<std::atomic<float>, vesk::tolvane::param::numLfos> lfoValues {};
+    std::atomic<juce::uint32> lastBlockMs { 0 };
+    double beatPosition = 0.0; // the LFOs' beat (audio thread)
+
+    vesk::tolvane::Engine engine;
+    std::atomic<bool> inputHeard { false };
+
+    // ==== shores & ferry: members ====
+    vesk::ondrel::Ferry ferry;
+    ShoreSet shores; // message thread; written only by putShores
+    std::array<float, vesk::tolvane::kNumParams> home {};
+    std::array<float, vesk::tolvane::kNumParams> crossed {};
+    // ==== end shores & ferry: members ====
+
+    // The preset identity and the random dock's memory (message thread).
+    juce::String presetName { "INIT" };
+    int factory = 0;
+    std::optional<std::array<float, vesk::tolvane::kNumParams>> original;
+    std::optional<Held> originalHeld;
+    std::array<float, vesk::tolvane::kNumParams> rolled {};
+    Held rolledHeld { "INIT", 0 };
+    bool atOriginal = false;
+    juce::Random rng;
+
+    // ==== MIDI map: members ====
+    std::unique_ptr<vesk::MidiMap> midiMap;
+    // ==== end MIDI map: members ====
+
+    bool canSendMidi = false;
+    bool hostHandlesChannels = false;
+    std::atomic<int> midiChannel { 0 }; // 0 omni, 1..16
+    std::atomic<int> midiOutChannel { 1 };
+    std::atomic<bool> programChange { true };
+    std::atomic<bool> midiThru { false };
+    juce::MidiBuffer midiScratch;
+
+    // ==== pad engine: members ====
+    // Moves the pad's target parameters on the message thread; set in the
+    // constructor, gone before `state` and `undoManager`, which it works on.
+    std::unique_ptr<vesk::pad::Engine> padEngine;
+    // ==== end pad engine: members ====
+
+    bool randomRequested = false; // a roll asked for by MIDI
+    float lastPosition = -1.0f;   // POSITION of the previous block (audio thread)
+
+    // ==== thread slots: members ====
+    // Per slot, a file a restored state named that could not be read.
+    std::array<juce::String, vesk::tolvane::Engine::numThreads> missingFiles;
+    // Every sound installed in a slot or auditioned, once each, until nothing else refers to it.
+    std::vector<std::shared_ptr<const vesk::tolvane::Sample>> retired;
+    int recordSlot = -1;          // the slot an armed recording goes into
+    bool recordFromInput = true;  // the armed recording takes the input, else what the map plays
+    bool recordCommandPending = false; // armed, and the engine has not taken the command yet
+    // ==== end thread slots: members ====
+
+    // ==== sample-folder map: members ====
+    // Last, so it goes first: its scan stops before anything else is torn down.
+    vesk::tolvane::Map map;
+    int auditionStone = -1;   // the stone being auditioned
+    int pendingAudition = -1; // the stone asked for whose sound is still loading
+    // ==== end sample-folder map: members ====
+
 private:
+    // Room the block's MIDI filter gets before the first block.
+    static constexpr int midiScratchBytes = 8192;
+
+    // Before the engine's buffers are made afresh: a finished take still waiting in
+    // the recorder is taken over into its slot, so a device change never loses it.
+    void collectReadyTake();
+
+    // The audio block's own steps (AudioBlock.cpp).
+    struct BlockTime
+    {
+        double bpm = 120.0;     // the block's tempo
+        double bpmStep = 120.0; // the tempo that advances beats: bpm, or 120 when not above 1
+        double ppq = 0.0;
+        bool hasPpq = false;
+        int beatsPerBar = 4;
+        bool playing = false;
+    };
+
+    BlockTime readBlockTime (bool standalone) const noexcept;
+    void takeControllers (const juce::MidiBuffer& midi) noexcept;
+    void prepareInput (juce::AudioBuffer<float>& buffer) noexcept;
+    void applyLfos (const vesk::tolvane::ParamValues& base, int beatsPerBar) noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskTolvaneProcessor)
 };

@@ -1,0 +1,21 @@
+// The host's view of the sound: one parameter per table row, then the pad's four
+// axes, and the texts the host shows for the continuous rows.
+#pragma once
+
+#include "engine/ParamTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vesk::tolvane
+{
+// Host parameters in layout order: rows 0..74, then padX, padY, padZ, padW.
+inline constexpr int kNumHostParams = kNumParams + 4;
+
+// The text of a continuous row's plain value, chosen by the row's unit. Never
+// shortened: hosts that want less cut it themselves.
+juce::String valueText (const ParamSpec& spec, float value);
+
+// The parameter layout of the processor's state. Reads only the parameter table,
+// so it can run before any member of the processor exists.
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+}

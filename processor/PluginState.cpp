@@ -1,0 +1,272 @@
+// The plug-in state: everything a host's project or a state file keeps of one
+// processor (parameters, pad setup, preset identity, MIDI links and settings,
+// shores, threads and the map folder), written as one XML document in the
+// framework's wrapping and restored without an undo step.
+#include "processor/VeskTolvaneProcessor.h"
+
+#include "engine/FactoryThread.h"
+#include "engine/SampleLoader.h"
+#include "pad/PadKeys.h"
+#include "processor/MessageThreadCall.h"
+#include "processor/PluginStateBlob.h"
+#include "processor/PluginStateNumbers.h"
+#include "processor/PluginStateShores.h"
+#include "processor/PluginStateThreads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace vesk::tolvane;
+
+namespace
+{
+const juce::Identifier presetNameKey { "presetName" };
+const juce::Identifier factoryKey { "factory" };
+const juce::Identifier versionKey { "version" };
+const juce::Identifier mapFolderKey { "mapFolder" };
+
+const juce::Identifier midiMapType { "MIDI_MAP" };
+const juce::Identifier midiSettingsType { "MIDI_SETTINGS" };
+const juce::Identifier ondrelType { "ONDREL" };
+const juce::Identifier threadsType { "THREADS" };
+const juce::Identifier threadType { "THREAD" };
+
+const juce::Identifier channelKey { "channel" };
+const juce::Identifier programChangeKey { "programChange" };
+const juce::Identifier thruKey { "thru" };
+const juce::Identifier outChannelKey { "outChannel" };
+
+const juce::Identifier idKey { "id" };
+const juce::Identifier valueKey { "value" };
+
+// Written into every state and preset; nothing reads it back.
+constexpr const char* stateVersion = "0.2.1";
+
+// Takes the first child of `type` out of `tree` (an invalid tree when there is
+// none). Any further child of that type goes too, so none of them can end up in
+// the parameter state and from there in every preset saved afterwards.
+juce::ValueTree takeChild (juce::ValueTree& tree, const juce::Identifier& type)
+{
+    auto first = tree.getChildWithName (type);
+
+    for (auto child = first; child.isValid(); child = tree.getChildWithName (type))
+        tree.removeChild (child, nullptr);
+
+    return first;
+}
+
+juce::ValueTree makeMidiSettings (const VeskTolvaneProcessor& processor)
+{
+    juce::ValueTree settings (midiSettingsType);
+    settings.setProperty (channelKey, processor.midiChannel.load(), nullptr);
+    settings.setProperty (programChangeKey, processor.programChange.load(), nullptr);
+    settings.setProperty (thruKey, processor.midiThru.load(), nullptr);
+    settings.setProperty (outChannelKey, processor.midiOutChannel.load(), nullptr);
+    return settings;
+}
+
+// An absent "MIDI_SETTINGS" (an invalid tree) gives every setting its default.
+void restoreMidiSettings (VeskTolvaneProcessor& processor, const juce::ValueTree& settings)
+{
+    processor.midiChannel.store (juce::jlimit (0, 16, pluginstate::readWhole (settings[channelKey], 0)));
+    processor.programChange.store ((bool) settings.getProperty (programChangeKey, true));
+    processor.midiThru.store ((bool) settings.getProperty (thruKey, false));
+    processor.midiOutChannel.store (juce::jlimit (1, 16, pluginstate::readWhole (settings[outChannelKey], 1)));
+}
+
+std::shared_ptr<const Sample> slotSound (const VeskTolvaneProcessor& processor, int slot)
+{
+    const juce::SpinLock::ScopedLockType lock (processor.engine.threadLock);
+    return processor.engine.threads[(size_t) slot];
+}
+
+// Only a full path is looked at: a relative one would be read from wherever the
+// host happens to run. The loader opens regular files only, so a path naming a
+// pipe or a device cannot stall the message thread.
+std::shared_ptr<const Sample> loadStateFile (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+
+    return loadSampleFile (juce::File (path), VeskTolvaneProcessor::formats());
+}
+
+void restoreThreads (VeskTolvaneProcessor& processor, const pluginstate::ThreadEntries& entries)
+{
+    using Kind = pluginstate::ThreadEntry::Kind;
+
+    for (int slot = 0; slot < Engine::numThreads; ++slot)
+    {
+        const auto& entry = entries[(size_t) slot];
+        processor.missingFiles[(size_t) slot] = {};
+
+        if (entry.kind == Kind::factory)
+        {
+            // The factory thread is the same sound every time: one already in the slot is kept as it is.
+            auto current = slotSound (processor, slot);
+            processor.putThread (slot, current != nullptr && current->path.isEmpty()
+                                           ? std::move (current)
+                                           : makeFactoryThread (processor.engine.sampleRate));
+        }
+        else if (entry.kind == Kind::file)
+        {
+            auto sound = loadStateFile (entry.path);
+
+            if (sound == nullptr)
+                processor.missingFiles[(size_t) slot] = entry.path; // named again by the next save
+
+            processor.putThread (slot, std::move (sound));
+        }
+        else
+        {
+            processor.putThread (slot, {});
+        }
+    }
+}
+
+void restoreMapFolder (VeskTolvaneProcessor& processor, const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    const juce::File folder (path);
+
+    if (folder.isDirectory())
+        processor.map.setFolder (folder);
+}
+
+// Every stored parameter value becomes one the parameter can hold: a value that
+// is no finite number its default, one outside the range the nearer end. So no
+// "nan" or "inf" from a file reaches the parameters, and through them the audio
+// thread.
+void settleParameterValues (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
+{
+    for (auto child : tree)
+    {
+        if (! child.hasProperty (valueKey))
+            continue;
+
+        auto* parameter = state.getParameter (child[idKey].toString());
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto text = child[valueKey].toString();
+        const auto number = text.getDoubleValue();
+        const auto settled = std::isfinite (number)
+                               ? std::clamp (number, (double) range.start, (double) range.end)
+                               : (double) range.convertFrom0to1 (parameter->getDefaultValue());
+
+        if (settled != number)
+            child.setProperty (valueKey, settled, nullptr);
+    }
+
+    // The pad's drive size feeds the axis positions it writes.
+    auto pad = tree.getChildWithName (vesk::pad::kPadType);
+
+    if (pad.hasProperty (vesk::pad::key::size) && ! std::isfinite (pad[vesk::pad::key::size].toString().getDoubleValue()))
+        pad.setProperty (vesk::pad::key::size, vesk::pad::fallback::size, nullptr);
+}
+
+// The links are rewritten, and "MIDI Map.xml" with them, only when the state's
+// links differ from those in use: restoring the same project again leaves the
+// file alone.
+void restoreMidiLinks (vesk::MidiMap& midiMap, const juce::ValueTree& tree)
+{
+    auto incoming = std::make_unique<vesk::MidiMap> (midiMap.params, midiMap.name);
+    incoming->fromTree (tree, false);
+
+    for (int slot = 0; slot < vesk::MidiMap::numSlots; ++slot)
+    {
+        if (incoming->links[(size_t) slot].load() != midiMap.links[(size_t) slot].load())
+        {
+            midiMap.fromTree (tree, true);
+            return;
+        }
+    }
+}
+}
+
+//==============================================================================
+juce::ValueTree VeskTolvaneProcessor::makeStateTree()
+{
+    auto tree = state.copyState();
+    tree.setProperty (presetNameKey, presetName, nullptr);
+    tree.setProperty (factoryKey, factory, nullptr);
+    tree.setProperty (versionKey, stateVersion, nullptr);
+    return tree;
+}
+
+void VeskTolvaneProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    // Some hosts ask from their own thread; the pieces belong to the message thread.
+    callOnMessageThread ([this, &destination]
+    {
+        auto tree = makeStateTree();
+        tree.appendChild (midiMap->toTree(), nullptr);
+        tree.appendChild (makeMidiSettings (*this), nullptr);
+        tree.appendChild (pluginstate::makeShoresTree (shores), nullptr);
+
+        pluginstate::Sounds sounds;
+
+        for (int slot = 0; slot < Engine::numThreads; ++slot)
+            sounds[(size_t) slot] = slotSound (*this, slot);
+
+        tree.appendChild (pluginstate::makeThreadsTree (sounds, missingFiles), nullptr);
+        tree.setProperty (mapFolderKey, map.folder.getFullPathName(), nullptr);
+
+        if (const auto xml = tree.createXml())
+            pluginstate::wrapState (*xml, destination);
+    });
+}
+
+void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Too short, another marker, no length or no well-formed XML: nothing changes.
+    const auto xml = pluginstate::unwrapState (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    callOnMessageThread ([this, &tree]
+    {
+        // A document of another kind is no state of this program: installing its
+        // threads and shores would wipe the user's without a way back.
+        if (! tree.isValid() || tree.getType() != state.state.getType())
+            return;
+
+        const auto midiLinks = takeChild (tree, midiMapType);
+        restoreMidiSettings (*this, takeChild (tree, midiSettingsType));
+
+        const auto ondrel = takeChild (tree, ondrelType);
+        const auto threads = takeChild (tree, threadsType);
+        const auto single = takeChild (tree, threadType);
+        restoreThreads (*this, pluginstate::readThreadEntries (threads, single));
+
+        restoreMapFolder (*this, tree[mapFolderKey].toString());
+        tree.removeProperty (mapFolderKey, nullptr);
+
+        presetName = tree.getProperty (presetNameKey, "INIT").toString();
+        factory = juce::jlimit (0, std::max (1, getNumPrograms()) - 1, pluginstate::readWhole (tree[factoryKey], 0));
+
+        settleParameterValues (state, tree);
+        state.replaceState (tree);
+
+        // Values the parameters had to round or snap differ from the tree's text;
+        // writing them back now keeps that rewrite out of the cleared history.
+        state.copyState();
+        undoManager.clearUndoHistory();
+
+        original.reset();
+        atOriginal = false;
+
+        if (midiLinks.isValid())
+            restoreMidiLinks (*midiMap, midiLinks);
+
+        putShores (pluginstate::readShoresTree (ondrel));
+    });
+}

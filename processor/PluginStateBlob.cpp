@@ -1,0 +1,50 @@
+#include "processor/PluginStateBlob.h"
+
+#include <algorithm>
+
+namespace vesk::tolvane::pluginstate
+{
+namespace
+{
+constexpr juce::uint32 marker = 0x21324356; // "VC2!" read as a little-endian number
+constexpr int headerBytes = 8;
+}
+
+void wrapState (const juce::XmlElement& xml, juce::MemoryBlock& destination)
+{
+    {
+        juce::MemoryOutputStream out (destination, false);
+        out.writeInt ((int) marker);
+        out.writeInt (0); // the length, once it is known
+        xml.writeTo (out, juce::XmlElement::TextFormat());
+        out.writeByte (0);
+    }
+
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (destination.getSize() - headerBytes - 1));
+    destination.copyFrom (&length, 4, sizeof (length));
+}
+
+std::unique_ptr<juce::XmlElement> unwrapState (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= headerBytes)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != marker)
+        return {};
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0)
+        return {};
+
+    const auto* text = bytes + headerBytes;
+    const int textBytes = std::min (sizeInBytes - headerBytes, length);
+
+    if (! juce::CharPointer_UTF8::isValidString (text, textBytes))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, textBytes));
+}
+}

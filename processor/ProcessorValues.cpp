@@ -1,0 +1,197 @@
+// Whole sets of values, the preset identity and the freeze as named undo steps,
+// and the user's preset files.
+#include "processor/VeskTolvaneProcessor.h"
+
+#include "engine/FactoryPresets.h"
+#include "engine/ParamTable.h"
+#include "ui/HistoryPanel.h"
+
+#include <cmath>
+
+using namespace vesk::tolvane;
+
+namespace
+{
+constexpr float changeThreshold = 0.000001f;
+
+// The preset identity as an undo step. The caller has already set the new
+// identity, so the undo manager's first perform only arms the step.
+class HeldSwap : public juce::UndoableAction
+{
+public:
+    HeldSwap (VeskTolvaneProcessor& ownerIn, const VeskTolvaneProcessor::Held& oldIn, const VeskTolvaneProcessor::Held& newIn)
+        : owner (&ownerIn), oldName (oldIn.presetName), oldFactory (oldIn.factory),
+          newName (newIn.presetName), newFactory (newIn.factory)
+    {
+    }
+
+    bool perform() override
+    {
+        if (first)
+        {
+            first = false;
+            return true;
+        }
+
+        owner->presetName = newName;
+        owner->factory = newFactory;
+        return true;
+    }
+
+    bool undo() override
+    {
+        owner->presetName = oldName;
+        owner->factory = oldFactory;
+        return true;
+    }
+
+private:
+    VeskTolvaneProcessor* owner;
+    juce::String oldName;
+    int oldFactory;
+    juce::String newName;
+    int newFactory;
+    bool first = true;
+};
+
+void setWithGesture (juce::RangedAudioParameter& parameter, float plainValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+    parameter.endChangeGesture();
+}
+
+int rowOfId (const juce::String& id)
+{
+    for (int row = 0; row < kNumParams; ++row)
+        if (getParamSpec (row).id == id)
+            return row;
+
+    return -1;
+}
+}
+
+void VeskTolvaneProcessor::setValues (const ParamValues& newValues, const juce::String& name)
+{
+    undoManager.beginNewTransaction (name);
+
+    for (size_t row = 0; row < newValues.size(); ++row)
+    {
+        auto& parameter = *params[row];
+        const float current = parameter.convertFrom0to1 (parameter.getValue());
+
+        if (std::abs (newValues[row] - current) > changeThreshold)
+            setWithGesture (parameter, newValues[row]);
+    }
+
+    // The state writes parameter values into its tree, and so into the open
+    // transaction, only when it flushes; its own timer would do that later, after
+    // the caller's next steps. Copying the state flushes now, so the values join
+    // this step rather than a later one (which would leave an immediate undo
+    // reverting only what followed them and wipe the redo list).
+    state.copyState();
+}
+
+void VeskTolvaneProcessor::addHeldStep (const Held& old)
+{
+    undoManager.perform (new HeldSwap (*this, old, Held { presetName, factory }));
+}
+
+void VeskTolvaneProcessor::loadFactoryPreset (int index)
+{
+    const auto& presets = getFactoryPresets();
+
+    if (index < 0 || (size_t) index >= presets.size())
+        return;
+
+    const auto& preset = presets[(size_t) index];
+    const Held old { presetName, factory };
+
+    auto next = preset.values;
+    const auto keep = [this, &next] (int row) { next[(size_t) row] = raw[(size_t) row]->load(); };
+
+    keep (param::tempo);
+    keep (param::mixLock);
+
+    if (isToggleOn (raw[param::mixLock]->load()))
+        for (int row = param::mix; row <= param::output; ++row)
+            keep (row);
+
+    // "INIT" is the one preset that also resets the freeze, the threads and the crossing.
+    if (preset.name != "INIT")
+    {
+        keep (param::freeze);
+
+        for (int row = param::thread; row <= param::weave; ++row)
+            keep (row);
+
+        for (int row = param::ondrelOn; row <= param::ondrelPadY; ++row)
+            keep (row);
+    }
+
+    setValues (next, vesk::tolvane::ui::HistoryPanel::name ("PRESET  " + preset.name));
+    presetName = preset.name;
+    factory = index;
+    addHeldStep (old);
+
+    original.reset();
+    atOriginal = false;
+}
+
+void VeskTolvaneProcessor::toggleFreeze()
+{
+    const bool turnOn = ! isToggleOn (raw[param::freeze]->load());
+    undoManager.beginNewTransaction (vesk::tolvane::ui::HistoryPanel::name (turnOn ? "ESCARCHA  ON" : "ESCARCHA  OFF"));
+    setWithGesture (*params[param::freeze], turnOn ? 1.0f : 0.0f);
+
+    // As in setValues: the change joins its own step now, not whichever is open
+    // when the state's timer next writes the tree.
+    state.copyState();
+}
+
+juce::File VeskTolvaneProcessor::getUserPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+        .getChildFile ("Quendral")
+        .getChildFile ("VESK TOLVANE")
+        .getChildFile ("Presets");
+}
+
+std::optional<ParamValues> VeskTolvaneProcessor::filePresetValues (const juce::File& file) const
+{
+    const auto xml = juce::XmlDocument::parse (file);
+
+    if (xml == nullptr)
+        return {};
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid() || tree.getType() != state.state.getType())
+        return {};
+
+    ParamValues result {};
+
+    for (size_t row = 0; row < result.size(); ++row)
+        result[row] = getParamSpec ((int) row).defaultValue;
+
+    static const juce::Identifier idKey ("id"), valueKey ("value");
+
+    for (const auto& child : tree)
+    {
+        if (! child.hasProperty (idKey) || ! child.hasProperty (valueKey))
+            continue;
+
+        const int row = rowOfId (child[idKey].toString());
+
+        if (row < 0)
+            continue;
+
+        // A file is outside input: nothing that is not a number may reach the engine.
+        const auto value = (float) child[valueKey].toString().getDoubleValue();
+
+        if (std::isfinite (value))
+            result[(size_t) row] = value;
+    }
+
+    return result;
+}

@@ -1,0 +1,195 @@
+#include "PadRig.h"
+
+#include "pad/TemplateFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using vesk::pad::Template;
+using vesk::test::PadRig;
+
+namespace
+{
+// A folder of its own for each test, under the test run's temporary home.
+struct TemplateFolder
+{
+    TemplateFolder() { folder.createDirectory(); }
+    ~TemplateFolder() { folder.deleteRecursively(); }
+
+    juce::File file() const { return folder.getChildFile ("Pad Templates.xml"); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("pad-templates", "");
+};
+
+Template corner (const char* name)
+{
+    Template t;
+    t.name = name;
+    t.corners = true;
+    t.cornerTargets = { "size", "", "bits", "weave" };
+    t.cornerDown = { true, false, true, false };
+    return t;
+}
+
+Template axes (const char* name)
+{
+    Template t;
+    t.name = name;
+    t.axisTargets = { "pitch", "position", "", "noSuchParameter" };
+    return t;
+}
+
+void expectSame (const Template& a, const Template& b)
+{
+    EXPECT_EQ (a.name, b.name);
+    EXPECT_EQ (a.corners, b.corners);
+    EXPECT_EQ (a.axisTargets, b.axisTargets);
+    EXPECT_EQ (a.cornerTargets, b.cornerTargets);
+    EXPECT_EQ (a.cornerDown, b.cornerDown);
+}
+
+ino_t inodeOf (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_ino : 0;
+}
+}
+
+TEST (PadTemplateFile, WritesAndReadsBackTheSameTemplatesInOrder)
+{
+    TemplateFolder folder;
+    PadRig rig (folder.file());
+
+    const std::vector<Template> list { corner ("MY CORNERS"), axes ("MY AXES") };
+    rig.engine->writeUserTemplates (list);
+
+    const auto read = rig.engine->userTemplates();
+    ASSERT_EQ (read.size(), 2u);
+    expectSame (read[0], list[0]);
+    expectSame (read[1], list[1]);
+
+    // An id that names no target survives the trip and resolves to nothing when used.
+    rig.engine->applyTemplate (read[1], false);
+    EXPECT_EQ (rig.engine->axisTarget (3), -1);
+    EXPECT_EQ (rig.engine->axisTarget (0), 6);
+}
+
+TEST (PadTemplateFile, IsXmlWithCrLfLinesAndTheAttributesInOrder)
+{
+    TemplateFolder folder;
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (folder.file(), { corner ("ONE") }));
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (folder.file().loadFileAsData (bytes));
+    const auto text = bytes.toString();
+
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text;
+    EXPECT_TRUE (text.contains ("<PADTEMPLATES>\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+
+    const auto element = text.fromFirstOccurrenceOf ("<TEMPLATE", false, false);
+    juce::StringArray order { "name=", "corners=\"1\"", "t0=", "c0=\"size\"", "d0=\"1\"", "t1=", "c1=", "d1=\"0\"",
+                              "t2=", "c2=\"bits\"", "d2=\"1\"", "t3=", "c3=\"weave\"", "d3=\"0\"" };
+    int from = 0;
+
+    for (const auto& attribute : order)
+    {
+        const int at = element.indexOf (from, attribute);
+        EXPECT_GE (at, from) << attribute;
+        from = juce::jmax (from, at);
+    }
+}
+
+TEST (PadTemplateFile, ReplacesTheFileByRenameAndLeavesNothingBeside)
+{
+    TemplateFolder folder;
+    const auto file = folder.file();
+
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (file, { axes ("FIRST") }));
+    const auto firstInode = inodeOf (file);
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (file, { axes ("SECOND"), axes ("THIRD") }));
+
+    // A new file took the old one's name: no reader ever saw a half-written one.
+    EXPECT_NE (inodeOf (file), firstInode);
+    EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+
+    const auto read = vesk::pad::readTemplateFile (file);
+    ASSERT_EQ (read.size(), 2u);
+    EXPECT_EQ (read[0].name, "SECOND");
+}
+
+TEST (PadTemplateFile, MakesItsMissingFolder)
+{
+    TemplateFolder folder;
+    const auto deep = folder.folder.getChildFile ("Quendral").getChildFile ("VESK TOLVANE").getChildFile ("Pad Templates.xml");
+
+    EXPECT_TRUE (vesk::pad::writeTemplateFile (deep, { axes ("DEEP") }));
+    EXPECT_EQ (vesk::pad::readTemplateFile (deep).size(), 1u);
+}
+
+TEST (PadTemplateFile, SavingUnderAnExistingNameReplacesItAndMovesItLast)
+{
+    const std::vector<Template> list { axes ("A"), corner ("B"), axes ("A"), axes ("C") };
+    const auto replaced = vesk::pad::replaceByName (list, corner ("A"));
+
+    ASSERT_EQ (replaced.size(), 3u);
+    EXPECT_EQ (replaced[0].name, "B");
+    EXPECT_EQ (replaced[1].name, "C");
+    EXPECT_EQ (replaced[2].name, "A");
+    EXPECT_TRUE (replaced[2].corners);
+}
+
+TEST (PadTemplateFile, ReadsAnyRootAndAnyChildTagAndFillsWhatIsMissing)
+{
+    TemplateFolder folder;
+    folder.file().replaceWithText ("<OTHER><ANYTHING name=\"LOOSE\" corners=\"1\" c2=\"pan\" d2=\"1\"/><X/></OTHER>");
+
+    const auto read = vesk::pad::readTemplateFile (folder.file());
+    ASSERT_EQ (read.size(), 2u);
+    EXPECT_EQ (read[0].name, "LOOSE");
+    EXPECT_TRUE (read[0].corners);
+    EXPECT_EQ (read[0].cornerTargets[2], "pan");
+    EXPECT_TRUE (read[0].cornerDown[2]);
+    EXPECT_FALSE (read[0].cornerDown[0]);
+    EXPECT_EQ (read[1].name, "");
+    EXPECT_FALSE (read[1].corners);
+}
+
+TEST (PadTemplateFile, ABrokenOrMissingFileLeavesTheFactoryTemplatesAlone)
+{
+    TemplateFolder folder;
+    PadRig rig (folder.file());
+
+    ASSERT_TRUE (rig.engine->userTemplates().empty()); // missing
+
+    rig.engine->writeUserTemplates ({ corner ("ONE"), axes ("TWO") });
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (folder.file().loadFileAsData (whole));
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+
+    juce::MemoryBlock binary;
+    for (int n = 0; n < 4096; ++n)
+        binary.append (&n, 1);
+
+    const Case cases[] {
+        { "empty", {} },
+        { "truncated", juce::MemoryBlock (whole.getData(), whole.getSize() * 2 / 3) },
+        { "cut before the root closes", juce::MemoryBlock (whole.getData(), whole.getSize() - 16) },
+        { "plain text", juce::MemoryBlock ("not a template file at all", 26) },
+        { "binary", binary },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (folder.file().replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        EXPECT_TRUE (rig.engine->userTemplates().empty()) << c.what;
+        EXPECT_EQ (rig.engine->templates.size(), 12u) << c.what;
+    }
+}
