@@ -27,6 +27,7 @@ packages=(
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth npm
+    jackd2 jalv lilv-utils procps
 )
 
 missing=()

@@ -1,0 +1,113 @@
+#include "tests/e2e/JackSession.h"
+
+#include <cstdlib>
+#include <signal.h>
+
+namespace vesk::test
+{
+namespace
+{
+// A server that was killed leaves its entry in the shared-memory registry, and
+// the registry holds only a few; with no server running, old entries are stale.
+void clearStaleRegistry()
+{
+    if (processIsRunning ("jackd"))
+        return;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/dev/shm"), false, "jack*", juce::File::findFilesAndDirectories))
+        entry.getFile().deleteRecursively();
+}
+}
+
+JackSession::JackSession()
+    : name ("vesk" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)))
+{
+    clearStaleRegistry();
+    // Every client started from here (and the app) finds this server by name.
+    setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+    setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    setenv ("JACK_NO_START_SERVER", "1", 1); // clients must never start a server of their own
+    server.start (juce::StringArray { "jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256" },
+                  0);
+    for (int i = 0; i < 150 && ! isRunning(); ++i)
+        juce::Thread::sleep (100);
+}
+
+JackSession::~JackSession()
+{
+    for (auto* client : clients)
+        client->kill();
+    clients.clear();
+
+    // Ask the server to stop so it can leave the registry clean; kill it only if it will not.
+    signalProcesses ("jackd --no-realtime -n " + name, SIGTERM);
+    if (! server.waitForProcessToFinish (5000))
+        server.kill();
+}
+
+bool JackSession::isRunning() const
+{
+    return ports().contains ("system:playback_1");
+}
+
+juce::StringArray JackSession::ports() const
+{
+    juce::ChildProcess lsp;
+    if (! lsp.start (juce::StringArray { "jack_lsp" }))
+        return {};
+    auto text = lsp.readAllProcessOutput();
+    juce::StringArray lines;
+    lines.addLines (text);
+    lines.trim();
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+bool JackSession::waitForPort (const juce::String& prefix, int timeoutMs) const
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        for (auto& port : ports())
+            if (port.startsWith (prefix))
+                return true;
+        juce::Thread::sleep (100);
+    }
+    return false;
+}
+
+int JackSession::run (const juce::StringArray& command, int timeoutMs) const
+{
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return -1;
+    if (! process.waitForProcessToFinish (timeoutMs))
+    {
+        process.kill();
+        return -1;
+    }
+    return (int) process.getExitCode();
+}
+
+juce::ChildProcess& JackSession::start (const juce::StringArray& command)
+{
+    auto* process = clients.add (new juce::ChildProcess());
+    process->start (command, 0);
+    return *process;
+}
+
+void signalProcesses (const juce::String& commandLinePart, int signal)
+{
+    juce::ChildProcess pkill;
+    pkill.start (juce::StringArray { "pkill", "-" + juce::String (signal), "-f", commandLinePart });
+    pkill.waitForProcessToFinish (2000);
+}
+
+bool processIsRunning (const juce::String& commandLinePart)
+{
+    juce::ChildProcess pgrep;
+    if (! pgrep.start (juce::StringArray { "pgrep", "-f", commandLinePart }))
+        return false;
+    pgrep.waitForProcessToFinish (2000);
+    return pgrep.getExitCode() == 0;
+}
+}
