@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -390,6 +391,248 @@ TEST (FactoryPresets, SiblingsDifferInSeveralRows)
 
                 EXPECT_GE (differing, 5) << presets[i]->name << " and " << presets[j]->name;
             }
+    }
+}
+
+namespace
+{
+// A listed sound, cell by cell: THREAD (position spray size density chaos), DROPS
+// (pitch scatter STEPS reverse SHAPE pan), KEYS ("MODE attack/release" or "off"),
+// COLOR (tone resonance drive bits, switching it on), ECHO (TYPE TIME feedback wow
+// mix, switching it on), SPACE ("TYPE size decay mix" switching it on, or "off"),
+// then further rows as "id value" and "LFO n WAVE RATE TARGET depth", comma
+// separated. An empty cell keeps the rows' defaults.
+struct Listed
+{
+    int index;
+    const char* name;
+    const char* thread;
+    const char* drops;
+    const char* keys;
+    const char* color;
+    const char* echo;
+    const char* space;
+    const char* other;
+};
+
+const std::vector<Listed>& listedSounds()
+{
+    static const std::vector<Listed> sounds {
+        { 1, "Dew On The Wire", "0.3 0.15 180 18 0.4", "", "",
+          "", "", "CLOUD 0.7 5 0.3", "" },
+        { 3, "Silk Thread", "0.42 0.05 240 22 0.2", "0 0 OCTAVE 0 SOFT 0.8", "",
+          "", "", "PLATE 0.5 3 0.25", "fine -6, width 1.3" },
+        { 4, "Breath On The Window", "0.2 0.4 400 9 0.6", "", "",
+          "3500 0.1 0 0", "", "CLOUD 0.9 8 0.4", "" },
+        { 8, "Dawn Over The Fence", "0.7 0.3 350 14 0.5", "0 7 FIFTH 0 SOFT 0.5", "PITCH 200/2000",
+          "", "", "CLOUD 0.8 6 0.3", "LFO 1 DRIFT 4 BARS POSITION 0.2" },
+        { 12, "Fog Off The Fjord", "0.4 0.5 1600 3 0.5", "0 12 OCTAVE 0 SOFT 0.5", "PITCH 1500/6000",
+          "", "", "CLOUD 1 12 0.4", "output 1" },
+        { 15, "Haze Over Salt", "0.82 0.6 1200 5 0.6", "0 7 FIFTH 0.3 SOFT 0.5", "PITCH 800/5000",
+          "", "", "SHIMMER 0.8 9 0.3", "" },
+        { 17, "Grey Morning Organ", "0.45 0.04 1100 6 0.1", "0 12 OCTAVE 0 SOFT 0.9", "PITCH 500/4000",
+          "", "", "PLATE 0.8 6 0.3", "LFO 1 SINE 8 BARS SCATTER 0.2" },
+        { 20, "Water Remembers", "0.7 0.3 1300 4 0.4", "0 0 OCTAVE 0.5 SOFT 0.5", "PITCH 900/5000",
+          "", "TAPE 1/2 0.5 0.4 0.2", "CLOUD 0.8 8 0.3", "" },
+        { 21, "Rain On Tin", "0.5 0.6 35 60 1", "0 12 OCTAVE 0.2 DROP 0.5", "",
+          "", "", "ROOM 0.4 1 0.2", "" },
+        { 23, "Gutter Overflowing", "0.3 0.8 25 110 0.9", "0 24 FREE 0.3 DROP 0.5", "",
+          "6000 0.2 0 0", "", "ROOM 0.5 1.2 0.25", "output -1" },
+        { 26, "Leaking Roof", "0.55 0.1 80 3 1", "0 0 OCTAVE 0 DROP 0.3", "",
+          "", "TAPE 3/16 0.55 0.2 0.35", "ROOM 0.5 2 0.25", "output 6" },
+        { 29, "Drops Counting Seconds", "0.6 0.2 70 2 0.15", "0 12 OCTAVE 0 DROP 0.5", "",
+          "", "DIGITAL 1/4 0.4 0.2 0.3", "PLATE 0.6 4 0.3", "output 7" },
+        { 30, "Broken Abacus", "0.4 0.3 40 24 0.4", "0 12 OCTAVE 0.3 GLASS 0.5", "",
+          "", "", "off", "grid 1/16, output -2" },
+        { 33, "Cracked Data", "0.65 0.4 60 16 0.5", "0 12 OCTAVE 0.5 GLASS 0.5", "",
+          "5000 0.1 0.3 0.6", "DIGITAL 1/8T 0.3 0.2 0.25", "off", "grid 1/8" },
+        { 35, "Tasted Static", "0.5 0.8 18 40 0.6", "0 24 FREE 0.5 GLASS 0.5", "",
+          "7000 0.3 0.4 0.7", "", "off", "grid 1/16T, output -4" },
+        { 38, "Misfiring Relay", "0.35 0.5 22 50 0.7", "-12 12 OCTAVE 0.4 GLASS 0.5", "",
+          "4000 0.5 0.5 0.4", "", "off", "grid 1/32, output -3, LFO 1 RANDOM 1/16 POSITION 0.4" },
+        { 41, "Choir Of Drops", "0.5 0.2 300 24 0.4", "0 12 FIFTH 0 SOFT 0.5", "PITCH 400/3000",
+          "", "", "HALL 0.8 6 0.35", "" },
+        { 43, "Five Bells Of Dew", "0.6 0.2 160 28 0.6", "12 12 PENTA 0 DROP 0.5", "PITCH 20/2500",
+          "", "", "PLATE 0.7 5 0.3", "output 3" },
+        { 46, "Low Monks", "0.35 0.15 600 14 0.3", "-12 12 FIFTH 0 SOFT 0.5", "PITCH 900/5000",
+          "2500 0.15 0 0", "", "HALL 1 10 0.35", "output 2" },
+        { 48, "A Hymn Without Words", "0.58 0.2 700 12 0.4", "0 12 MINOR 0 SOFT 0.5", "PITCH 1200/6000",
+          "", "", "CLOUD 1 12 0.4", "LFO 2 SINE 8 BARS SCATTER 0.3" },
+        { 50, "Rain Falling Up", "0.5 0.4 220 14 0.6", "0 0 OCTAVE 1 SWELL 0.5", "",
+          "", "", "CLOUD 0.8 6 0.35", "" },
+        { 53, "Time Unspooling", "0.8 0.2 450 10 0.3", "0 0 OCTAVE 0.8 SWELL 0.5", "",
+          "", "", "CLOUD 0.9 8 0.35", "scan -0.5, output 4" },
+        { 54, "Backward Bells", "0.6 0.3 160 20 0.5", "12 12 PENTA 1 SWELL 0.5", "",
+          "", "REVERSE 1/4 0.4 0.2 0.25", "HALL 0.7 5 0.3", "output 3" },
+        { 57, "Unwritten Letter", "0.38 0.1 1200 4 0.2", "0 7 FIFTH 1 SWELL 0.5", "PITCH 1500/6000",
+          "", "TAPE 1/2 0.45 0.5 0.2", "HALL 0.9 9 0.35", "" },
+        { 58, "Beads On A String", "0 0.02 160 10 0.2", "0 0 OCTAVE 0 DROP 0.5", "PLACE 2/500",
+          "", "", "ROOM 0.5 1.5 0.2", "" },
+        { 59, "Twenty Four Stones", "0 0 90 16 0.1", "0 0 OCTAVE 0 GLASS 0.5", "PLACE 1/200",
+          "", "", "off", "grid 1/16" },
+        { 61, "Rosary", "0 0.03 220 6 0.15", "0 0 OCTAVE 0 DROP 0.5", "PLACE 3/900",
+          "", "TAPE 1/4 0.4 0.2 0.25", "HALL 0.7 5 0.3", "" },
+        { 65, "Backwards Index", "0 0.02 180 12 0.2", "0 0 OCTAVE 1 SWELL 0.5", "PLACE 5/600",
+          "", "", "ROOM 0.6 2 0.25", "" },
+        { 66, "Swarm Of Glints", "0.5 0.7 40 110 0.7", "12 12 OCTAVE 0.3 SOFT 0.5", "",
+          "", "", "HALL 0.7 4 0.3", "output -1" },
+        { 69, "Static Lights", "0.6 0.6 15 120 1", "12 24 FREE 0.5 GLASS 0.5", "",
+          "14000 0.1 0.1 0.25", "", "PLATE 0.5 2.5 0.25", "output -3" },
+        { 71, "Bees In Winter", "0.3 0.4 70 100 0.5", "0 1 FREE 0 SOFT 0.5", "",
+          "3000 0.4 0.3 0", "", "ROOM 0.5 1.5 0.25", "fine 12, output -3, LFO 1 DRIFT 1/2 TONE 0.3" },
+        { 73, "Wires Singing", "0.65 0.3 50 110 0.4", "12 0 OCTAVE 0 SOFT 0.5", "",
+          "6000 0.7 0 0", "", "PLATE 0.6 3.5 0.3", "output -2" },
+        { 74, "Drops In Sixteenths", "0.4 0.1 70 16 0.2", "0 12 OCTAVE 0 DROP 0.5", "",
+          "", "TAPE 3/16 0.35 0.2 0.2", "ROOM 0.5 1.5 0.2", "grid 1/16" },
+        { 76, "Triplet Dew", "0.6 0.15 90 12 0.3", "0 7 FIFTH 0 DROP 0.5", "",
+          "", "TAPE 1/4T 0.4 0.2 0.25", "PLATE 0.5 3 0.2", "grid 1/8T, output 4" },
+        { 79, "Water Clock", "0.7 0.02 60 8 0.1", "0 0 OCTAVE 0 DROP 0.5", "",
+          "", "DIGITAL 1/8 0.45 0.2 0.3", "PLATE 0.5 2.5 0.2", "grid 1/8, output 6" },
+        { 81, "Slow Ratchet", "0.55 0.1 110 12 0.3", "0 0 OCTAVE 0 GLASS 0.5", "",
+          "", "TAPE 1/8 0.4 0.2 0.2", "ROOM 0.5 1.5 0.2", "grid 1/4, LFO 1 RANDOM 1 BAR POSITION 0.3" },
+        { 83, "Coal Seam", "0.2 0.3 500 10 0.5", "-24 12 OCTAVE 0 SOFT 0.5", "",
+          "700 0.4 0.4 0", "", "HALL 0.8 6 0.3", "" },
+        { 85, "Cave Drip", "0.6 0.4 120 3 0.9", "-12 0 OCTAVE 0 DROP 0.5", "",
+          "1500 0.5 0 0", "TAPE 3/8 0.55 0.2 0.3", "HALL 1 8 0.4", "output 7" },
+        { 89, "Lantern In The Mine", "0.48 0.2 350 12 0.4", "-12 0 OCTAVE 0.2 DROP 0.5", "PITCH 40/2500",
+          "1400 0.4 0.25 0", "BUCKET 3/8 0.5 0.2 0.25", "HALL 0.8 6 0.3", "output 3" },
+        { 90, "Deep Green", "0.4 0.25 600 10 0.4", "-12 5 MINOR 0 SOFT 0.5", "PITCH 600/4000",
+          "1100 0.45 0 0", "", "CLOUD 0.9 9 0.35", "output 4, LFO 1 SINE 4 BARS TONE 0.25" },
+        { 91, "Live Dew", "0.85 0.1 160 16 0.4", "", "off",
+          "", "", "CLOUD 0.7 5 0.3", "source LIVE, mix 0.6, dryOn on" },
+        { 93, "Echo Of A Moment Ago", "0.4 0.2 250 10 0.4", "0 0 OCTAVE 0.3 SOFT 0.5", "off",
+          "", "TAPE 1/4 0.45 0.2 0.3", "HALL 0.7 4 0.3", "source LIVE, mix 0.5, dryOn on" },
+        { 95, "Drums Into Glass", "0.9 0.05 60 16 0.3", "0 12 OCTAVE 0.4 GLASS 0.5", "off",
+          "", "", "off", "source LIVE, grid 1/16, mix 0.5, dryOn on" },
+        { 100, "Live Under Ice", "0.5 0.3 600 10 0.4", "-12 0 OCTAVE 0 SOFT 0.5", "off",
+          "1400 0.3 0 0", "", "CLOUD 0.9 9 0.4", "source LIVE, mix 0.7, dryOn on, output 3" },
+    };
+    return sounds;
+}
+
+int rowWithId (const juce::String& id)
+{
+    for (int row = 0; row < kNumParams; ++row)
+        if (getParamSpec (row).id == id)
+            return row;
+
+    ADD_FAILURE() << "no row " << id;
+    return 0;
+}
+
+// The values a sound's cells stand for, read without the preset builder.
+class Cells
+{
+public:
+    Cells()
+    {
+        for (int row = 0; row < kNumParams; ++row)
+            values[(size_t) row] = defaultOf (row);
+    }
+
+    void set (int row, const juce::String& text)
+    {
+        const auto& spec = getParamSpec (row);
+        float value = 0.0f;
+
+        if (spec.kind == ParamSpec::choice)
+            value = choice (row, text.toRawUTF8());
+        else if (spec.kind == ParamSpec::toggle && (text == "on" || text == "off"))
+            value = text == "on" ? 1.0f : 0.0f;
+        else
+            value = (float) std::strtod (text.toRawUTF8(), nullptr); // as the compiler reads a literal
+
+        values[(size_t) row] = value;
+    }
+
+    void module (const juce::String& text, int onRow, std::initializer_list<int> rows)
+    {
+        if (text.isEmpty())
+            return;
+
+        if (text == "off")
+        {
+            values[(size_t) onRow] = 0.0f;
+            return;
+        }
+
+        if (onRow >= 0)
+            values[(size_t) onRow] = 1.0f;
+
+        const auto words = juce::StringArray::fromTokens (text, " ", "");
+        ASSERT_EQ (words.size(), (int) rows.size()) << text;
+
+        int word = 0;
+        for (const int row : rows)
+            set (row, words[word++]);
+    }
+
+    void other (const char* cell)
+    {
+        for (auto item : juce::StringArray::fromTokens (cell, ",", ""))
+        {
+            item = item.trim();
+            if (item.startsWith ("LFO "))
+            {
+                // LFO n WAVE RATE TARGET depth; a rate of bars and a target may be two words.
+                auto words = juce::StringArray::fromTokens (item, " ", "");
+                const int first = lfoRow (words[1].getIntValue(), 0);
+                values[(size_t) first] = 1.0f;
+                set (first + 1, words[2]);
+
+                int word = 3;
+                juce::String rate = words[word++];
+                if (words[word].startsWith ("BAR"))
+                    rate << " " << words[word++];
+                set (first + 2, rate);
+
+                juce::StringArray target;
+                while (word < words.size() - 1)
+                    target.add (words[word++]);
+                set (first + 3, target.joinIntoString (" "));
+                set (first + 4, words[word]);
+            }
+            else
+            {
+                set (rowWithId (item.upToFirstOccurrenceOf (" ", false, false)),
+                     item.fromFirstOccurrenceOf (" ", false, false));
+            }
+        }
+    }
+
+    ParamValues values {};
+};
+
+ParamValues valuesOf (const Listed& sound)
+{
+    Cells cells;
+    cells.module (sound.thread, -1, { param::position, param::spray, param::size, param::density, param::chaos });
+    cells.module (sound.drops, -1, { param::pitch, param::scatter, param::steps, param::reverse, param::shape, param::pan });
+    cells.module (juce::String (sound.keys).replaceCharacter ('/', ' '), param::keysOn,
+                  { param::keysMode, param::keysAttack, param::keysRelease });
+    cells.module (sound.color, param::colorOn, { param::tone, param::resonance, param::drive, param::bits });
+    cells.module (sound.echo, param::echoOn,
+                  { param::echoType, param::echoTime, param::echoFeedback, param::echoWow, param::echoMix });
+    cells.module (sound.space, param::spaceOn, { param::spaceType, param::spaceSize, param::spaceDecay, param::spaceMix });
+    cells.other (sound.other);
+    return cells.values;
+}
+}
+
+// Every listed sound, all 75 rows: the cells it names, the defaults everywhere else.
+TEST (FactoryPresets, ListedSoundsMatchTheirCellsInEveryRow)
+{
+    const auto& presets = getFactoryPresets();
+
+    for (const auto& sound : listedSounds())
+    {
+        ASSERT_LT ((size_t) sound.index, presets.size());
+        const auto& preset = presets[(size_t) sound.index];
+        EXPECT_EQ (preset.name, sound.name) << "index " << sound.index;
+
+        const auto expected = valuesOf (sound);
+        for (int row = 0; row < kNumParams; ++row)
+            EXPECT_EQ (preset.values[(size_t) row], expected[(size_t) row]) << sound.name << " " << getParamSpec (row).id;
     }
 }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -272,5 +273,189 @@ TEST (RandomRoll, SeededRollsRepeat)
     // Out-of-range amounts act as the nearest end.
     EXPECT_EQ (rolled (defaults(), allParts, 1.5f, 5), rolled (defaults(), allParts, 1.0f, 5));
     EXPECT_EQ (rolled (defaults(), allParts, -0.2f, 5), rolled (defaults(), allParts, 0.0f, 5));
+}
+
+namespace
+{
+// The roll step by step, drawing from a twin generator with the same seed, so
+// that a draw taken out of turn, skipped or added shows as a different sound.
+class Replay
+{
+public:
+    Replay (ParamValues start, float amountToUse, juce::int64 seed) : v (start), a (amountToUse), random (seed) {}
+
+    float u() { return random.nextFloat(); }
+    int n (int k) { return random.nextInt (k); }
+    bool with (float p) { return u() < p; }
+    float& operator[] (int row) { return v[(size_t) row]; }
+
+    void nudge (int row, float b)
+    {
+        const auto& spec = getParamSpec (row);
+        const float offset = (0.88f * b + 0.12f) * (2.0f * u() - 1.0f);
+        const float moved = std::clamp (valueToPosition (spec, v[(size_t) row]) + offset, 0.0f, 1.0f);
+        v[(size_t) row] = positionToValue (spec, moved);
+    }
+
+    void pick (int row, float p)
+    {
+        if (u() <= p)
+            v[(size_t) row] = (float) n ((int) getParamSpec (row).maxValue + 1);
+    }
+
+    void flip (int row, float p)
+    {
+        if (with (p))
+            v[(size_t) row] = v[(size_t) row] > 0.5f ? 0.0f : 1.0f;
+    }
+
+    void cap (int row, float limit) { v[(size_t) row] = std::min (v[(size_t) row], limit); }
+
+    ParamValues run()
+    {
+        auto& self = *this;
+        using namespace param;
+
+        // THREAD
+        nudge (position, a);
+        if (with (0.55f - 0.3f * a))
+            self[scan] = 0.0f;
+        else
+        {
+            nudge (scan, a / 2.0f);
+            self[scan] = std::clamp (self[scan], -1.0f, 1.0f);
+        }
+        nudge (spray, a);
+        nudge (size, a);
+        nudge (density, a);
+        cap (density, a > 0.7f ? 120.0f : 60.0f);
+        nudge (chaos, a);
+        if (with (0.3f * a))
+            self[thread] = std::clamp (self[thread] + (2.0f * u() - 1.0f) * 2.0f * a, 0.0f, 4.0f);
+        if (with (0.5f * a + 0.25f))
+            self[grid] = with (0.5f) ? 0.0f : (float) (1 + n (6));
+
+        // DROPS
+        const float pitches[] { 0, 0, 0, 12, -12, 7, -5, 24, -24, 5 };
+        if (with (0.5f * a + 0.3f))
+            self[pitch] = pitches[n (a > 0.6f ? 10 : 5)];
+        if (! with (0.7f))
+            nudge (fine, 0.3f * a);
+        if (with (0.4f))
+            self[scatter] = 0.0f;
+        else
+            nudge (scatter, a);
+        pick (steps, 0.7f * a + 0.3f);
+        if (a < 0.6f && (int) self[steps] == 0)
+            self[steps] = 2.0f;
+        if (with (0.5f))
+            self[reverse] = 0.0f;
+        else
+            nudge (reverse, a);
+        pick (shape, 0.7f * a + 0.3f);
+        nudge (pan, a);
+
+        // KEYS
+        pick (keysMode, 0.35f * a + 0.3f);
+        nudge (keysAttack, a);
+        nudge (keysRelease, a);
+
+        // COLOR
+        flip (colorOn, 0.35f * a + 0.2f);
+        nudge (tone, a);
+        nudge (resonance, a);
+        self[tone] = std::max (self[tone], 500.0f);
+        cap (resonance, 0.8f);
+        nudge (drive, a);
+        if (with (0.5f))
+            self[bits] = 0.0f;
+        else
+        {
+            nudge (bits, a);
+            cap (bits, 0.6f * a + 0.2f);
+        }
+
+        // ECHO
+        flip (echoOn, 0.35f * a + 0.2f);
+        pick (echoType, 0.7f * a + 0.3f);
+        pick (echoTime, 0.7f * a + 0.3f);
+        nudge (echoFeedback, a);
+        cap (echoFeedback, 0.85f);
+        nudge (echoWow, a);
+        nudge (echoMix, a);
+        cap (echoMix, 0.6f);
+
+        // SPACE
+        flip (spaceOn, 0.3f * a + 0.15f);
+        pick (spaceType, 0.7f * a + 0.3f);
+        nudge (spaceSize, a);
+        nudge (spaceDecay, a);
+        nudge (spaceMix, a);
+        cap (spaceDecay, 12.0f);
+        cap (spaceMix, 0.6f);
+
+        // MIXER
+        nudge (lowCut, 0.6f * a);
+        cap (lowCut, 300.0f);
+        nudge (width, 0.6f * a);
+
+        // LFO, targets drawn among the 19 before LOW CUT
+        for (int lfo = 1; lfo <= numLfos; ++lfo)
+        {
+            const int first = lfoRow (lfo, 0);
+            flip (first, 0.35f * a + 0.2f);
+            pick (first + 1, 0.7f * a + 0.3f);
+            if (with (0.7f * a + 0.3f))
+                self[first + 2] = u() < 0.7f - 0.4f * a ? (float) (5 + n (5)) : (float) n (12);
+            if (with (0.6f * a + 0.3f))
+                self[first + 3] = (float) n (19);
+            nudge (first + 4, a);
+            self[first + 4] = std::clamp (self[first + 4] * (0.5f * a + 0.5f), -1.0f, 1.0f);
+        }
+
+        return v;
+    }
+
+    juce::Random& generator() { return random; }
+
+private:
+    ParamValues v;
+    const float a;
+    juce::Random random;
+};
+}
+
+TEST (RandomRoll, DrawsComeInTheirFixedOrder)
+{
+    ParamValues off = defaults();
+    off[param::steps] = 0.0f;
+    off[param::colorOn] = 1.0f;
+    off[param::spaceOn] = 0.0f;
+
+    for (const auto& start : { defaults(), off })
+        for (const float amount : { 0.0f, 0.3f, 0.65f, 1.0f })
+            for (juce::int64 seed = 1; seed <= 40; ++seed)
+            {
+                Replay replay (start, amount, seed);
+                const auto expected = replay.run();
+
+                auto values = start;
+                juce::Random random (seed);
+                rollRandom (values, allParts, amount, random);
+
+                for (int row = 0; row < kNumParams; ++row)
+                    ASSERT_EQ (values[(size_t) row], expected[(size_t) row])
+                        << getParamSpec (row).id << ", amount " << amount << ", seed " << seed;
+
+                // Nothing further was drawn.
+                EXPECT_EQ (random.nextInt(), replay.generator().nextInt());
+            }
+}
+
+// At amount 0 a draw of 0.75 moves SIZE from its centre (position 0.5) to 0.56.
+TEST (RandomRoll, GentleNudgeOfSizeFromItsCentre)
+{
+    const auto& size = getParamSpec (param::size);
+    EXPECT_NEAR (positionToValue (size, 0.5f + 0.12f * (2.0f * 0.75f - 1.0f)), 214.7f, 0.1f);
 }
 }
