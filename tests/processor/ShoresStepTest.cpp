@@ -159,6 +159,33 @@ TEST_F (ShoresStep, CrossingOffOnlyMirrorsTheKnobs)
     EXPECT_EQ (processor.ferry.heardPadX.load(), 0.25f);
 }
 
+// A glide is timed at the engine's rate: a host that gives no rate gets the
+// engine's default, so the glide still moves, and any other rate is its own.
+TEST_F (ShoresStep, GlidesAreTimedAtTheEnginesRate)
+{
+    struct Case
+    {
+        double hostRate;
+        double engineRate;
+    };
+
+    for (const auto& c : { Case { 0.0, 48000.0 }, Case { 96000.0, 96000.0 }, Case { 44100.0, 44100.0 } })
+    {
+        SCOPED_TRACE (testing::Message() << "host rate " << c.hostRate);
+        processor.prepareToPlay (c.hostRate, 512);
+        set (processor, param::ondrelPos, 0.0f);
+        set (processor, param::ondrelOn, 0.0f);
+        cross(); // the mirror puts the glide on the knobs' point
+
+        set (processor, param::ondrelOn, 1.0f);
+        set (processor, param::ondrelCrossing, 2.0f); // 1/4: one beat for the one segment of 2 SHORES
+        set (processor, param::ondrelPos, 1.0f);
+        cross();
+
+        EXPECT_NEAR (processor.ferry.heardPosition.load(), 512.0 / c.engineRate * 120.0 / 60.0, 1.0e-6);
+    }
+}
+
 TEST_F (ShoresStep, ChangingShoresIsOneNamedStepTheBlockTakesOverAtItsNextTry)
 {
     set (processor, param::ondrelPos, 1.0f);
