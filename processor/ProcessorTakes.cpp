@@ -72,14 +72,24 @@ void VeskTolvaneProcessor::pollRecording()
 
 void VeskTolvaneProcessor::collectTakeBeforePrepare()
 {
-    // No block is processed while the engine is prepared, so a take still running
-    // is ended here as a stop would end it, rather than lost with the old buffers.
-    if (recordSlot >= 0 && engine.recordState.load() == Engine::recordRunning
-        && engine.recordLength.load() >= kShortestKeptTake)
-        engine.recordState.store (Engine::recordReady);
+    const int recorder = engine.recordState.load();
 
-    if (auto take = takeFromRecorder())
-        callOnMessageThread ([this, &take] { finishTake (std::move (*take)); });
+    if (recorder != Engine::recordRunning && recorder != Engine::recordReady)
+        return;
+
+    // The armed slot is the timer's too: the take is looked at and taken over on the
+    // message thread only, so the two can never collect the same take.
+    callOnMessageThread ([this]
+    {
+        // No block is processed while the engine is prepared, so a take still running
+        // is ended here as a stop would end it, rather than lost with the old buffers.
+        if (recordSlot >= 0 && engine.recordState.load() == Engine::recordRunning
+            && engine.recordLength.load() >= kShortestKeptTake)
+            engine.recordState.store (Engine::recordReady);
+
+        if (auto take = takeFromRecorder())
+            finishTake (std::move (*take));
+    });
 }
 
 std::optional<VeskTolvaneProcessor::Take> VeskTolvaneProcessor::takeFromRecorder()

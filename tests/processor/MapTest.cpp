@@ -207,6 +207,37 @@ TEST (MapFile, CorruptHeaderGivesNoStoneAndNoHugeAllocation)
     EXPECT_FALSE (Map::ListenJob::listen (file, formats));
 }
 
+TEST (MapFile, HeaderClaimingThousandsOfChannelsGivesNoStoneAndReturns)
+{
+    vesk::test::TemporaryFolder folder;
+    const auto file = folder / "wide.wav";
+
+    // 2000 channels of 32-bit samples: a frame wider than a WAV reader's scratch space.
+    constexpr int channels = 2000, bytesPerFrame = channels * 4, frames = 100;
+    juce::MemoryOutputStream bytes;
+    bytes.write ("RIFF", 4);
+    bytes.writeInt (36 + bytesPerFrame * frames);
+    bytes.write ("WAVEfmt ", 8);
+    bytes.writeInt (16);
+    bytes.writeShort (1);
+    bytes.writeShort ((short) channels);
+    bytes.writeInt (48000);
+    bytes.writeInt (48000 * bytesPerFrame);
+    bytes.writeShort ((short) bytesPerFrame);
+    bytes.writeShort (32);
+    bytes.write ("data", 4);
+    bytes.writeInt (bytesPerFrame * frames);
+
+    for (int i = 0; i < bytesPerFrame * frames / 4; ++i)
+        bytes.writeInt (i * 7919);
+
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+
+    juce::AudioFormatManager formats;
+    vesk::tolvane::registerSoundFileFormats (formats);
+    EXPECT_FALSE (Map::ListenJob::listen (file, formats));
+}
+
 class MapScanTest : public ::testing::Test
 {
 protected:
@@ -295,6 +326,19 @@ TEST_F (MapScanTest, PublishesEveryFortyFilesAndAtTheEnd)
 
     EXPECT_EQ (map.scanned, 100);
     EXPECT_EQ (map.total, 100);
+}
+
+TEST_F (MapScanTest, TakesAtMostThreeThousandFiles)
+{
+    for (int k = 0; k < 3010; ++k)
+        ASSERT_TRUE ((folder / ("not a sound " + juce::String (k) + ".wav")).replaceWithText ("x"));
+
+    Map map;
+    map.setFolder (folder.get());
+    ASSERT_TRUE (scanIsDone (map));
+    EXPECT_EQ (map.total, 3000);
+    EXPECT_EQ (map.scanned, 3000);
+    EXPECT_TRUE (stonesOf (map).empty());
 }
 
 TEST_F (MapScanTest, EmptyOrMissingFolderGivesAnEmptyReadyMap)

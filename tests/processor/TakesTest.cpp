@@ -102,6 +102,15 @@ TEST (TakeTrim, TrimsToWhatWasHeardAndFadesBothEnds)
     EXPECT_FLOAT_EQ (take.getSample (0, 700), 0.25f);
     EXPECT_FLOAT_EQ (take.getSample (0, 799), 0.5f * (1.0f - 199.0f / 200.0f));
 
+    // A longer take fades over 5 ms: 240 frames at 48 kHz.
+    std::fill (left.begin(), left.end(), 0.5f);
+    const auto longer = vesk::tolvane::trimTake (left.data(), right.data(), 3000, kRate);
+    ASSERT_EQ (longer.getNumSamples(), 3000);
+    EXPECT_FLOAT_EQ (longer.getSample (0, 120), 0.25f);
+    EXPECT_FLOAT_EQ (longer.getSample (0, 240), 0.5f);
+    EXPECT_FLOAT_EQ (longer.getSample (0, 2759), 0.5f);
+    EXPECT_FLOAT_EQ (longer.getSample (0, 2880), 0.25f);
+
     std::fill (left.begin(), left.end(), 0.001f);
     std::fill (right.begin(), right.end(), 0.001f);
     EXPECT_EQ (vesk::tolvane::trimTake (left.data(), right.data(), 3000, kRate).getNumSamples(), 0);
