@@ -1,5 +1,7 @@
 #include "ui/LfoScope.h"
 
+#include "engine/ParamIndex.h"
+#include "processor/VeskTolvaneProcessor.h"
 #include "ui/Skin.h"
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 
 namespace vesk::tolvane::ui
 {
-LfoScope::LfoScope (const std::atomic<float>* lfoSwitch, int index) : onSwitch (lfoSwitch), lfoIndex (index)
+LfoScope::LfoScope (VeskTolvaneProcessor* owner, int index) : processor (owner), lfoIndex (index)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -22,6 +24,11 @@ void LfoScope::push (float output) noexcept
 
 bool LfoScope::isLfoOn() const noexcept
 {
+    if (processor == nullptr)
+        return false;
+
+    const auto row = param::lfo1On + param::lfoStride * juce::jlimit (0, param::numLfos - 1, lfoIndex);
+    const auto* onSwitch = processor->raw[static_cast<size_t> (row)];
     return onSwitch != nullptr && onSwitch->load (std::memory_order_relaxed) > 0.5f;
 }
 

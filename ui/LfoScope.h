@@ -6,7 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <atomic>
+
+class VeskTolvaneProcessor;
 
 namespace vesk::tolvane::ui
 {
@@ -15,9 +16,9 @@ class LfoScope : public juce::Component
 public:
     static constexpr int ringSize = 60;
 
-    // lfoSwitch: the plain value of the LFO's on switch (on above 0.5), read
-    // at every paint; null draws the scope as switched off.
-    LfoScope (const std::atomic<float>* lfoSwitch, int lfoIndex);
+    // Shows LFO lfoIndex + 1. Its on switch is read from the processor at
+    // every paint; without a processor the scope draws as switched off.
+    LfoScope (VeskTolvaneProcessor* processor, int lfoIndex);
     ~LfoScope() override;
 
     void paint (juce::Graphics&) override;
@@ -27,7 +28,7 @@ public:
 
     bool isLfoOn() const noexcept;
 
-    const std::atomic<float>* const onSwitch;
+    VeskTolvaneProcessor* const processor;
     const int lfoIndex;                // 0, 1 or 2
     std::array<float, ringSize> ring {}; // outputs -1..1; slot ringIndex is the oldest
     int ringIndex = 0;

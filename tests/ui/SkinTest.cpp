@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 using vesk::tolvane::getPalette;
@@ -62,6 +64,19 @@ TEST (Skin, ApplyColoursFollowsTheCurrentSkin)
         EXPECT_EQ (lookAndFeel.findColour (juce::TextEditor::focusedOutlineColourId), p.text);
         EXPECT_EQ (lookAndFeel.findColour (juce::TextButton::buttonColourId), p.raised);
         EXPECT_EQ (lookAndFeel.findColour (juce::BubbleComponent::outlineColourId), p.outline);
+
+        // The rest of the table.
+        const std::pair<int, juce::Colour> others[] = {
+            { juce::PopupMenu::textColourId, p.text },
+            { juce::TooltipWindow::backgroundColourId, p.sunken },
+            { juce::AlertWindow::textColourId, p.text },
+            { juce::TextEditor::backgroundColourId, p.sunken },
+            { juce::TextEditor::textColourId, p.text },
+            { juce::TextButton::textColourOffId, p.text },
+            { juce::BubbleComponent::backgroundColourId, p.sunken },
+        };
+        for (auto [id, colour] : others)
+            EXPECT_EQ (lookAndFeel.findColour (id), colour) << juce::String::toHexString (id);
     };
 
     check (getPalette (Skin::vesk));

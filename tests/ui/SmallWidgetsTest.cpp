@@ -1,3 +1,5 @@
+#include "engine/ParamIndex.h"
+#include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/ComponentTester.h"
 #include "ui/IconKey.h"
@@ -7,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <memory>
 
 namespace
 {
@@ -194,11 +196,28 @@ TEST (SkinButton, DrawsTheSameShapeInEitherSkinAndReportsItsClicks)
 class Scopes : public Widgets
 {
 protected:
-    // 80 x 40: plot 70 x 32, mid 20, x from 5 to 75.
-    std::atomic<float> lfoOn { 0.0f };
-    LfoScope scope { &lfoOn, 1 };
+    // One processor for the suite: the scopes only read its LFO switches.
+    static void SetUpTestSuite() { processor = std::make_unique<VeskTolvaneProcessor>(); }
+    static void TearDownTestSuite() { processor.reset(); }
 
-    juce::Colour traceColour() const { return lfoOn.load() > 0.5f ? alpha (p.rollAccent, 0xe6) : alpha (p.dim, 0x73); }
+    Scopes()
+    {
+        for (int lfo = 0; lfo < vesk::tolvane::param::numLfos; ++lfo)
+            setSwitch (lfo, false);
+    }
+
+    static void setSwitch (int lfo, bool on)
+    {
+        auto* parameter = processor->params[static_cast<size_t> (vesk::tolvane::param::lfo1On + 5 * lfo)];
+        parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    }
+
+    static inline std::unique_ptr<VeskTolvaneProcessor> processor;
+
+    // 80 x 40: plot 70 x 32, mid 20, x from 5 to 75. It shows LFO 2 (row 58).
+    LfoScope scope { processor.get(), 1 };
+
+    juce::Colour traceColour() const { return scope.isLfoOn() ? alpha (p.rollAccent, 0xe6) : alpha (p.dim, 0x73); }
     bool inked (const juce::Image& image, juce::Rectangle<int> area) const
     {
         return countPixels (image, area, [this] (juce::Colour c) {
@@ -211,6 +230,7 @@ TEST_P (Scopes, FreshScopeDrawsAFlatTraceOnTheZeroLine)
     bool clicksOnItself = true, clicksOnChildren = true;
     scope.getInterceptsMouseClicks (clicksOnItself, clicksOnChildren);
     EXPECT_FALSE (clicksOnItself || clicksOnChildren);
+    EXPECT_EQ (scope.processor, processor.get());
     EXPECT_EQ (scope.lfoIndex, 1);
     EXPECT_EQ (scope.ringIndex, 0);
 
@@ -233,13 +253,39 @@ TEST_P (Scopes, TraceRunsOldestToNewestAndColourFollowsTheSwitch)
     EXPECT_FALSE (inked (image, { 6, 3, 25, 3 }));
     EXPECT_TRUE (inked (image, { 73, 2, 4, 5 })) << "newest dot at the top right";
 
-    lfoOn = 1.0f;
+    setSwitch (1, true);
+    ASSERT_TRUE (scope.isLfoOn());
     image = render (scope, p.background);
     EXPECT_TRUE (inked (image, { 45, 3, 25, 3 }));
     EXPECT_TRUE (inkIs (image, { 45, 2, 25, 5 }, p.sunken, over (alpha (p.rollAccent, 0xe6), p.sunken), 0.4f, 8));
 
     scope.push (-1.0f);
     EXPECT_TRUE (inked (render (scope, p.background), { 73, 34, 4, 5 })) << "-1 reaches the bottom";
+}
+
+TEST_P (Scopes, EachScopeFollowsItsOwnLfoSwitch)
+{
+    for (int lfo = 0; lfo < vesk::tolvane::param::numLfos; ++lfo)
+    {
+        SCOPED_TRACE (lfo);
+        LfoScope own (processor.get(), lfo);
+        const auto dimTrace = render (own, 80, 40, p.background);
+
+        for (int other = 0; other < vesk::tolvane::param::numLfos; ++other)
+        {
+            setSwitch (other, other != lfo);
+            EXPECT_FALSE (own.isLfoOn()) << "another LFO's switch";
+        }
+        EXPECT_FALSE (differ (dimTrace, render (own, p.background)));
+
+        setSwitch (lfo, true);
+        EXPECT_TRUE (own.isLfoOn());
+        EXPECT_TRUE (inkIs (render (own, p.background), { 10, 18, 60, 5 }, p.sunken,
+                            over (alpha (p.rollAccent, 0xe6), p.sunken), 0.6f, 8));
+
+        for (int each = 0; each < vesk::tolvane::param::numLfos; ++each)
+            setSwitch (each, false);
+    }
 }
 
 TEST_P (Scopes, TooSmallForAPlotStillDrawsItsBox)
