@@ -22,6 +22,7 @@ constexpr const char* axisLetters[] { "X", "Y", "Z", "W" };
 constexpr float axisDefaults[] { 0.5f, 0.5f, 0.0f, 0.0f };
 
 juce::ParameterID idOf (const juce::String& id) { return { id, 1 }; }
+}
 
 std::unique_ptr<juce::RangedAudioParameter> makeRowParameter (const ParamSpec& spec)
 {
@@ -52,7 +53,6 @@ std::unique_ptr<juce::RangedAudioParameter> makeRowParameter (const ParamSpec& s
                                 .withStringFromValueFunction ([&spec] (float value, int) { return valueText (spec, value); });
 
     return std::make_unique<juce::AudioParameterFloat> (idOf (spec.id), spec.name, range, spec.defaultValue, attributes);
-}
 }
 
 juce::String valueText (const ParamSpec& spec, float value)

@@ -6,6 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
 namespace vesk::tolvane
 {
 // Host parameters in layout order: rows 0..74, then padX, padY, padZ, padW.
@@ -14,6 +16,10 @@ inline constexpr int kNumHostParams = kNumParams + 4;
 // The text of a continuous row's plain value, chosen by the row's unit. Never
 // shortened: hosts that want less cut it themselves.
 juce::String valueText (const ParamSpec& spec, float value);
+
+// The host parameter of one table row, by the row's kind. The continuous rows'
+// text function keeps a reference to `spec`, which must outlive the parameter.
+std::unique_ptr<juce::RangedAudioParameter> makeRowParameter (const ParamSpec& spec);
 
 // The parameter layout of the processor's state. Reads only the parameter table,
 // so it can run before any member of the processor exists.

@@ -47,9 +47,9 @@ VeskTolvaneProcessor::VeskTolvaneProcessor()
         for (const auto* axis : { "padX", "padY", "padZ", "padW" })
             targets.push_back (state.getParameter (axis));
 
-        auto map = std::make_unique<vesk::MidiMap> (std::move (targets), "VESK TOLVANE");
-        map->loadDefault();
-        midiMap = std::move (map);
+        auto links = std::make_unique<vesk::MidiMap> (std::move (targets), "VESK TOLVANE");
+        links->loadDefault();
+        midiMap = std::move (links);
     }
     // ==== end MIDI map: construction ====
 

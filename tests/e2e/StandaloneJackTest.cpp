@@ -1,7 +1,9 @@
 // The standalone app, run as a musician runs it on Linux: on JACK (here the dummy
 // backend under Xvfb), fed from another JACK client and recorded by a third.
 #include "processor/VeskTolvaneProcessor.h"
+#include "engine/FactoryPresets.h"
 #include "tests/e2e/JackSession.h"
+#include "tests/e2e/WindowCloser.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -26,11 +28,16 @@ juce::PropertiesFile::Options wrapperOptions()
     return options;
 }
 
+// A factory preset that plays the live input (beside the dry signal), as a state.
 juce::MemoryBlock liveState()
 {
+    const auto& presets = vesk::tolvane::getFactoryPresets();
+    int live = -1;
+    for (int i = 0; i < (int) presets.size() && live < 0; ++i)
+        if (presets[(size_t) i].name == "Live Rain")
+            live = i;
     VeskTolvaneProcessor processor;
-    auto* source = processor.state.getParameter ("source");
-    source->setValueNotifyingHost (source->convertTo0to1 (1.0f)); // LIVE
+    processor.setCurrentProgram (live);
     juce::MemoryBlock block;
     processor.getStateInformation (block);
     return block;
@@ -74,9 +81,10 @@ float peakOf (const juce::File& wav)
 
 struct RunningApp
 {
+    // On the test's own display, so the test can reach its window.
     RunningApp()
     {
-        process.start (juce::StringArray { "xvfb-run", "-a", appPath }, 0);
+        process.start (juce::StringArray { appPath }, 0);
     }
 
     ~RunningApp()
@@ -85,17 +93,15 @@ struct RunningApp
         process.kill();
     }
 
-    // A clean quit: the app treats SIGINT as a request to quit and saves its state.
+    // A clean quit: closing the window stores the state, then the app quits.
     bool quit()
     {
-        vesk::test::signalProcesses (appPath, SIGINT);
-        for (int i = 0; i < 100; ++i)
+        if (! vesk::test::askWindowToClose ("VESK TOLVANE"))
         {
-            if (! vesk::test::processIsRunning (appPath))
-                return true;
-            juce::Thread::sleep (100);
+            ADD_FAILURE() << "the app's window was not found";
+            return false;
         }
-        return false;
+        return process.waitForProcessToFinish (10000);
     }
 
     juce::ChildProcess process;

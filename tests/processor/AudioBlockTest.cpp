@@ -251,6 +251,10 @@ TEST_F (AudioBlock, StandaloneLfosFollowTheEnginesClockAtTempo)
     set (*standalone, param::lfo1On, 1.0f);
     set (*standalone, param::lfo1Rate, 0.0f);
 
+    // Whatever a play head says, the standalone plays on its own clock at TEMPO.
+    head.info = hostAt (90.0, 8.0, true);
+    standalone->setPlayHead (&head);
+
     juce::MidiBuffer midi;
     run (64, midi, standalone.get());
     const double clock = standalone->engine.clock;
@@ -258,6 +262,9 @@ TEST_F (AudioBlock, StandaloneLfosFollowTheEnginesClockAtTempo)
 
     run (64, midi, standalone.get());
     EXPECT_FLOAT_EQ (standalone->lfoValues[0].load(), lfoValue (lfoShape::drift, clock / getLfoRateBeats (0, 4), 7919));
+    EXPECT_FALSE (standalone->padEngine->hostPlaying.load());
+    EXPECT_NEAR (standalone->padEngine->hostBpm.load(), 200.0, 1.0e-3);
+    standalone->setPlayHead (nullptr);
 }
 
 TEST_F (AudioBlock, PositionChangeResetsTheScanButNotOnTheFirstBlock)

@@ -122,3 +122,40 @@ TEST (ParameterLayout, HostTextIsTheValueTextWhateverTheLengthAsked)
     EXPECT_EQ (tempo->getText (normalised, 2), "100.0 BPM");
     EXPECT_EQ (tempo->getLabel(), "BPM");
 }
+
+TEST (ParameterLayout, ToggleAndChoiceDefaultsAreTakenFromTheirRowsDefault)
+{
+    const struct { ParamSpec::Kind kind; float defaultValue; float expected; } cases[] {
+        { ParamSpec::toggle, 0.5f, 1.0f },  // on from 0.5
+        { ParamSpec::toggle, 0.49f, 0.0f },
+        { ParamSpec::choice, 2.9f, 2.0f },  // truncated, never rounded up
+        { ParamSpec::choice, 0.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        ParamSpec spec;
+        spec.id = "probe";
+        spec.name = "PROBE";
+        spec.kind = c.kind;
+        spec.minValue = 0.0f;
+        spec.maxValue = c.kind == ParamSpec::toggle ? 1.0f : 3.0f;
+        spec.defaultValue = c.defaultValue;
+        spec.choices = { "A", "B", "C", "D" };
+
+        const auto parameter = makeRowParameter (spec);
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getDefaultValue()), c.expected) << c.defaultValue;
+        EXPECT_EQ (parameter->getLabel(), "") << c.defaultValue;
+    }
+}
+
+TEST (ParameterLayout, TypedTextIsReadAsItsLeadingNumberInPlainUnits)
+{
+    VeskTolvaneProcessor processor;
+    auto* position = processor.params[param::position]; // a percent row, 0..1
+    auto* scan = processor.params[param::scan];         // the x unit
+
+    EXPECT_FLOAT_EQ (position->convertFrom0to1 (position->getValueForText ("35%")), getParamSpec (param::position).maxValue);
+    EXPECT_FLOAT_EQ (position->convertFrom0to1 (position->getValueForText ("0.25")), 0.25f);
+    EXPECT_FLOAT_EQ (scan->getValueForText ("x 1.00"), scan->convertTo0to1 (0.0f));
+}

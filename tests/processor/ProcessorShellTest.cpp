@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace vesk::tolvane;
 
 TEST (ProcessorShell, StartsWithTheInitIdentityAndDefaultMidiSettings)
@@ -115,4 +117,21 @@ TEST (ProcessorShell, PrepareCopiesTheCurrentValuesAndReportsNoLatency)
     EXPECT_NEAR (processor.heardValues[param::size].load(), 600.0f, 0.01f);
     EXPECT_EQ (processor.getLatencySamples(), 0);
     EXPECT_DOUBLE_EQ (processor.engine.sampleRate, 44100.0);
+}
+
+TEST (ProcessorShell, TheTimerDoesNothingOffTheMessageThread)
+{
+    VeskTolvaneProcessor processor;
+    processor.stopTimer();
+    processor.midiMap->pendingProgram = 5; // as a program change from the audio block leaves it
+
+    std::thread other ([&processor] { processor.timerCallback(); });
+    other.join();
+
+    EXPECT_EQ (processor.factory, 0);
+    EXPECT_EQ (processor.midiMap->pendingProgram.load(), 5);
+
+    processor.timerCallback();
+    EXPECT_EQ (processor.factory, 5);
+    EXPECT_EQ (processor.midiMap->pendingProgram.load(), -1);
 }
