@@ -426,9 +426,14 @@ TEST_F (MapScanTest, PreloadFillsTheCacheAndTrimsTheLowestUnaskedFirst)
     const std::vector<int> later { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69 };
     map.preload (later);
     {
+        // The trim to 48 happens inside preload; loads of the new ones may land
+        // before the lock is ours again, so only they can have been added.
         const juce::ScopedLock sl (map.lock);
-        EXPECT_EQ (map.cache.size(), 48u);
+        EXPECT_GE (map.cache.size(), 48u);
+        EXPECT_LE (map.cache.size(), 58u);
         EXPECT_EQ (map.cache.begin()->first, 12); // 0..11 went first
+        for (int index = 12; index < 60; ++index)
+            EXPECT_EQ (map.cache.count (index), 1u) << index;
     }
 
     ASSERT_TRUE (waitUntil (settled));
