@@ -66,6 +66,11 @@ if [ "$mode" = run ]; then
 fi
 
 cmake --build "$build" -j "$jobs"
-cd "$build"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --output-on-failure --no-tests=error -j "$jobs"
+(
+    cd "$build"
+    xvfb-run -a -s "-screen 0 1920x1080x24" \
+        ctest --output-on-failure --no-tests=error -j "$jobs"
+)
+
+# The suites that need no display once more, under ThreadSanitizer.
+"$root/.ci/tsan"
