@@ -86,36 +86,32 @@ public:
     template <typename Visitor>
     void forEachActive (Visitor&& visit) noexcept
     {
-        for (int word = 0; word < numWords; ++word)
-        {
-            auto bits = activeBits[(std::size_t) word];
-
-            while (bits != 0)
-            {
-                const int index = word * 64 + std::countr_zero (bits);
-                bits &= bits - 1;
-                visit (index, drops[(std::size_t) index]);
-            }
-        }
+        visitActive (*this, visit);
     }
 
     template <typename Visitor>
     void forEachActive (Visitor&& visit) const noexcept
     {
+        visitActive (*this, visit);
+    }
+
+private:
+    template <typename Pool, typename Visitor>
+    static void visitActive (Pool& pool, Visitor& visit) noexcept
+    {
         for (int word = 0; word < numWords; ++word)
         {
-            auto bits = activeBits[(std::size_t) word];
+            auto bits = pool.activeBits[(std::size_t) word];
 
             while (bits != 0)
             {
                 const int index = word * 64 + std::countr_zero (bits);
                 bits &= bits - 1;
-                visit (index, drops[(std::size_t) index]);
+                visit (index, pool.drops[(std::size_t) index]);
             }
         }
     }
 
-private:
     static constexpr int numWords = capacity / 64;
     static std::uint64_t bit (int index) noexcept { return std::uint64_t { 1 } << (index % 64); }
 

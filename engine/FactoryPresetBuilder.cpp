@@ -4,18 +4,6 @@
 
 namespace vesk::tolvane::factory
 {
-namespace
-{
-    int findRow (const juce::String& id)
-    {
-        for (int row = 0; row < kNumParams; ++row)
-            if (getParamSpec (row).id == id)
-                return row;
-
-        return -1;
-    }
-}
-
 Builder::Builder (const char* name, const char* category)
 {
     preset.name = name;
@@ -27,7 +15,7 @@ Builder::Builder (const char* name, const char* category)
 
 Builder& Builder::set (const juce::String& id, double value)
 {
-    const int row = findRow (id);
+    const int row = findParamIndex (id);
     if (row < 0)
         return fault ("no parameter \"" + id + "\"");
 
@@ -37,7 +25,7 @@ Builder& Builder::set (const juce::String& id, double value)
 
 Builder& Builder::choose (const juce::String& id, const juce::String& choice)
 {
-    const int row = findRow (id);
+    const int row = findParamIndex (id);
     if (row < 0)
         return fault ("no parameter \"" + id + "\"");
 

@@ -156,6 +156,15 @@ const ParamSpec& getParamSpec (int index)
     return table[(size_t) std::clamp (index, 0, kNumParams - 1)];
 }
 
+int findParamIndex (const juce::String& id)
+{
+    for (int row = 0; row < kNumParams; ++row)
+        if (getParamSpec (row).id == id)
+            return row;
+
+    return -1;
+}
+
 juce::String partOf (int index)
 {
     using namespace param;

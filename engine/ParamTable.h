@@ -47,6 +47,9 @@ const ParamSpec& getParamSpec (int index);
 // "LFO"), or empty for the rows outside any module and for indices out of range.
 juce::String partOf (int index);
 
+// The row whose id this is, or -1 when no row has it.
+int findParamIndex (const juce::String& id);
+
 struct LfoTarget
 {
     const char* name;

@@ -1,5 +1,7 @@
 #include "engine/SampleLoader.h"
 
+#include "engine/SoundFileChecks.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -13,19 +15,7 @@ namespace vesk::tolvane
 {
 namespace
 {
-constexpr juce::int64 kMinimumFrames = 64;
 constexpr double kMaximumSeconds = 120.0;
-constexpr double kHighestSampleRate = 768000.0;
-
-// A frame wider than the decoders' fixed scratch space makes some of them spin
-// forever, so a header claiming more channels than any real file is refused.
-constexpr unsigned int kMostChannels = 64;
-
-bool isRegularFile (const juce::File& file)
-{
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
 
 // A file stream that only ever opens a regular file: opening is non-blocking (so a
 // FIFO cannot stall the caller) and the kind is checked on the opened descriptor,
@@ -140,8 +130,7 @@ std::shared_ptr<const Sample> load (const juce::File& file, juce::AudioFormatMan
     // The header is untrusted: its rate and length decide how much is allocated.
     const double rate = reader->sampleRate;
 
-    if (reader->lengthInSamples < kMinimumFrames || ! std::isfinite (rate) || rate <= 0.0
-        || rate > kHighestSampleRate || reader->numChannels == 0 || reader->numChannels > kMostChannels)
+    if (! hasUsableHeader (*reader))
         return {};
 
     const auto maximumFrames = static_cast<juce::int64> (rate * kMaximumSeconds);

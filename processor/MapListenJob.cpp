@@ -1,5 +1,6 @@
 #include "processor/MapJobs.h"
 
+#include "engine/SoundFileChecks.h"
 #include "processor/OpeningMeasures.h"
 #include "processor/SoundFolderWalk.h"
 
@@ -11,15 +12,7 @@ namespace vesk::tolvane
 {
 namespace
 {
-constexpr juce::int64 kShortestFile = 64;
 constexpr double kOpeningSeconds = 2.0;
-
-// A header is untrusted: its rate decides how much the opening needs.
-constexpr double kHighestSampleRate = 768000.0;
-
-// A frame wider than the decoders' fixed scratch space makes some of them spin
-// forever, which would hold a pool thread for good; no real file has more.
-constexpr unsigned int kMostChannels = 64;
 }
 
 Map::ListenJob::ListenJob (Map& owner, const juce::File& folderToScan, int generationMadeUnder)
@@ -44,8 +37,8 @@ std::optional<Map::Stone> Map::ListenJob::listen (const juce::File& file, juce::
 
     const double rate = reader->sampleRate;
 
-    if (! std::isfinite (rate) || rate <= 0.0 || rate > kHighestSampleRate
-        || reader->numChannels == 0 || reader->numChannels > kMostChannels || reader->lengthInSamples < kShortestFile)
+    // The header is untrusted: its rate decides how much the opening needs.
+    if (! hasUsableHeader (*reader))
         return std::nullopt;
 
     const auto opening = (int) std::min<juce::int64> (reader->lengthInSamples, (juce::int64) (kOpeningSeconds * rate));

@@ -23,14 +23,6 @@ bool isStoredInShores (int row)
         && row != param::tempo;
 }
 
-int rowOfId (const juce::String& id)
-{
-    for (int row = 0; row < kNumParams; ++row)
-        if (getParamSpec (row).id == id)
-            return row;
-
-    return -1;
-}
 }
 
 juce::ValueTree makeShoresTree (const VeskTolvaneProcessor::ShoreSet& shores)
@@ -79,7 +71,7 @@ VeskTolvaneProcessor::ShoreSet readShoresTree (const juce::ValueTree& ondrel)
 
         for (const auto& token : juce::StringArray::fromTokens (element[valuesKey].toString(), " \t\r\n", ""))
         {
-            const int row = rowOfId (token.upToFirstOccurrenceOf ("=", false, false));
+            const int row = findParamIndex (token.upToFirstOccurrenceOf ("=", false, false));
 
             if (row < 0)
                 continue;

@@ -10,6 +10,36 @@
 
 using namespace vesk::tolvane;
 
+namespace
+{
+// Swaps the whole set of stored shores as one undoable action.
+class ShoresSwap : public juce::UndoableAction
+{
+public:
+    ShoresSwap (VeskTolvaneProcessor& ownerIn, const VeskTolvaneProcessor::ShoreSet& beforeIn, const VeskTolvaneProcessor::ShoreSet& afterIn)
+        : owner (&ownerIn), before (beforeIn), after (afterIn)
+    {
+    }
+
+    bool perform() override
+    {
+        owner->putShores (after);
+        return true;
+    }
+
+    bool undo() override
+    {
+        owner->putShores (before);
+        return true;
+    }
+
+private:
+    VeskTolvaneProcessor* owner;
+    VeskTolvaneProcessor::ShoreSet before;
+    VeskTolvaneProcessor::ShoreSet after;
+};
+}
+
 void VeskTolvaneProcessor::crossShores (int numSamples, double bpm, bool useHost, double hostPpq) noexcept
 {
     if (! isToggleOn (values[param::ondrelOn]))
@@ -67,31 +97,6 @@ void VeskTolvaneProcessor::putShores (const ShoreSet& set)
 
 void VeskTolvaneProcessor::changeShores (const ShoreSet& set, const juce::String& label)
 {
-    class ShoresSwap : public juce::UndoableAction
-    {
-    public:
-        ShoresSwap (VeskTolvaneProcessor& ownerIn, const ShoreSet& beforeIn, const ShoreSet& afterIn)
-            : owner (&ownerIn), before (beforeIn), after (afterIn)
-        {
-        }
-
-        bool perform() override
-        {
-            owner->putShores (after);
-            return true;
-        }
-
-        bool undo() override
-        {
-            owner->putShores (before);
-            return true;
-        }
-
-    private:
-        VeskTolvaneProcessor* owner;
-        ShoreSet before;
-        ShoreSet after;
-    };
 
     undoManager.beginNewTransaction (vesk::tolvane::ui::HistoryPanel::name (label));
     undoManager.perform (new ShoresSwap (*this, shores, set));
@@ -99,30 +104,6 @@ void VeskTolvaneProcessor::changeShores (const ShoreSet& set, const juce::String
 
 juce::StringArray VeskTolvaneProcessor::applyReset (const juce::StringArray& parts)
 {
-    class ShoresSwap : public juce::UndoableAction
-    {
-    public:
-        ShoresSwap (VeskTolvaneProcessor& ownerIn, const ShoreSet& beforeIn)
-            : owner (&ownerIn), before (beforeIn)
-        {
-        }
-
-        bool perform() override
-        {
-            owner->putShores (ShoreSet {});
-            return true;
-        }
-
-        bool undo() override
-        {
-            owner->putShores (before);
-            return true;
-        }
-
-    private:
-        VeskTolvaneProcessor* owner;
-        ShoreSet before;
-    };
 
     ParamValues next {};
     for (size_t row = 0; row < next.size(); ++row)
@@ -148,7 +129,7 @@ juce::StringArray VeskTolvaneProcessor::applyReset (const juce::StringArray& par
     setValues (next, vesk::tolvane::ui::HistoryPanel::name ("RESET  " + done.joinIntoString (" ")));
 
     if (emptyShores)
-        undoManager.perform (new ShoresSwap (*this, shores));
+        undoManager.perform (new ShoresSwap (*this, shores, ShoreSet {}));
 
     return done;
 }

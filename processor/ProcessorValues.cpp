@@ -61,14 +61,6 @@ void setWithGesture (juce::RangedAudioParameter& parameter, float plainValue)
     parameter.endChangeGesture();
 }
 
-int rowOfId (const juce::String& id)
-{
-    for (int row = 0; row < kNumParams; ++row)
-        if (getParamSpec (row).id == id)
-            return row;
-
-    return -1;
-}
 }
 
 void VeskTolvaneProcessor::setValues (const ParamValues& newValues, const juce::String& name)
@@ -181,7 +173,7 @@ std::optional<ParamValues> VeskTolvaneProcessor::filePresetValues (const juce::F
         if (! child.hasProperty (idKey) || ! child.hasProperty (valueKey))
             continue;
 
-        const int row = rowOfId (child[idKey].toString());
+        const int row = findParamIndex (child[idKey].toString());
 
         if (row < 0)
             continue;

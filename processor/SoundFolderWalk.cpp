@@ -19,12 +19,6 @@ struct DirectoryCloser
 };
 }
 
-bool isRegularFile (const juce::File& file)
-{
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
-
 std::optional<std::vector<juce::File>> collectSoundFiles (const juce::File& folder,
                                                          const juce::String& extensions,
                                                          int limit,

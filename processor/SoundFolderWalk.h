@@ -18,8 +18,4 @@ std::optional<std::vector<juce::File>> collectSoundFiles (const juce::File& fold
                                                          const juce::String& extensions,
                                                          int limit,
                                                          const std::function<bool()>& shouldStop);
-
-// Whether the path names a regular file (after following symbolic links): the
-// only kind the scan opens, so that a fifo can never stall it.
-bool isRegularFile (const juce::File& file);
 }
