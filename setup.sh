@@ -26,7 +26,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth npm
+    xvfb xauth
     jackd2 jalv lilv-utils procps
 )
 
@@ -36,6 +36,10 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
+# npm may come with a Node.js installed outside Debian's packages; any npm will do.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
+fi
 if [ "${#missing[@]}" -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     "${sudo_cmd[@]}" apt-get update
