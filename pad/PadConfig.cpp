@@ -139,14 +139,12 @@ juce::String Engine::valueText (int target, float normalisedValue) const
     if (label.isEmpty())
         return text;
 
-    // A row's own text often shows its unit in its own way ("14 / s", "x 1.00"),
-    // and a label that only repeats the parameter's name ("thread" on THREAD) is
-    // no unit at all: in every such case the text stands alone.
+    // A row's own text often shows its unit in its own way ("14 / s", "x 1.00"):
+    // then the text stands alone, so no unit is ever shown twice.
     const auto bareText = withoutBlanks (text);
     const auto bareLabel = withoutBlanks (label);
 
-    if (bareText.endsWithIgnoreCase (bareLabel) || bareText.startsWithIgnoreCase (bareLabel)
-        || parameter.getName (64).trim().equalsIgnoreCase (label))
+    if (bareText.endsWithIgnoreCase (bareLabel) || bareText.startsWithIgnoreCase (bareLabel))
         return text;
 
     return text + " " + label;

@@ -134,7 +134,7 @@ void Engine::releaseTouch()
 void Engine::restartDrift()
 {
     driftStep = -1;
-    driftLegOpen = false;
+    drawnLegStep = noLeg;
 }
 
 void Engine::recentreDrive()
@@ -372,16 +372,18 @@ juce::Point<float> Engine::driftPointAt (double phase, float size)
     // A far-off position wraps; only a change of quarter matters.
     const int quarter = (int) (juce::int64) std::fmod (whole, 4294967296.0);
 
-    if (! driftLegOpen || quarter != driftStep)
+    const bool afresh = drawnLegStep == noLeg || driftStep != drawnLegStep;
+
+    if (afresh || quarter != driftStep)
     {
-        driftFrom = driftLegOpen ? driftTo : driveCentre;
+        driftFrom = afresh ? driveCentre : driftTo;
 
         const float rx = random.nextFloat();
         const float ry = random.nextFloat();
         driftTo = clamped01 ({ driveCentre.x + size / 2.0f * (2.0f * rx - 1.0f),
                                driveCentre.y + size / 2.0f * (2.0f * ry - 1.0f) });
         driftStep = quarter;
-        driftLegOpen = true;
+        drawnLegStep = quarter;
     }
 
     return driftPoint (driftFrom, driftTo, (float) (quarters - whole));

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -144,8 +145,7 @@ public:
     juce::Point<float> driveCentre { 0.5f, 0.5f };
     double drivePhase = 0.0; // free-running phase, in turns
     double lastTickMs = 0.0; // 0 = no tick yet
-    int driftStep = -1;      // quarter turn of the current DRIFT leg
-    bool driftLegOpen = false; // a leg exists; kept apart because a count-in's quarter is -1 too
+    int driftStep = -1;      // quarter turn of the current DRIFT leg; -1 = start afresh from the centre
     juce::Point<float> driftFrom;
     juce::Point<float> driftTo;
     juce::Random random;
@@ -171,6 +171,12 @@ private:
     void moveAxes (juce::Point<float> point);
 
     std::array<juce::String, 4> axisIds; // made once, so the listener compares without allocating
+
+    // The quarter of the DRIFT leg the engine drew last. A count-in's quarter is
+    // -1 too, so a `driftStep` put back to -1 from outside (the pad window picking
+    // a shape) is told from one by differing from this.
+    static constexpr int noLeg = std::numeric_limits<int>::min();
+    int drawnLegStep = noLeg;
 
     JUCE_DECLARE_NON_COPYABLE (Engine)
 };

@@ -217,3 +217,23 @@ TEST (PadDrive, DriftInAHostsCountInStartsFromTheCentre)
     rig.tick();
     EXPECT_EQ (rig.engine->driftFrom, rig.engine->driveCentre);
 }
+
+TEST (PadDrive, DriftPutBackToMinusOneStartsItsNextLegAtTheCentre)
+{
+    PadRig rig;
+    rig.engine->hostBpm = 60.0;
+    rig.engine->set ("size", 0.4);
+    startDrive (rig, drift, quarterNote, false);
+
+    rig.tick();
+    rig.tick (125.0);
+    rig.tick (250.0); // well into the second leg, away from the centre
+    ASSERT_EQ (rig.engine->driftStep, 1);
+
+    // What the pad window does after a shape is picked.
+    rig.engine->driftStep = -1;
+    rig.tick (16.0);
+
+    EXPECT_EQ (rig.engine->driftStep, 1);
+    EXPECT_EQ (rig.engine->driftFrom, rig.engine->driveCentre);
+}

@@ -275,7 +275,11 @@ TEST (PadValueText, AddsTheUnitOnlyWhereTheTextLacksIt)
     EXPECT_TRUE (text ("density", 14.0f).endsWith ("/ s")) << text ("density", 14.0f);
     EXPECT_EQ (text ("density", 14.0f).indexOf ("s"), text ("density", 14.0f).lastIndexOf ("s"));
     EXPECT_EQ (text ("scan", 1.0f), "x 1.00");
-    EXPECT_EQ (text ("thread", 2.0f), "3");
+
+    // The thread's text is a bare number: its label follows it, although the
+    // label reads like the parameter's own name.
+    EXPECT_EQ (text ("thread", 2.0f), "3 thread");
+    EXPECT_EQ (text ("thread", 2.5f), "3.5 thread");
 
     EXPECT_EQ (text ("size", 140.0f), "140 ms");
     EXPECT_EQ (text ("tone", 9000.0f), "9.00 kHz");

@@ -4,19 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 class PlayingHost final : public juce::AudioPlayHead
 {
 public:
-    juce::Optional<PositionInfo> getPosition() const override
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+
+    PositionInfo info = []
     {
-        PositionInfo info;
-        info.setBpm (90.0);
-        info.setPpqPosition (6.5);
-        info.setIsPlaying (true);
-        return info;
-    }
+        PositionInfo playing;
+        playing.setBpm (90.0);
+        playing.setPpqPosition (6.5);
+        playing.setIsPlaying (true);
+        return playing;
+    }();
 };
 }
 
@@ -84,4 +88,44 @@ TEST (ProcessorPad, EachBlockTellsThePadTheHostsTime)
 
     EXPECT_EQ (processor.padEngine->hostBpm.load(), 120.0);
     EXPECT_FALSE (processor.padEngine->hostPlaying.load());
+}
+
+TEST (ProcessorPad, ThePadFollowsTheHostOnlyWhenItPlaysAndGivesAPosition)
+{
+    struct Case
+    {
+        const char* what;
+        std::optional<double> bpm;
+        std::optional<double> ppq;
+        bool playing;
+        double padBpm;
+        bool padPlaying;
+    };
+
+    const Case cases[] {
+        { "playing without a position", 100.0, std::nullopt, true, 100.0, false },
+        { "stopped at a position", 100.0, 3.0, false, 100.0, false },
+        { "a tempo of 0", 0.0, 3.0, true, 120.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        VeskTolvaneProcessor processor;
+        processor.prepareToPlay (48000.0, 64);
+
+        PlayingHost host;
+        host.info = {};
+        if (c.bpm) host.info.setBpm (*c.bpm);
+        if (c.ppq) host.info.setPpqPosition (*c.ppq);
+        host.info.setIsPlaying (c.playing);
+        processor.setPlayHead (&host);
+
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        processor.setPlayHead (nullptr);
+
+        EXPECT_EQ (processor.padEngine->hostBpm.load(), c.padBpm) << c.what;
+        EXPECT_EQ (processor.padEngine->hostPlaying.load(), c.padPlaying) << c.what;
+    }
 }
