@@ -441,6 +441,94 @@ TEST (Drops, LiveDropsStayBehindTheWriteHead)
     EXPECT_GT (reversed, 0);
 }
 
+TEST (Drops, SpawnSetsLengthLoudnessAndStretch)
+{
+    // One drop at sample 0 of a 48000-frame thread read from a quarter of the way in, no spray, centred.
+    struct Case { float size, density, threadLevel, reverse; int note; float velocity;
+                  int length; float amplitude; double speed; };
+    const Case cases[] = {
+        { 100.0f, 10.0f, 0.8f, 0.0f, -1, 1.0f, 4800, 0.8f, 1.0 },   // overlap 1: full level
+        { 400.0f, 10.0f, 0.4f, 1.0f, -1, 1.0f, 19200, 0.2f, 1.0 },  // overlap 4 halves it, level 0.4 halves again
+        { 100.0f, 40.0f, 0.8f, 0.0f, 72, 0.5f, 4800, 0.2f, 2.0 },   // a KEYS voice: its velocity, its octave up
+        { 100.0f, 40.0f, 0.8f, 1.0f, 72, 0.5f, 4800, 0.2f, 2.0 },
+        { 0.1f, 10.0f, 0.8f, 0.0f, -1, 1.0f, 16, 0.8f, 1.0 },       // never shorter than 16 samples
+    };
+
+    for (const auto& c : cases)
+    {
+        EngineRig rig;
+        freeStreamOnAThread (rig, c.density);
+        rig.values[param::size] = c.size;
+        rig.values[param::thread1Level] = c.threadLevel;
+        rig.values[param::reverse] = c.reverse;
+        rig.values[param::position] = 0.25f;
+        rig.values[param::spray] = 0.0f;
+        rig.values[param::pan] = 0.0f;
+        if (c.note >= 0)
+        {
+            rig.values[param::keysOn] = 1.0f;
+            holdVoice (*rig.engine, 0, c.note, c.velocity);
+        }
+
+        rig.run (8); // shorter than the shortest drop
+        ASSERT_EQ (rig.engine->numSpawned, 1) << "size " << c.size;
+        ASSERT_TRUE (rig.engine->drops[0].active);
+        const Drop& drop = rig.engine->drops[0];
+        EXPECT_EQ (drop.age, 8);
+        const double extent = c.speed * c.length;
+        const bool reversed = c.reverse > 0.5f;
+
+        EXPECT_EQ (drop.length, c.length) << "size " << c.size;
+        EXPECT_FLOAT_EQ (drop.gainLeft, c.amplitude * std::cos (0.5f * 1.57079632679489662f));
+        EXPECT_FLOAT_EQ (drop.gainRight, c.amplitude * std::sin (0.5f * 1.57079632679489662f));
+        EXPECT_NEAR (drop.span, extent / 48000.0, 1.0e-7);
+        EXPECT_EQ (drop.reversed, reversed);
+        EXPECT_DOUBLE_EQ (drop.increment, reversed ? -c.speed : c.speed);
+        // A backwards drop starts at the far end of the stretch a forward one would cover.
+        EXPECT_NEAR (drop.position - drop.age * drop.increment, 12000.0 + (reversed ? extent : 0.0), 1.0e-6)
+            << "size " << c.size << " reverse " << c.reverse;
+    }
+}
+
+TEST (Drops, KeysEnvelopeRisesHoldsFallsAndRestrikesFromWhereItIs)
+{
+    EngineRig rig; // no source: the envelopes move all the same
+    rig.values[param::keysOn] = 1.0f;
+    rig.values[param::keysAttack] = 10.0f;  // 480 samples
+    rig.values[param::keysRelease] = 5.0f;  // 240 samples (below the row's range, as a host may send)
+    auto& voice = rig.engine->voices[4];
+    holdVoice (*rig.engine, 4, 64);
+
+    rig.run (240);
+    EXPECT_EQ (voice.state, Stream::attack);
+    EXPECT_NEAR (voice.level, 0.5f, 1.0e-4f);
+    rig.run (230);
+    EXPECT_EQ (voice.state, Stream::attack);
+    rig.run (20);
+    EXPECT_EQ (voice.state, Stream::sustain);
+    EXPECT_EQ (voice.level, 1.0f);
+    rig.run (1000);
+    EXPECT_EQ (voice.level, 1.0f) << "sustain holds";
+
+    voice.state = Stream::release;
+    rig.run (120);
+    EXPECT_EQ (voice.state, Stream::release);
+    EXPECT_NEAR (voice.level, 0.5f, 1.0e-4f);
+
+    // Struck again while releasing: the attack climbs from the level it found.
+    voice.state = Stream::attack;
+    rig.run (120);
+    EXPECT_NEAR (voice.level, 0.75f, 1.0e-4f);
+
+    voice.state = Stream::release;
+    rig.run (170);
+    EXPECT_EQ (voice.state, Stream::release);
+    rig.run (20);
+    EXPECT_EQ (voice.state, Stream::idle);
+    EXPECT_EQ (voice.level, 0.0f);
+    EXPECT_EQ (voice.note, -1);
+}
+
 TEST (Drops, PoolOfOneHundredNinetyTwoFillsAndStops)
 {
     EngineRig rig;
