@@ -272,7 +272,9 @@ void Engine::spawn (const ParamValues& values, Stream& stream, int voice, float 
         // Stay behind the write head for the drop's whole life, and never reach back past what the ring holds.
         const double available = (double) std::min ((std::int64_t) liveLength, liveCount);
         const double margin = (reversed ? extent : 0.0) + (extent > (double) length ? extent - (double) length + 64.0 : 64.0);
-        const double room = std::max (0.0, available - margin - extent - 256.0);
+        // The oldest frame moves on by `length` while the drop sounds, so a drop slower
+        // than real time must start far enough from it not to be overtaken (a click).
+        const double room = std::max (0.0, available - margin - std::max (extent, (double) length) - 256.0);
         first = (double) liveWrite - ((1.0 - (double) start) * room + margin);
     }
     else

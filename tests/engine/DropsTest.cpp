@@ -441,6 +441,43 @@ TEST (Drops, LiveDropsStayBehindTheWriteHead)
     EXPECT_GT (reversed, 0);
 }
 
+TEST (Drops, SlowLiveDropsAreNeverOvertakenByTheOldestFrame)
+{
+    // A drop slower than real time falls back while the ring moves on under it: it must
+    // start far enough from the oldest frame that it never reads across it (a click).
+    EngineRig rig;
+    rig.values[param::source] = 1.0f;
+    rig.values[param::density] = 40.0f;
+    rig.values[param::chaos] = 1.0f;
+    rig.values[param::spray] = 1.0f;
+    rig.values[param::position] = 0.0f;
+    rig.values[param::reverse] = 0.5f;
+    rig.values[param::scatter] = 0.0f;
+    rig.values[param::steps] = 0.0f;
+    rig.values[param::pitch] = -24.0f;
+    rig.values[param::size] = 2000.0f;
+    const int length = rig.engine->liveLength;
+    for (int i = 0; i < length / 64 + 10; ++i)
+        rig.run (64, 0.1f);
+
+    double furthest = 0.0;
+    for (int piece = 0; piece < 48000 * 6 / 64; ++piece)
+    {
+        rig.run (64, 0.1f);
+        rig.engine->drops.forEachActive ([&] (int, const Drop& drop)
+        {
+            double d = (double) rig.engine->liveWrite + 1.0 - drop.position;
+            while (d < 0.0)
+                d += length;
+            while (d >= length)
+                d -= length;
+            furthest = std::max (furthest, d);
+        });
+    }
+    EXPECT_GT (rig.engine->numSpawned, 100);
+    EXPECT_LE (furthest, (double) length - 256.0 + 1.0e-6);
+}
+
 TEST (Drops, SpawnSetsLengthLoudnessAndStretch)
 {
     // One drop at sample 0 of a 48000-frame thread read from a quarter of the way in, no spray, centred.
