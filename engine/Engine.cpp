@@ -297,10 +297,9 @@ void Engine::runEffects (const ParamValues& values, const Piece& piece, int numS
 
         vesk::SpaceReverb::Params params;
         params.type = std::clamp (wholeNumber (values[param::spaceType]), 0, 5);
-        // The reverb keeps its smoothed size across resets: a size that is not a number would stay for good.
-        params.size = finiteOrZero (values[param::spaceSize]);
-        params.decay = finiteOrZero (values[param::spaceDecay]);
-        params.mix = finiteOrZero (values[param::spaceMix]);
+        params.size = values[param::spaceSize]; // the reverb guards its own settings
+        params.decay = values[param::spaceDecay];
+        params.mix = values[param::spaceMix];
         space.process (spaceInLeft.data(), spaceInRight.data(), echoWetLeft.data(), echoWetRight.data(),
                        numSamples, params);
     }

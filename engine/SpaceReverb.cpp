@@ -31,7 +31,10 @@ namespace
 
 void SpaceReverb::prepare (double newSampleRate)
 {
-    sampleRate = newSampleRate;
+    // Every length and coefficient divides by the rate: one that is not above 0 keeps the rate it has.
+    if (std::isfinite (newSampleRate) && newSampleRate > 0.0)
+        sampleRate = newSampleRate;
+
     const double r = sampleRate;
 
     preDelay.assign ((size_t) (0.26 * r) + 8, 0.0f);
@@ -111,8 +114,12 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
     const bool isCloud = type == (int) Type::cloud;
 
     const Shape& shape = shapes[(size_t) type];
-    const float sizeTarget = std::clamp (params.size, 0.0f, 1.0f);
-    const float decaySeconds = params.decay < 0.2f ? 0.2f : std::min (params.decay, shape.longestDecay);
+
+    // The smoothed size survives every reset, so a size that is not a number would silence the reverb for
+    // good: it leaves the glide where it is. A decay that is not a number counts as the shortest, a mix as 0.
+    const float sizeTarget = std::isnan (params.size) ? size : std::clamp (params.size, 0.0f, 1.0f);
+    const float decaySeconds = ! (params.decay >= 0.2f) ? 0.2f : std::min (params.decay, shape.longestDecay);
+    const float mix = std::isfinite (params.mix) ? params.mix : 0.0f;
 
     const float sizeCoefficient = onePoleCoefficient (2.0, sampleRate);
     const float springLowCoefficient = onePoleCoefficient (4200.0, sampleRate);
@@ -284,8 +291,8 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
             }
         }
 
-        outL[sample] += wetL * params.mix;
-        outR[sample] += wetR * params.mix;
+        outL[sample] += wetL * mix;
+        outR[sample] += wetR * mix;
     }
 
     lineWrite = lineWrites;

@@ -37,13 +37,15 @@ public:
         float mix = 0.25f;   // SPACE MIX
     };
 
-    // Sizes every line for the rate and clears them (message thread only).
+    // Sizes every line for the rate and clears them (message thread only); a rate that is not above 0 keeps
+    // the one it has.
     void prepare (double newSampleRate);
 
     // Clears the tail; the rate, the lengths, the smoothed size and the last type stay.
     void reset() noexcept;
 
-    // Adds the wet signal of n samples, times params.mix, into outL and outR. A null input counts as silence.
+    // Adds the wet signal of n samples, times params.mix, into outL and outR. A null input counts as silence;
+    // settings that are not numbers never reach the state (see process).
     void process (const float* inL, const float* inR, float* outL, float* outR, int n, const Params& params) noexcept;
 
     int lineLength (int line) const noexcept { return (int) lines[(std::size_t) line].size(); }

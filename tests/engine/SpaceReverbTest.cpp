@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using vesk::SpaceReverb;
@@ -218,4 +219,77 @@ TEST (SpaceReverb, AddsNothingBeforeItIsPrepared)
     reverb.process (in.data(), in.data(), outL.data(), outR.data(), 64, paramsFor (0, 0.5f, 2.0f));
     EXPECT_EQ (outL, std::vector<float> (64, 0.25f));
     EXPECT_EQ (outR, std::vector<float> (64, 0.25f));
+}
+
+TEST (SpaceReverb, SettingsThatAreNotNumbersNeitherPoisonNorSilenceIt)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int n = 24000;
+
+    // A size that is not a number leaves the glide where it is (0.5 from construction); a decay counts
+    // as the shortest.
+    EXPECT_TRUE (sameResponse (impulseResponse (paramsFor (0, nan, 2.0f), n), impulseResponse (paramsFor (0, 0.5f, 2.0f), n)));
+    EXPECT_TRUE (sameResponse (impulseResponse (paramsFor (5, 0.7f, nan), n), impulseResponse (paramsFor (5, 0.7f, 0.2f), n)));
+
+    // A mix that is not a number adds nothing, and the reverb goes on as before.
+    SpaceReverb reverb;
+    reverb.prepare (rate);
+    std::vector<float> in (256, 0.5f), outL (256, 0.25f), outR (256, 0.25f);
+    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 256, paramsFor (0, nan, nan, nan));
+    EXPECT_EQ (outL, std::vector<float> (256, 0.25f));
+    EXPECT_EQ (outR, std::vector<float> (256, 0.25f));
+    EXPECT_EQ (reverb.smoothedSize(), 0.5f);
+
+    float peak = 0.0f;
+    for (int block = 0; block < 20; ++block)
+    {
+        std::fill (outL.begin(), outL.end(), 0.0f);
+        reverb.process (in.data(), in.data(), outL.data(), outR.data(), 256, paramsFor (0, 0.5f, 2.0f));
+        for (const float x : outL)
+        {
+            ASSERT_TRUE (std::isfinite (x));
+            peak = std::max (peak, std::abs (x));
+        }
+    }
+    EXPECT_GT (peak, 0.01f);
+}
+
+TEST (SpaceReverb, ARateThatIsNotAboveZeroKeepsTheRateItHas)
+{
+    SpaceReverb reverb;
+    reverb.prepare (rate);
+    for (const double bad : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
+    {
+        reverb.prepare (bad);
+        EXPECT_EQ (reverb.lineLength (0), 3200) << bad;
+        EXPECT_EQ (reverb.preDelayLength(), 12488) << bad;
+    }
+}
+
+TEST (SpaceReverb, SpringBandLimitsItsMidButNotItsSide)
+{
+    const auto response = impulseResponse (paramsFor (3, 0.6f, 3.0f), 48000);
+
+    // Brightness as the energy of the first difference over the energy; DC as the mean.
+    const auto measure = [&response] (float sideSign, double& brightness, double& mean)
+    {
+        double energy = 0.0, difference = 0.0, sum = 0.0, previous = 0.0;
+        for (size_t i = 0; i < response.left.size(); ++i)
+        {
+            const double x = 0.5 * ((double) response.left[i] + sideSign * (double) response.right[i]);
+            energy += x * x;
+            difference += (x - previous) * (x - previous);
+            sum += x;
+            previous = x;
+        }
+        brightness = difference / energy;
+        mean = sum / std::sqrt (energy * (double) response.left.size());
+    };
+
+    double midBrightness = 0.0, midMean = 0.0, sideBrightness = 0.0, sideMean = 0.0;
+    measure (1.0f, midBrightness, midMean);
+    measure (-1.0f, sideBrightness, sideMean);
+    EXPECT_LT (midBrightness, 0.6 * sideBrightness) << "the mid passes a low-pass at 4200 Hz";
+    EXPECT_LT (std::abs (midMean), 0.01) << "and a high-pass at 180 Hz";
+    EXPECT_GT (std::abs (sideMean), 0.02) << "which the side does not";
 }
