@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -299,6 +301,53 @@ TEST_F (PluginStateTest, TheBlobIsTheMarkerTheLengthTheCrlfTextAndAZero)
     ASSERT_EQ (threads->getNumChildElements(), 5);
     EXPECT_EQ (threads->getChildElement (0)->getStringAttribute ("factory"), "1");
     EXPECT_EQ (xml->getChildByName ("MIDI_SETTINGS")->getStringAttribute ("programChange"), "1");
+
+    // Hosts hand over blocks that already hold something: the state replaces it.
+    juce::MemoryBlock used (size * 3, false);
+    used.fillWith (0xaa);
+    processor.getStateInformation (used);
+    EXPECT_EQ (used, block);
+}
+
+TEST_F (PluginStateTest, AShoreIsWrittenAsIdValuePairsInRowOrderWithSixSignificantDigits)
+{
+    VeskTolvaneProcessor processor;
+    VeskTolvaneProcessor::ShoreSet shores;
+    shores[5] = shoreOf ("F", 0.0f);
+    shores[5]->values[param::size] = 1234.5678f;
+    shores[5]->values[param::spray] = 1.0e-7f;
+    shores[5]->values[param::position] = 0.1234567f;
+    processor.putShores (shores);
+
+    const auto block = save (processor);
+    const auto xml = juce::parseXML (juce::String::fromUTF8 ((const char*) block.getData() + 8, (int) block.getSize() - 9));
+    ASSERT_NE (xml, nullptr);
+    const auto* ondrel = xml->getChildByName ("ONDREL");
+    ASSERT_NE (ondrel, nullptr);
+    ASSERT_EQ (ondrel->getNumChildElements(), 1);
+
+    const auto* shore = ondrel->getChildElement (0);
+    EXPECT_EQ (shore->getTagName(), "SHORE");
+    EXPECT_EQ (shore->getStringAttribute ("index"), "5");
+    EXPECT_EQ (shore->getStringAttribute ("name"), "F");
+
+    // The standard stream's own format, with the rows a crossing never moves left out.
+    std::ostringstream expected;
+    expected.imbue (std::locale::classic());
+    int pairs = 0;
+
+    for (int row = 0; row < kNumParams; ++row)
+    {
+        if (row == param::freeze || row == param::mixLock || (row >= param::ondrelOn && row <= param::tempo))
+            continue;
+
+        expected << (pairs++ > 0 ? " " : "") << getParamSpec (row).id << "=" << (double) shores[5]->values[(size_t) row];
+    }
+
+    EXPECT_EQ (pairs, 62);
+    EXPECT_EQ (shore->getStringAttribute ("values"), juce::String (expected.str()));
+    EXPECT_TRUE (shore->getStringAttribute ("values").contains (" position=0.123457 "));
+    EXPECT_TRUE (shore->getStringAttribute ("values").contains (" spray=1e-07 size=1234.57 "));
 }
 
 //==============================================================================
@@ -692,6 +741,46 @@ TEST_F (PluginStateTest, NumbersThatAreNotFiniteBecomeTheirDefaults)
     ASSERT_TRUE (values.has_value());
     EXPECT_EQ ((*values)[param::size], getParamSpec (param::size).defaultValue);
     EXPECT_EQ ((*values)[param::spray], getParamSpec (param::spray).defaultValue);
+}
+
+TEST_F (PluginStateTest, NamesBeyondAsciiComeBackWhole)
+{
+    const auto name = juce::String (juce::CharPointer_UTF8 ("R\xc3\x8d\xc3\x93 \xe2\x9c\x93 \xf0\x9f\x8c\x8a \"&<>"));
+
+    VeskTolvaneProcessor source;
+    source.presetName = name;
+    VeskTolvaneProcessor::ShoreSet shores;
+    shores[2] = shoreOf (name, 0.5f);
+    source.putShores (shores);
+
+    VeskTolvaneProcessor target;
+    restore (target, save (source));
+
+    EXPECT_EQ (target.presetName, name);
+    ASSERT_TRUE (target.shores[2].has_value());
+    EXPECT_EQ (target.shores[2]->name, name);
+}
+
+TEST_F (PluginStateTest, RestoredPadAxesDoNotMoveTheRestoredTargets)
+{
+    VeskTolvaneProcessor source;
+    setPlain (source, "position", 0.2f);
+    setPlain (source, "size", 900.0f);
+    setPlain (source, "padX", 0.9f);
+    setPlain (source, "padY", 0.1f);
+    const auto block = save (source);
+
+    VeskTolvaneProcessor target;
+    target.padEngine->timerCallback();
+    restore (target, block);
+
+    for (int tick = 0; tick < 5; ++tick)
+        target.padEngine->timerCallback();
+
+    for (const char* id : { "position", "size", "padX", "padY" })
+        EXPECT_EQ (plain (target, id), plain (source, id)) << id;
+
+    EXPECT_FALSE (target.undoManager.canUndo());
 }
 
 TEST_F (PluginStateTest, ParameterValuesTheParametersMustRoundLeaveNoUndoStep)
