@@ -1,5 +1,7 @@
 #include "engine/Echo.h"
 
+#include "engine/ParamTable.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,14 +51,6 @@ namespace
             return 1.0;
 
         return samples < longest ? samples : longest;
-    }
-
-    inline int clampedIndex (float value, int lowest, int highest) noexcept
-    {
-        if (! (value == value))
-            return lowest;
-
-        return std::clamp ((int) std::clamp (value, -1.0e6f, 1.0e6f), lowest, highest);
     }
 }
 

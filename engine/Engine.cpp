@@ -11,14 +11,6 @@ namespace vesk::tolvane
 namespace
 {
     // A choice or mode value as a whole number; a value that is not finite counts as 0.
-    int wholeNumber (float value) noexcept
-    {
-        if (! std::isfinite (value))
-            return 0;
-
-        return (int) std::clamp (value, -1.0e6f, 1.0e6f);
-    }
-
     float finiteOrZero (float value) noexcept
     {
         return std::isfinite (value) ? value : 0.0f;
@@ -149,7 +141,7 @@ Engine::Piece Engine::preparePiece (const ParamValues& values, const Transport& 
         }
     }
 
-    piece.live = wholeNumber (values[param::source]) == 1;
+    piece.live = wholeNumberOf (values[param::source]) == 1;
     piece.hasSource = piece.live || piece.currentThread >= 0;
 
     if (piece.live)
@@ -282,7 +274,7 @@ void Engine::runEffects (const ParamValues& values, const Piece& piece, int numS
 
     if (echoOn)
     {
-        const double beats = getEchoTimeBeats (wholeNumber (values[param::echoTime]));
+        const double beats = getEchoTimeBeats (wholeNumberOf (values[param::echoTime]));
         echo.process (Echo::Settings::from (values, beats, piece.bpm), mixLeft.data(), mixRight.data(),
                       echoWetLeft.data(), echoWetRight.data(), numSamples);
     }
@@ -296,7 +288,7 @@ void Engine::runEffects (const ParamValues& values, const Piece& piece, int numS
         }
 
         vesk::SpaceReverb::Params params;
-        params.type = std::clamp (wholeNumber (values[param::spaceType]), 0, 5);
+        params.type = std::clamp (wholeNumberOf (values[param::spaceType]), 0, 5);
         params.size = values[param::spaceSize]; // the reverb guards its own settings
         params.decay = values[param::spaceDecay];
         params.mix = values[param::spaceMix];

@@ -13,14 +13,6 @@ namespace vesk::tolvane
 {
 namespace
 {
-    int wholeNumberOf (float value) noexcept
-    {
-        if (! std::isfinite (value))
-            return 0;
-
-        return (int) std::clamp (value, -1.0e6f, 1.0e6f);
-    }
-
     constexpr int freeStreamRow = Engine::numVoices; // the ninth row of the per-sample levels
 }
 

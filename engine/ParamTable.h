@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vesk::tolvane
 {
@@ -38,6 +39,25 @@ struct ParamSpec
 inline constexpr float kToggleOnThreshold = 0.5f;
 
 inline bool isToggleOn (float toggleValue) noexcept { return toggleValue >= kToggleOnThreshold; }
+
+// A choice or whole-number row's value as a whole number, truncated; a value that
+// is not finite counts as 0, so nothing undefined comes of a bad host or file.
+inline int wholeNumberOf (float value) noexcept
+{
+    if (! std::isfinite (value))
+        return 0;
+
+    return (int) std::clamp (value, -1.0e6f, 1.0e6f);
+}
+
+// The same, held to lowest..highest; NaN gives lowest.
+inline int clampedIndex (float value, int lowest, int highest) noexcept
+{
+    if (! (value == value))
+        return lowest;
+
+    return std::clamp ((int) std::clamp (value, -1.0e6f, 1.0e6f), lowest, highest);
+}
 
 // Row `index`, clamped to 0..74. The table is built once, on first use, from
 // any thread; the reference stays valid until the program ends.

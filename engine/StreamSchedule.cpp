@@ -10,14 +10,6 @@ namespace vesk::tolvane
 {
 namespace
 {
-    int choiceIndex (float value, int highest) noexcept
-    {
-        if (! (value == value))
-            return 0;
-
-        return std::clamp ((int) std::clamp (value, -1.0e6f, 1.0e6f), 0, highest);
-    }
-
     float envelopeStep (float milliseconds, double sampleRate) noexcept
     {
         const double samples = (double) milliseconds * 0.001 * sampleRate;
@@ -32,7 +24,7 @@ StreamSchedule StreamSchedule::compute (const ParamValues& values, const Piece& 
     const double beatsPerSample = bpm / 60.0 / piece.sampleRate;
     const float density = values[param::density];
 
-    s.grid = choiceIndex (values[param::grid], 6);
+    s.grid = clampedIndex (values[param::grid], 0, 6);
     s.gridBeats = getGridBeats (s.grid);
 
     const double perStep = s.gridBeats * (double) density * 60.0 / bpm;
