@@ -380,20 +380,23 @@ TEST (Drops, KeysModeMovesPitchOrPlace)
     }
 }
 
+namespace
+{
+// How far behind the frame about to be written a live drop reads, at the end of a piece.
+double behind (const Engine& engine, const Drop& drop)
+{
+    const double length = (double) engine.liveLength;
+    double d = (double) engine.liveWrite + 1.0 - drop.position;
+    while (d < 0.0)
+        d += length;
+    while (d >= length)
+        d -= length;
+    return d;
+}
+}
+
 TEST (Drops, LiveDropsStayBehindTheWriteHead)
 {
-    // How far behind the frame about to be written a live drop reads, at the end of a piece.
-    const auto behind = [] (const Engine& engine, const Drop& drop)
-    {
-        const double length = (double) engine.liveLength;
-        double d = (double) engine.liveWrite + 1.0 - drop.position;
-        while (d < 0.0)
-            d += length;
-        while (d >= length)
-            d -= length;
-        return d;
-    };
-
     // Straight after a reset there is no room to reach back: a drop starts its margin behind the head.
     {
         EngineRig rig;
@@ -466,12 +469,7 @@ TEST (Drops, SlowLiveDropsAreNeverOvertakenByTheOldestFrame)
         rig.run (64, 0.1f);
         rig.engine->drops.forEachActive ([&] (int, const Drop& drop)
         {
-            double d = (double) rig.engine->liveWrite + 1.0 - drop.position;
-            while (d < 0.0)
-                d += length;
-            while (d >= length)
-                d -= length;
-            furthest = std::max (furthest, d);
+            furthest = std::max (furthest, behind (*rig.engine, drop));
         });
     }
     EXPECT_GT (rig.engine->numSpawned, 100);
