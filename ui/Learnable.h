@@ -17,22 +17,31 @@ public:
 
     ~Learnable() override = default;
 
+    // Whether a press is a popup click is settled when it begins and holds
+    // for its drag and release: Ctrl pressed or let go halfway must neither
+    // leave a control's gesture open and its button down, nor let a popup
+    // press start dragging.
     void mouseDown (const juce::MouseEvent& event) override
     {
-        if (! isPopupClick (event))
+        popupPress = isPopupClick (event);
+
+        if (! popupPress)
             Control::mouseDown (event);
     }
 
     void mouseDrag (const juce::MouseEvent& event) override
     {
-        if (! isPopupClick (event))
+        if (! popupPress)
             Control::mouseDrag (event);
     }
 
     void mouseUp (const juce::MouseEvent& event) override
     {
-        if (! isPopupClick (event))
+        if (! popupPress)
             Control::mouseUp (event);
     }
+
+private:
+    bool popupPress = false;
 };
 }

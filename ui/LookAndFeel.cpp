@@ -1,12 +1,14 @@
 #include "ui/LookAndFeel.h"
 
 #include "BinaryData.h"
+#include "ui/EmbeddedTypeface.h"
 #include "ui/JuceCompat.h"
 #include "ui/Legible.h"
 #include "ui/Skin.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace vesk::tolvane
 {
@@ -72,10 +74,14 @@ namespace
 }
 
 LookAndFeel::LookAndFeel()
+    : LookAndFeel (BinaryData::SairaCondensedSemiBold_ttf,
+                   static_cast<std::size_t> (BinaryData::SairaCondensedSemiBold_ttfSize))
 {
-    bodyTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::SairaCondensedSemiBold_ttf,
-                                                            static_cast<size_t> (BinaryData::SairaCondensedSemiBold_ttfSize));
+}
 
+LookAndFeel::LookAndFeel (const void* bodyFontData, std::size_t bodyFontSize)
+    : bodyTypeface (makeEmbeddedTypeface (bodyFontData, bodyFontSize))
+{
     if (bodyTypeface != nullptr)
         setDefaultSansSerifTypeface (bodyTypeface);
 
@@ -93,16 +99,24 @@ juce::Font LookAndFeel::font (float size)
 juce::Font LookAndFeel::heading (float size)
 {
     if (! palette().headingFont)
-        return font (size < 16.0f ? 1.3f * size : size);
+        return heading (size, nullptr);
 
     static const juce::Typeface::Ptr syncopate =
-        juce::Typeface::createSystemTypefaceFor (BinaryData::SyncopateBold_ttf,
-                                                 static_cast<size_t> (BinaryData::SyncopateBold_ttfSize));
+        makeEmbeddedTypeface (BinaryData::SyncopateBold_ttf,
+                              static_cast<std::size_t> (BinaryData::SyncopateBold_ttfSize));
 
-    if (syncopate == nullptr)
+    return heading (size, syncopate);
+}
+
+juce::Font LookAndFeel::heading (float size, const juce::Typeface::Ptr& headingTypeface)
+{
+    if (! palette().headingFont)
+        return font (size < 16.0f ? 1.3f * size : size);
+
+    if (headingTypeface == nullptr)
         return font (size);
 
-    return compat::FontOptions (syncopate)
+    return compat::FontOptions (headingTypeface)
         .withHeight (std::max (0.72f * size, 8.658009f))
         .withKerningFactor (0.2f);
 }

@@ -14,12 +14,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstddef>
+
 namespace vesk::tolvane
 {
 class LookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     LookAndFeel();
+
+    // Built with the body typeface made from other font bytes. Bytes that hold
+    // no usable font leave the default sans-serif typeface as it is, so text
+    // stays readable when the font data is damaged.
+    LookAndFeel (const void* bodyFontData, std::size_t bodyFontSize);
+
     ~LookAndFeel() override;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
@@ -50,6 +58,10 @@ public:
     // Headings of the current skin: the body font grown by 30 % below 16 pixels,
     // or Syncopate Bold at 72 % when the palette asks for it.
     static juce::Font heading (float size);
+
+    // The same on a given heading typeface; without one (its font data was
+    // unusable) the heading is the body font at the size asked for.
+    static juce::Font heading (float size, const juce::Typeface::Ptr& headingTypeface);
 
     // Figures and file names: the default monospaced typeface, at least 10 pixels.
     static juce::Font data (float size);

@@ -1,4 +1,6 @@
+#include "BinaryData.h"
 #include "tests/ui/support/ComponentTester.h"
+#include "ui/EmbeddedTypeface.h"
 #include "ui/JuceCompat.h"
 #include "ui/LookAndFeel.h"
 
@@ -61,6 +63,53 @@ TEST (Fonts, HeadingOnNocheIsSyncopateBold)
         EXPECT_EQ (familyOf (font), "Syncopate") << size;
         EXPECT_EQ (font.getTypefacePtr()->getStyle(), "Bold");
     }
+}
+
+TEST (Fonts, OnlyFontDataWithAFamilyMakesATypeface)
+{
+    using vesk::tolvane::makeEmbeddedTypeface;
+
+    const char junk[] = "no font lives in these bytes";
+    EXPECT_EQ (makeEmbeddedTypeface (junk, sizeof (junk)), nullptr);
+    EXPECT_EQ (makeEmbeddedTypeface (nullptr, 0), nullptr);
+    EXPECT_EQ (makeEmbeddedTypeface (BinaryData::SairaCondensedSemiBold_ttf, 0), nullptr);
+
+    const auto saira = makeEmbeddedTypeface (BinaryData::SairaCondensedSemiBold_ttf,
+                                             static_cast<size_t> (BinaryData::SairaCondensedSemiBold_ttfSize));
+    ASSERT_NE (saira, nullptr);
+    EXPECT_EQ (saira->getName(), "Saira Condensed");
+}
+
+// Damaged font data must leave text readable: the body font stays the
+// system's sans-serif and headings fall back to the body font.
+TEST (Fonts, DamagedFontDataKeepsTextVisible)
+{
+    const char junk[] = "no font lives in these bytes";
+    LookAndFeel damaged (junk, sizeof (junk));
+    juce::LookAndFeel::setDefaultLookAndFeel (&damaged);
+    juce::Typeface::clearTypefaceCache();
+
+    const auto body = LookAndFeel::font (14.0f);
+    EXPECT_TRUE (familyOf (body).isNotEmpty());
+    EXPECT_NE (familyOf (body), "Saira Condensed");
+
+    for (auto skinValue : { Skin::vesk, Skin::noche })
+    {
+        vesk::test::ScopedSkin skin (skinValue);
+        const auto heading = LookAndFeel::heading (10.5f, nullptr);
+        EXPECT_EQ (heading, LookAndFeel::font (skinValue == Skin::noche ? 10.5f : 13.65f));
+
+        const auto image = vesk::test::draw (80, 24, [&heading] (juce::Graphics& g)
+        {
+            g.setColour (juce::Colours::white);
+            g.setFont (heading);
+            g.drawText ("VESK", 0, 0, 80, 24, juce::Justification::centred);
+        }, juce::Colours::black);
+        EXPECT_GT (vesk::test::countInk (image, image.getBounds(), juce::Colours::black), 20);
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
 }
 
 TEST (Fonts, DataFontIsMonospacedWithAFloorOf10)

@@ -45,11 +45,13 @@ protected:
         slider.setSize (200, 20);
         slider.setVisible (true);
         slider.onDragStart = [this] { ++dragStarts; };
+        slider.onDragEnd = [this] { ++dragEnds; };
         at = { static_cast<float> (slider.getPositionOfValue (0.75)), 10.0f };
     }
 
     Learnable<juce::Slider> slider;
     int dragStarts = 0;
+    int dragEnds = 0;
     juce::Point<float> at;
 };
 
@@ -81,6 +83,36 @@ TEST_F (LearnableSlider, PlainClicksAndDragsAreTheSlidersOwn)
     EXPECT_EQ (slider.getValue(), 0.5);
 }
 
+// Ctrl pressed or let go halfway through a press changes nothing: the press
+// decides for its own drag and release.
+TEST_F (LearnableSlider, ThePressDecidesForItsDragAndRelease)
+{
+    const juce::Point<float> further (static_cast<float> (slider.getPositionOfValue (0.25)), 10.0f);
+
+    mouse::press (slider, at);
+    mouse::drag (slider, at, further);
+    EXPECT_NEAR (slider.getValue(), 0.25, 0.01);
+    mouse::release (slider, at, further, mouse::ctrlLeft());
+    EXPECT_EQ (dragStarts, 1);
+    EXPECT_EQ (dragEnds, 1) << "the gesture is closed";
+
+    slider.setValue (0.0);
+    for (auto mods : { mouse::right(), mouse::ctrlLeft() })
+    {
+        mouse::press (slider, at, mods);
+        mouse::drag (slider, at, further);
+        mouse::release (slider, at, further);
+        EXPECT_EQ (slider.getValue(), 0.0) << "a popup press does not turn into a drag";
+        EXPECT_EQ (dragStarts, 1);
+        EXPECT_EQ (dragEnds, 1);
+    }
+
+    mouse::press (slider, at);
+    EXPECT_EQ (dragStarts, 2) << "the next plain press is a press again";
+    mouse::release (slider, at, at);
+    EXPECT_EQ (dragEnds, 2);
+}
+
 TEST (Learnable, ButtonsAndIconKeysAreNotPressedByPopupClicks)
 {
     Learnable<juce::TextButton> button ("DRY");
@@ -104,6 +136,25 @@ TEST (Learnable, ButtonsAndIconKeysAreNotPressedByPopupClicks)
     }
 
     EXPECT_EQ (key.kind, IconKey::undo) << "constructed with the icon key's own arguments";
+}
+
+TEST (Learnable, PlainPressReleasedWithCtrlHeldStillClicks)
+{
+    Learnable<juce::TextButton> button ("LOCK");
+    button.setBounds (0, 0, 40, 20);
+    int clicks = 0;
+    button.onClick = [&clicks] { ++clicks; };
+
+    HeadlessWindow window (button);
+    window.press ({ 20.0f, 10.0f });
+    window.release ({ 20.0f, 10.0f }, mouse::ctrlLeft());
+    EXPECT_EQ (clicks, 1);
+    EXPECT_FALSE (button.isDown());
+
+    window.press ({ 20.0f, 10.0f }, mouse::ctrlLeft());
+    window.release ({ 20.0f, 10.0f });
+    EXPECT_EQ (clicks, 1) << "a ctrl-press stays a popup click when Ctrl is let go first";
+    EXPECT_FALSE (button.isDown());
 }
 
 // The whole road through a window: the owner listens to every child's mouse,
