@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace vesk::tolvane
 {
@@ -72,13 +73,18 @@ void Echo::prepare (double sampleRate, int)
     const auto length = (std::size_t) (4.0 * rate) + 16;
     left.assign (length, 0.0f);
     right.assign (length, 0.0f);
+    written = 0;
     reset();
 }
 
 void Echo::reset() noexcept
 {
-    std::fill (left.begin(), left.end(), 0.0f);
-    std::fill (right.begin(), right.end(), 0.0f);
+    // The head restarts at 0 after every clear, so what it has written since is the stretch from 0: a switch
+    // after a short run clears a few kilobytes instead of the whole four seconds.
+    const auto dirty = (std::ptrdiff_t) std::min (written, (int) left.size());
+    std::fill (left.begin(), left.begin() + dirty, 0.0f);
+    std::fill (right.begin(), right.begin() + dirty, 0.0f);
+    written = 0;
     write = 0;
     delay = 0.0;
     wowPhase = flutterPhase = 0.0;
@@ -236,5 +242,7 @@ void Echo::process (const Settings& settings, const float* inLeft, const float* 
         wetLeft[i] += heardL * mix;
         wetRight[i] += heardR * mix;
     }
+
+    written = numSamples >= n - written ? n : written + numSamples;
 }
 }

@@ -52,6 +52,7 @@ private:
     double rate = 44100.0;
     std::vector<float> left, right;
     int write = 0;
+    int written = 0; // frames written since the lines were last cleared, at most their length
     double delay = 0.0; // 0 or less: not yet set
     double wowPhase = 0.0, flutterPhase = 0.0;
     float lowLeft = 0.0f, lowRight = 0.0f;

@@ -220,6 +220,8 @@ private:
                         int offset) noexcept;
     void spawn (const ParamValues& values, Stream& stream, int voice, float position, bool live, int offset) noexcept;
     void renderDrops (int numSamples) noexcept;
+    void renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames, const float* levels,
+                        int first, int last) noexcept;
     void fillDots() noexcept;
 
     // The streams' timing for the piece being rendered, and the level of each stream at every sample of the

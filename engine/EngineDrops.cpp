@@ -8,6 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+ #include <xmmintrin.h>
+#endif
 
 namespace vesk::tolvane
 {
@@ -332,37 +338,222 @@ void Engine::renderDrops (int numSamples) noexcept
             frames = sample->numFrames();
         }
 
-        const auto& levels = streamLevels[(size_t) (drop.voice < 0 ? freeStreamRow : drop.voice)];
-        const auto& table = shapeTables;
-
-        for (int k = drop.offset; k < numSamples; ++k)
-        {
-            if (drop.age >= drop.length)
-            {
-                drops.end (index);
-                drop.offset = 0;
-                return;
-            }
-
-            const float e = table.at (drop.shape, drop.age, drop.length) * levels[(size_t) k];
-            const auto tap = wrappedTap (drop.position, frames);
-            const float yLeft = hermiteRead (sourceLeft, tap);
-            const float yRight = hermiteRead (sourceRight, tap);
-            mixLeft[(size_t) k] += yLeft * drop.gainLeft * e;
-            mixRight[(size_t) k] += yRight * drop.gainRight * e;
-
-            drop.position += drop.increment;
-            ++drop.age;
-        }
-
+        const float* levels = streamLevels[(size_t) (drop.voice < 0 ? freeStreamRow : drop.voice)].data();
+        const int first = drop.offset;
         drop.offset = 0;
+
+        // A drop whose life runs out inside this chunk ends at the sample after its last.
+        const int remaining = std::max (drop.length - drop.age, 0);
+        const bool endsHere = first < numSamples && remaining < numSamples - first;
+        const int last = endsHere ? first + remaining : std::max (first, numSamples);
+
+        renderDropRun (drop, sourceLeft, sourceRight, frames, levels, first, last);
+
+        if (endsHere)
+        {
+            drops.end (index);
+            return;
+        }
 
         // Drops of a released voice fade with it and end when it goes idle; the free stream's when it has faded.
         const bool finished = drop.voice < 0 ? freeLevel <= 0.0f : voices[(size_t) drop.voice].state == Stream::idle;
 
-        if (finished && levels[(size_t) (numSamples - 1)] <= 0.0f)
+        if (finished && levels[numSamples - 1] <= 0.0f)
             drops.end (index);
     });
+}
+
+void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
+                            const float* levels, int first, int last) noexcept
+{
+    const float* table = shapeTables.table (drop.shape).data();
+    const float tableStep = (float) DropShapeTables::resolution / (float) drop.length;
+    const float gainLeft = drop.gainLeft;
+    const float gainRight = drop.gainRight;
+    const double increment = drop.increment;
+    const double n = (double) frames;
+    double position = drop.position;
+    int age = drop.age;
+    float* outLeft = mixLeft.data();
+    float* outRight = mixRight.data();
+
+    const auto envelopeAt = [table, tableStep] (int atAge) noexcept
+    {
+        const float x = (float) atAge * tableStep;
+        const int j = std::min ((int) x, DropShapeTables::resolution - 1);
+        return table[j] + (x - (float) j) * (table[j + 1] - table[j]);
+    };
+
+    int k = first;
+
+    while (k < last)
+    {
+        // Where the four taps around the position all lie inside the source without wrapping, the wrapped
+        // read reduces to plain indexing; such stretches run in a tight loop, the rest a sample at a time.
+        const double turns = std::floor (position / n);
+        const double base = turns * n;
+        const double p = position - base;
+        int run = 0;
+
+        if (p >= 1.0 && p < n - 2.0)
+        {
+            // Two steps short of the edge, so that rounding in the running sum can never carry a tap across.
+            double room = 0.0; // an increment that is not a number leaves it at 0: a sample at a time
+
+            if (increment > 0.0)
+                room = (n - 2.0 - p) / increment;
+            else if (increment < 0.0)
+                room = (p - 1.0) / -increment;
+            else if (increment == 0.0)
+                room = (double) (last - k) + 2.0;
+
+            run = (int) std::min (std::floor (room) - 2.0, (double) (last - k));
+        }
+
+        if (run > 0)
+        {
+            const auto readOne = [&] (int at, double inside) noexcept
+            {
+                const float e = envelopeAt (age) * levels[at];
+                const int j = (int) inside;
+                const float q = (float) (inside - (double) j);
+                const float* l = sourceLeft + (j - 1);
+                const float* r = sourceRight + (j - 1);
+
+                const float c1L = 0.5f * (l[2] - l[0]);
+                const float vL = l[1] - l[2];
+                const float wL = c1L + vL;
+                const float aL = wL + vL + 0.5f * (l[3] - l[1]);
+                const float bL = wL + aL;
+                const float yLeft = ((aL * q - bL) * q + c1L) * q + l[1];
+
+                const float c1R = 0.5f * (r[2] - r[0]);
+                const float vR = r[1] - r[2];
+                const float wR = c1R + vR;
+                const float aR = wR + vR + 0.5f * (r[3] - r[1]);
+                const float bR = wR + aR;
+                const float yRight = ((aR * q - bR) * q + c1R) * q + r[1];
+
+                outLeft[at] += yLeft * gainLeft * e;
+                outRight[at] += yRight * gainRight * e;
+                ++age;
+            };
+
+           #if defined (__SSE2__)
+            // The running sum of the position is the one serial part; the rest goes four samples at a time,
+            // every lane doing exactly the operations of the single-sample read, in the same order.
+            constexpr int batch = 64;
+            alignas (16) double offsets[batch];
+            alignas (16) std::int32_t taps[4];
+            alignas (16) std::int32_t entries[4];
+            const __m128d baseV = _mm_set1_pd (base);
+            const __m128 half = _mm_set1_ps (0.5f);
+            const __m128 stepV = _mm_set1_ps (tableStep);
+            const __m128 lastEntry = _mm_set1_ps ((float) (DropShapeTables::resolution - 1));
+            const __m128 gainLeftV = _mm_set1_ps (gainLeft);
+            const __m128 gainRightV = _mm_set1_ps (gainRight);
+            const __m128i laneAges = _mm_setr_epi32 (0, 1, 2, 3);
+
+            const auto hermite4 = [half] (const float* src, const std::int32_t* at, __m128 q) noexcept
+            {
+                __m128 xm = _mm_loadu_ps (src + at[0]);
+                __m128 x0 = _mm_loadu_ps (src + at[1]);
+                __m128 x1 = _mm_loadu_ps (src + at[2]);
+                __m128 x2 = _mm_loadu_ps (src + at[3]);
+                _MM_TRANSPOSE4_PS (xm, x0, x1, x2);
+
+                const __m128 c1 = _mm_mul_ps (half, _mm_sub_ps (x1, xm));
+                const __m128 v = _mm_sub_ps (x0, x1);
+                const __m128 w = _mm_add_ps (c1, v);
+                const __m128 a = _mm_add_ps (_mm_add_ps (w, v), _mm_mul_ps (half, _mm_sub_ps (x2, x0)));
+                const __m128 b = _mm_add_ps (w, a);
+                return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_mul_ps (a, q), b), q), c1), q), x0);
+            };
+
+            for (int pending = run; pending > 0;)
+            {
+                const int count = std::min (pending, batch);
+
+                for (int m = 0; m < count; ++m)
+                {
+                    offsets[m] = position;
+                    position += increment;
+                }
+
+                int m = 0;
+
+                for (; m + 4 <= count; m += 4, k += 4)
+                {
+                    const __m128d inside01 = _mm_sub_pd (_mm_load_pd (offsets + m), baseV);
+                    const __m128d inside23 = _mm_sub_pd (_mm_load_pd (offsets + m + 2), baseV);
+                    const __m128i j01 = _mm_cvttpd_epi32 (inside01);
+                    const __m128i j23 = _mm_cvttpd_epi32 (inside23);
+                    const __m128 q = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (inside01, _mm_cvtepi32_pd (j01))),
+                                                    _mm_cvtpd_ps (_mm_sub_pd (inside23, _mm_cvtepi32_pd (j23))));
+                    _mm_store_si128 ((__m128i*) taps, _mm_sub_epi32 (_mm_unpacklo_epi64 (j01, j23), _mm_set1_epi32 (1)));
+
+                    const __m128 x = _mm_mul_ps (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (age), laneAges)), stepV);
+                    const __m128i entry = _mm_cvttps_epi32 (_mm_min_ps (x, lastEntry));
+                    _mm_store_si128 ((__m128i*) entries, entry);
+                    const __m128 t0 = _mm_setr_ps (table[entries[0]], table[entries[1]], table[entries[2]], table[entries[3]]);
+                    const __m128 t1 = _mm_setr_ps (table[entries[0] + 1], table[entries[1] + 1],
+                                                   table[entries[2] + 1], table[entries[3] + 1]);
+                    const __m128 envelope = _mm_add_ps (t0, _mm_mul_ps (_mm_sub_ps (x, _mm_cvtepi32_ps (entry)),
+                                                                        _mm_sub_ps (t1, t0)));
+                    const __m128 e = _mm_mul_ps (envelope, _mm_loadu_ps (levels + k));
+
+                    const __m128 yLeft = hermite4 (sourceLeft, taps, q);
+                    const __m128 yRight = hermite4 (sourceRight, taps, q);
+                    _mm_storeu_ps (outLeft + k, _mm_add_ps (_mm_loadu_ps (outLeft + k), _mm_mul_ps (_mm_mul_ps (yLeft, gainLeftV), e)));
+                    _mm_storeu_ps (outRight + k, _mm_add_ps (_mm_loadu_ps (outRight + k), _mm_mul_ps (_mm_mul_ps (yRight, gainRightV), e)));
+                    age += 4;
+                }
+
+                for (; m < count; ++m, ++k)
+                    readOne (k, offsets[m] - base);
+
+                pending -= count;
+            }
+           #else
+            for (const int stop = k + run; k < stop; ++k)
+            {
+                readOne (k, position - base);
+                position += increment;
+            }
+           #endif
+        }
+        else
+        {
+            const float e = envelopeAt (age) * levels[k];
+            const auto tap = wrappedTap (position, frames);
+            outLeft[k] += hermiteRead (sourceLeft, tap) * gainLeft * e;
+            outRight[k] += hermiteRead (sourceRight, tap) * gainRight * e;
+
+            position += increment;
+            ++age;
+            ++k;
+        }
+    }
+
+    drop.position = position;
+    drop.age = age;
+
+    // The pool reads as many streams as it has drops, through sources far larger than the caches, and the
+    // reads stall on memory unless asked for early: ask now for what this drop reads in the next chunk.
+    constexpr int framesPerLine = 16, mostLines = 128;
+    const double ahead = position - std::floor (position / n) * n;
+    const double reach = ahead + (double) (last - first) * increment;
+    const double from = std::max (std::min (ahead, reach) - 1.0, 0.0);
+    const double to = std::min ({ std::max (ahead, reach) + 3.0, n - 1.0, from + mostLines * framesPerLine });
+
+    if (from <= to)
+    {
+        for (int i = (int) from, end = (int) to; i <= end; i += framesPerLine)
+        {
+            __builtin_prefetch (sourceLeft + i, 0, 2);
+            __builtin_prefetch (sourceRight + i, 0, 2);
+        }
+    }
 }
 
 void Engine::fillDots() noexcept

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "engine/DropRead.h"
 #include "engine/PitchSteps.h"
 #include "engine/UnitHash.h"
 
@@ -683,4 +684,86 @@ TEST (Drops, SameScriptRendersBitIdentical)
     ASSERT_EQ (first.size(), second.size());
     EXPECT_EQ (std::memcmp (first.data(), second.data(), first.size() * sizeof (float)), 0);
     EXPECT_GT (*std::max_element (first.begin(), first.end()), 0.05f);
+}
+
+TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)
+{
+    // Drops crossing either end of the source, several turns away from it, crawling, standing at its edge and
+    // racing: each sample must be exactly the wrapped four-point read under the envelope table.
+    struct Case
+    {
+        double position, increment;
+        int length, shape, slot;
+    };
+    const Case cases[] {
+        { 990.25, 1.37, 700, shapeSoft, 0 },     { 5.5, -2.5, 700, shapeDrop, 0 },
+        { -3000.2, 16.0, 900, shapeSwell, 0 },  { 500.5, 0.03, 300, shapeGlass, 0 },
+        { 998.7, 0.0, 200, shapeSoft, 0 },      { 997.0, 1.0, 257, shapeGlass, 0 },
+        { 12.9, -0.7, 640, shapeDrop, 1 },      { 1.0e6 + 0.3, -15.9, 500, shapeSwell, 1 },
+    };
+
+    EngineRig rig;
+    rig.putThread (0, vesk::test::makeSound (1000, 48000.0, [] (int i) { return std::sin ((float) i * 0.37f); },
+                                             [] (int i) { return (float) ((i * 31) % 17) / 17.0f - 0.5f; }));
+    rig.putThread (1, vesk::test::makeSound (20, 48000.0, [] (int i) { return (float) (i % 7) - 3.0f; }));
+    rig.values[param::keysOn] = 1.0f;
+    rig.values[param::colorOn] = rig.values[param::echoOn] = rig.values[param::spaceOn] = 0.0f;
+    rig.run (64); // takes the threads over
+
+    auto& engine = *rig.engine;
+    auto& voice = engine.voices[0];
+    voice.note = 60;
+    voice.held = true;
+    voice.state = Stream::sustain;
+    voice.level = 1.0f;
+    voice.countdown = 1.0e12; // starts nothing of its own
+
+    std::vector<Drop> expected;
+    for (const auto& c : cases)
+    {
+        auto& drop = engine.drops[engine.drops.acquire()];
+        drop.thread = c.slot;
+        drop.position = c.position;
+        drop.increment = c.increment;
+        drop.length = c.length;
+        drop.age = 0;
+        drop.gainLeft = 0.7f;
+        drop.gainRight = -0.4f;
+        drop.shape = c.shape;
+        drop.voice = 0;
+        drop.offset = 0;
+        expected.push_back (drop);
+    }
+
+    for (int piece = 0; piece < 16; ++piece)
+    {
+        const int n = piece % 3 == 0 ? 61 : 64;
+        std::vector<float> left ((size_t) n, 0.0f), right ((size_t) n, 0.0f);
+
+        for (auto& drop : expected)
+        {
+            const auto* sample = engine.audioThreads[(size_t) drop.thread].get();
+            const int frames = sample->numFrames();
+            for (int k = 0; k < n && drop.age < drop.length; ++k)
+            {
+                const float e = engine.shapeTables.at (drop.shape, drop.age, drop.length) * 1.0f;
+                const auto tap = wrappedTap (drop.position, frames);
+                left[(size_t) k] += hermiteRead (sample->audio.getReadPointer (0), tap) * drop.gainLeft * e;
+                const int second = sample->audio.getNumChannels() > 1 ? 1 : 0;
+                right[(size_t) k] += hermiteRead (sample->audio.getReadPointer (second), tap) * drop.gainRight * e;
+                drop.position += drop.increment;
+                ++drop.age;
+            }
+        }
+
+        rig.run (n);
+        for (int k = 0; k < n; ++k)
+        {
+            ASSERT_EQ (engine.mixLeft[(size_t) k], left[(size_t) k]) << "piece " << piece << " sample " << k;
+            ASSERT_EQ (engine.mixRight[(size_t) k], right[(size_t) k]) << "piece " << piece << " sample " << k;
+        }
+    }
+
+    EXPECT_EQ (engine.drops.numActive(), 0) << "every drop ends after its length";
+    EXPECT_EQ (engine.numSpawned, 0);
 }

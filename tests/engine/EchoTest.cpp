@@ -230,3 +230,25 @@ TEST (Echo, ReversePlaysEachWindowBackwards)
     EXPECT_GT (bestMatch (true), 0.95);
     EXPECT_LT (bestMatch (false), 0.5);
 }
+
+// A switch clears only what was written since the last one; whatever the amount, nothing of the old tail may
+// come back, even read from the far end of the line.
+TEST (Echo, SwitchLeavesNoTailAnywhereInTheLine)
+{
+    for (const int loudLength : { 100, 5000, 192016, 250000 })
+    {
+        SCOPED_TRACE (loudLength);
+        Echo echo;
+        echo.prepare (rate, 64);
+        ASSERT_EQ (echo.lineLength(), 192016);
+
+        // Two switches, so the second clear follows a shorter write than the first.
+        run (echo, settingsFor (Echo::tape, 0.25, 120.0, 0.9f), std::vector<float> ((size_t) loudLength, 0.5f));
+        run (echo, settingsFor (Echo::digital, 0.25, 120.0, 0.9f), std::vector<float> (64, 0.5f));
+
+        // The longest delay reads every frame of the line once over its length.
+        const int length = echo.lineLength();
+        const auto wet = run (echo, settingsFor (Echo::tape, 8.0, 30.0, 0.9f), std::vector<float> ((size_t) length, 0.0f));
+        EXPECT_EQ (energy (wet.left, 0, wet.left.size()) + energy (wet.right, 0, wet.right.size()), 0.0);
+    }
+}
