@@ -76,5 +76,7 @@ cmake --build "$build" -j "$jobs"
         ctest --output-on-failure --no-tests=error -j "$jobs"
 )
 
-# The suites that need no display once more, under ThreadSanitizer.
-"$root/.ci/tsan"
+# The suites that need no display once more, under ThreadSanitizer, then under
+# AddressSanitizer with the undefined-behaviour checks.
+"$root/.ci/sanitize" thread
+"$root/.ci/sanitize" address
