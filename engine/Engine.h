@@ -221,12 +221,16 @@ private:
     void spawn (const ParamValues& values, Stream& stream, int voice, float position, bool live, int offset) noexcept;
     void renderDrops (int numSamples) noexcept;
     void renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames, const float* levels,
-                        int first, int last) noexcept;
+                        int first, int last, const double* positions) noexcept;
     void fillDots() noexcept;
 
     // The streams' timing for the piece being rendered, and the level of each stream at every sample of the
     // chunk (the eight voices, then the free stream), which the drops' envelopes follow.
     StreamSchedule schedule;
     std::array<std::array<float, chunkSize>, numVoices + 1> streamLevels {};
+
+    // The read positions of up to four drops at every sample of the chunk and one past it (renderDrops).
+    static constexpr int positionColumns = 4;
+    std::array<std::array<double, chunkSize + 1>, positionColumns> dropPositions {};
 };
 }

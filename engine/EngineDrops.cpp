@@ -3,6 +3,7 @@
 
 #include "engine/DropPan.h"
 #include "engine/DropRead.h"
+#include "engine/DropStretch.h"
 #include "engine/ParamTable.h"
 #include "engine/PitchSteps.h"
 
@@ -12,8 +13,8 @@
 
 #if defined (__SSE2__)
  #include <emmintrin.h>
- #include <xmmintrin.h>
 #endif
+
 
 namespace vesk::tolvane
 {
@@ -311,17 +312,101 @@ void Engine::spawn (const ParamValues& values, Stream& stream, int voice, float 
 
 void Engine::renderDrops (int numSamples) noexcept
 {
-    drops.forEachActive ([this, numSamples] (int index, Drop& drop) noexcept
+    // The running sum of a drop's read position is the one serial part of its render. The sums of four drops
+    // advance side by side, so that their additions overlap, into columns the reads then take their positions
+    // from; each drop still adds into the mix in index order.
+    struct Job
     {
-        const float* sourceLeft;
-        const float* sourceRight;
+        int index;
+        const float* left;
+        const float* right;
         int frames;
+        const float* levels;
+        int first, last;
+        bool endsHere;
+    };
+
+    std::array<Job, positionColumns> jobs;
+    int pending = 0;
+
+    const auto flush = [this, &jobs, &pending, numSamples]() noexcept
+    {
+        alignas (16) std::array<double, positionColumns> position {}, increment {};
+        int longest = 0;
+
+        for (int d = 0; d < pending; ++d)
+        {
+            const auto& drop = drops[jobs[(size_t) d].index];
+            position[(size_t) d] = drop.position;
+            increment[(size_t) d] = drop.increment;
+            longest = std::max (longest, jobs[(size_t) d].last - jobs[(size_t) d].first);
+        }
+
+        static_assert (positionColumns == 4, "the position pass below advances four columns");
+        double* column0 = dropPositions[0].data();
+        double* column1 = dropPositions[1].data();
+        double* column2 = dropPositions[2].data();
+        double* column3 = dropPositions[3].data();
+
+       #if defined (__SSE2__)
+        __m128d p01 = _mm_load_pd (position.data()), p23 = _mm_load_pd (position.data() + 2);
+        const __m128d i01 = _mm_load_pd (increment.data()), i23 = _mm_load_pd (increment.data() + 2);
+
+        for (int m = 0; m <= longest; ++m)
+        {
+            _mm_storel_pd (column0 + m, p01);
+            _mm_storeh_pd (column1 + m, p01);
+            _mm_storel_pd (column2 + m, p23);
+            _mm_storeh_pd (column3 + m, p23);
+            p01 = _mm_add_pd (p01, i01);
+            p23 = _mm_add_pd (p23, i23);
+        }
+       #else
+        for (int m = 0; m <= longest; ++m)
+        {
+            column0[m] = position[0];
+            column1[m] = position[1];
+            column2[m] = position[2];
+            column3[m] = position[3];
+
+            for (size_t d = 0; d < position.size(); ++d)
+                position[d] += increment[d];
+        }
+       #endif
+
+        for (int d = 0; d < pending; ++d)
+        {
+            const auto& job = jobs[(size_t) d];
+            auto& drop = drops[job.index];
+            renderDropRun (drop, job.left, job.right, job.frames, job.levels, job.first, job.last,
+                           dropPositions[(size_t) d].data());
+
+            if (job.endsHere)
+            {
+                drops.end (job.index);
+                continue;
+            }
+
+            // Drops of a released voice fade with it and end when it goes idle; the free stream's when it has faded.
+            const bool finished = drop.voice < 0 ? freeLevel <= 0.0f : voices[(size_t) drop.voice].state == Stream::idle;
+
+            if (finished && job.levels[numSamples - 1] <= 0.0f)
+                drops.end (job.index);
+        }
+
+        pending = 0;
+    };
+
+    drops.forEachActive ([this, numSamples, &jobs, &pending, &flush] (int index, Drop& drop) noexcept
+    {
+        Job job;
+        job.index = index;
 
         if (drop.live)
         {
-            sourceLeft = liveLeft.data();
-            sourceRight = liveRight.data();
-            frames = liveLength;
+            job.left = liveLeft.data();
+            job.right = liveRight.data();
+            job.frames = liveLength;
         }
         else
         {
@@ -333,38 +418,32 @@ void Engine::renderDrops (int numSamples) noexcept
                 return;
             }
 
-            sourceLeft = sample->audio.getReadPointer (0);
-            sourceRight = sample->audio.getReadPointer (sample->audio.getNumChannels() > 1 ? 1 : 0);
-            frames = sample->numFrames();
+            job.left = sample->audio.getReadPointer (0);
+            job.right = sample->audio.getReadPointer (sample->audio.getNumChannels() > 1 ? 1 : 0);
+            job.frames = sample->numFrames();
         }
 
-        const float* levels = streamLevels[(size_t) (drop.voice < 0 ? freeStreamRow : drop.voice)].data();
-        const int first = drop.offset;
+        job.levels = streamLevels[(size_t) (drop.voice < 0 ? freeStreamRow : drop.voice)].data();
+        job.first = drop.offset;
         drop.offset = 0;
 
         // A drop whose life runs out inside this chunk ends at the sample after its last.
         const int remaining = std::max (drop.length - drop.age, 0);
-        const bool endsHere = first < numSamples && remaining < numSamples - first;
-        const int last = endsHere ? first + remaining : std::max (first, numSamples);
+        job.endsHere = job.first < numSamples && remaining < numSamples - job.first;
+        job.last = job.endsHere ? job.first + remaining : std::max (job.first, numSamples);
 
-        renderDropRun (drop, sourceLeft, sourceRight, frames, levels, first, last);
+        jobs[(size_t) pending++] = job;
 
-        if (endsHere)
-        {
-            drops.end (index);
-            return;
-        }
-
-        // Drops of a released voice fade with it and end when it goes idle; the free stream's when it has faded.
-        const bool finished = drop.voice < 0 ? freeLevel <= 0.0f : voices[(size_t) drop.voice].state == Stream::idle;
-
-        if (finished && levels[numSamples - 1] <= 0.0f)
-            drops.end (index);
+        if (pending == positionColumns)
+            flush();
     });
+
+    if (pending > 0)
+        flush();
 }
 
 void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
-                            const float* levels, int first, int last) noexcept
+                            const float* levels, int first, int last, const double* positions) noexcept
 {
     const float* table = shapeTables.table (drop.shape).data();
     const float tableStep = (float) DropShapeTables::resolution / (float) drop.length;
@@ -372,24 +451,16 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
     const float gainRight = drop.gainRight;
     const double increment = drop.increment;
     const double n = (double) frames;
-    double position = drop.position;
     int age = drop.age;
     float* outLeft = mixLeft.data();
     float* outRight = mixRight.data();
 
-    const auto envelopeAt = [table, tableStep] (int atAge) noexcept
+    for (int k = first; k < last;)
     {
-        const float x = (float) atAge * tableStep;
-        const int j = std::min ((int) x, DropShapeTables::resolution - 1);
-        return table[j] + (x - (float) j) * (table[j + 1] - table[j]);
-    };
+        const double position = positions[k - first];
 
-    int k = first;
-
-    while (k < last)
-    {
         // Where the four taps around the position all lie inside the source without wrapping, the wrapped
-        // read reduces to plain indexing; such stretches run in a tight loop, the rest a sample at a time.
+        // read reduces to plain indexing; such stretches run in the wide kernel, the rest a sample at a time.
         const double turns = std::floor (position / n);
         const double base = turns * n;
         const double p = position - base;
@@ -412,129 +483,40 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
 
         if (run > 0)
         {
-            const auto readOne = [&] (int at, double inside) noexcept
-            {
-                const float e = envelopeAt (age) * levels[at];
-                const int j = (int) inside;
-                const float q = (float) (inside - (double) j);
-                const float* l = sourceLeft + (j - 1);
-                const float* r = sourceRight + (j - 1);
+            DropStretch stretch;
+            stretch.left = sourceLeft;
+            stretch.right = sourceRight;
+            stretch.positions = positions + (k - first);
+            stretch.base = base;
+            stretch.table = table;
+            stretch.tableStep = tableStep;
+            stretch.age = age;
+            stretch.levels = levels + k;
+            stretch.gainLeft = gainLeft;
+            stretch.gainRight = gainRight;
+            stretch.outLeft = outLeft + k;
+            stretch.outRight = outRight + k;
+            stretch.count = run;
+            addDropStretch (stretch);
 
-                const float c1L = 0.5f * (l[2] - l[0]);
-                const float vL = l[1] - l[2];
-                const float wL = c1L + vL;
-                const float aL = wL + vL + 0.5f * (l[3] - l[1]);
-                const float bL = wL + aL;
-                const float yLeft = ((aL * q - bL) * q + c1L) * q + l[1];
-
-                const float c1R = 0.5f * (r[2] - r[0]);
-                const float vR = r[1] - r[2];
-                const float wR = c1R + vR;
-                const float aR = wR + vR + 0.5f * (r[3] - r[1]);
-                const float bR = wR + aR;
-                const float yRight = ((aR * q - bR) * q + c1R) * q + r[1];
-
-                outLeft[at] += yLeft * gainLeft * e;
-                outRight[at] += yRight * gainRight * e;
-                ++age;
-            };
-
-           #if defined (__SSE2__)
-            // The running sum of the position is the one serial part; the rest goes four samples at a time,
-            // every lane doing exactly the operations of the single-sample read, in the same order.
-            constexpr int batch = 64;
-            alignas (16) double offsets[batch];
-            alignas (16) std::int32_t taps[4];
-            alignas (16) std::int32_t entries[4];
-            const __m128d baseV = _mm_set1_pd (base);
-            const __m128 half = _mm_set1_ps (0.5f);
-            const __m128 stepV = _mm_set1_ps (tableStep);
-            const __m128 lastEntry = _mm_set1_ps ((float) (DropShapeTables::resolution - 1));
-            const __m128 gainLeftV = _mm_set1_ps (gainLeft);
-            const __m128 gainRightV = _mm_set1_ps (gainRight);
-            const __m128i laneAges = _mm_setr_epi32 (0, 1, 2, 3);
-
-            const auto hermite4 = [half] (const float* src, const std::int32_t* at, __m128 q) noexcept
-            {
-                __m128 xm = _mm_loadu_ps (src + at[0]);
-                __m128 x0 = _mm_loadu_ps (src + at[1]);
-                __m128 x1 = _mm_loadu_ps (src + at[2]);
-                __m128 x2 = _mm_loadu_ps (src + at[3]);
-                _MM_TRANSPOSE4_PS (xm, x0, x1, x2);
-
-                const __m128 c1 = _mm_mul_ps (half, _mm_sub_ps (x1, xm));
-                const __m128 v = _mm_sub_ps (x0, x1);
-                const __m128 w = _mm_add_ps (c1, v);
-                const __m128 a = _mm_add_ps (_mm_add_ps (w, v), _mm_mul_ps (half, _mm_sub_ps (x2, x0)));
-                const __m128 b = _mm_add_ps (w, a);
-                return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_mul_ps (a, q), b), q), c1), q), x0);
-            };
-
-            for (int pending = run; pending > 0;)
-            {
-                const int count = std::min (pending, batch);
-
-                for (int m = 0; m < count; ++m)
-                {
-                    offsets[m] = position;
-                    position += increment;
-                }
-
-                int m = 0;
-
-                for (; m + 4 <= count; m += 4, k += 4)
-                {
-                    const __m128d inside01 = _mm_sub_pd (_mm_load_pd (offsets + m), baseV);
-                    const __m128d inside23 = _mm_sub_pd (_mm_load_pd (offsets + m + 2), baseV);
-                    const __m128i j01 = _mm_cvttpd_epi32 (inside01);
-                    const __m128i j23 = _mm_cvttpd_epi32 (inside23);
-                    const __m128 q = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (inside01, _mm_cvtepi32_pd (j01))),
-                                                    _mm_cvtpd_ps (_mm_sub_pd (inside23, _mm_cvtepi32_pd (j23))));
-                    _mm_store_si128 ((__m128i*) taps, _mm_sub_epi32 (_mm_unpacklo_epi64 (j01, j23), _mm_set1_epi32 (1)));
-
-                    const __m128 x = _mm_mul_ps (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (age), laneAges)), stepV);
-                    const __m128i entry = _mm_cvttps_epi32 (_mm_min_ps (x, lastEntry));
-                    _mm_store_si128 ((__m128i*) entries, entry);
-                    const __m128 t0 = _mm_setr_ps (table[entries[0]], table[entries[1]], table[entries[2]], table[entries[3]]);
-                    const __m128 t1 = _mm_setr_ps (table[entries[0] + 1], table[entries[1] + 1],
-                                                   table[entries[2] + 1], table[entries[3] + 1]);
-                    const __m128 envelope = _mm_add_ps (t0, _mm_mul_ps (_mm_sub_ps (x, _mm_cvtepi32_ps (entry)),
-                                                                        _mm_sub_ps (t1, t0)));
-                    const __m128 e = _mm_mul_ps (envelope, _mm_loadu_ps (levels + k));
-
-                    const __m128 yLeft = hermite4 (sourceLeft, taps, q);
-                    const __m128 yRight = hermite4 (sourceRight, taps, q);
-                    _mm_storeu_ps (outLeft + k, _mm_add_ps (_mm_loadu_ps (outLeft + k), _mm_mul_ps (_mm_mul_ps (yLeft, gainLeftV), e)));
-                    _mm_storeu_ps (outRight + k, _mm_add_ps (_mm_loadu_ps (outRight + k), _mm_mul_ps (_mm_mul_ps (yRight, gainRightV), e)));
-                    age += 4;
-                }
-
-                for (; m < count; ++m, ++k)
-                    readOne (k, offsets[m] - base);
-
-                pending -= count;
-            }
-           #else
-            for (const int stop = k + run; k < stop; ++k)
-            {
-                readOne (k, position - base);
-                position += increment;
-            }
-           #endif
+            age += run;
+            k += run;
         }
         else
         {
-            const float e = envelopeAt (age) * levels[k];
+            const float x = (float) age * tableStep;
+            const int j = std::min ((int) x, DropShapeTables::resolution - 1);
+            const float e = (table[j] + (x - (float) j) * (table[j + 1] - table[j])) * levels[k];
             const auto tap = wrappedTap (position, frames);
             outLeft[k] += hermiteRead (sourceLeft, tap) * gainLeft * e;
             outRight[k] += hermiteRead (sourceRight, tap) * gainRight * e;
 
-            position += increment;
             ++age;
             ++k;
         }
     }
 
+    const double position = positions[last - first];
     drop.position = position;
     drop.age = age;
 

@@ -1,0 +1,251 @@
+#include "engine/DropStretch.h"
+
+#include "engine/DropShapes.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#if defined (__x86_64__) || defined (__i386__)
+ #include <immintrin.h>
+ #define VESK_DROP_X86 1
+#else
+ #define VESK_DROP_X86 0
+#endif
+
+namespace vesk::tolvane
+{
+namespace
+{
+    constexpr int lastEntry = DropShapeTables::resolution - 1;
+
+    inline float envelopeAt (const DropStretch& s, int age) noexcept
+    {
+        const float x = (float) age * s.tableStep;
+        const int j = std::min ((int) x, lastEntry);
+        return s.table[j] + (x - (float) j) * (s.table[j + 1] - s.table[j]);
+    }
+
+    inline float hermiteAt (const float* src, int j, float q) noexcept
+    {
+        const float* x = src + (j - 1);
+        const float c1 = 0.5f * (x[2] - x[0]);
+        const float v = x[1] - x[2];
+        const float w = c1 + v;
+        const float a = w + v + 0.5f * (x[3] - x[1]);
+        const float b = w + a;
+        return ((a * q - b) * q + c1) * q + x[1];
+    }
+
+    // Samples from..count-1 of the stretch, one at a time.
+    void scalarFrom (const DropStretch& s, int from) noexcept
+    {
+        for (int i = from; i < s.count; ++i)
+        {
+            const float e = envelopeAt (s, s.age + i) * s.levels[i];
+            const double inside = s.positions[i] - s.base;
+            const int j = (int) inside;
+            const float q = (float) (inside - (double) j);
+
+            s.outLeft[i] += hermiteAt (s.left, j, q) * s.gainLeft * e;
+            s.outRight[i] += hermiteAt (s.right, j, q) * s.gainRight * e;
+        }
+    }
+
+   #if VESK_DROP_X86
+    inline __m128 hermite4 (const float* src, const std::uint32_t* taps, __m128 q) noexcept
+    {
+        const __m128 half = _mm_set1_ps (0.5f);
+        __m128 xm = _mm_loadu_ps (src + taps[0]);
+        __m128 x0 = _mm_loadu_ps (src + taps[1]);
+        __m128 x1 = _mm_loadu_ps (src + taps[2]);
+        __m128 x2 = _mm_loadu_ps (src + taps[3]);
+        _MM_TRANSPOSE4_PS (xm, x0, x1, x2);
+
+        const __m128 c1 = _mm_mul_ps (half, _mm_sub_ps (x1, xm));
+        const __m128 v = _mm_sub_ps (x0, x1);
+        const __m128 w = _mm_add_ps (c1, v);
+        const __m128 a = _mm_add_ps (_mm_add_ps (w, v), _mm_mul_ps (half, _mm_sub_ps (x2, x0)));
+        const __m128 b = _mm_add_ps (w, a);
+        return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_mul_ps (a, q), b), q), c1), q), x0);
+    }
+
+    // Samples from.. in fours; returns the first sample it left.
+    int sse2From (const DropStretch& s, int from) noexcept
+    {
+        alignas (16) std::uint32_t taps[4]; // never negative inside a stretch, so unsigned: no sign extension
+        alignas (16) std::int32_t entries[4];
+        const __m128d baseV = _mm_set1_pd (s.base);
+        const __m128 stepV = _mm_set1_ps (s.tableStep);
+        const __m128 lastEntryV = _mm_set1_ps ((float) lastEntry);
+        const __m128 gainLeftV = _mm_set1_ps (s.gainLeft);
+        const __m128 gainRightV = _mm_set1_ps (s.gainRight);
+        const __m128i laneAges = _mm_setr_epi32 (0, 1, 2, 3);
+        const float* table = s.table;
+        int i = from;
+
+        for (; i + 4 <= s.count; i += 4)
+        {
+            const __m128d inside01 = _mm_sub_pd (_mm_loadu_pd (s.positions + i), baseV);
+            const __m128d inside23 = _mm_sub_pd (_mm_loadu_pd (s.positions + i + 2), baseV);
+            const __m128i j01 = _mm_cvttpd_epi32 (inside01);
+            const __m128i j23 = _mm_cvttpd_epi32 (inside23);
+            const __m128 q = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (inside01, _mm_cvtepi32_pd (j01))),
+                                            _mm_cvtpd_ps (_mm_sub_pd (inside23, _mm_cvtepi32_pd (j23))));
+            _mm_store_si128 ((__m128i*) taps, _mm_sub_epi32 (_mm_unpacklo_epi64 (j01, j23), _mm_set1_epi32 (1)));
+
+            const __m128 x = _mm_mul_ps (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (s.age + i), laneAges)), stepV);
+            const __m128i entry = _mm_cvttps_epi32 (_mm_min_ps (x, lastEntryV));
+            _mm_store_si128 ((__m128i*) entries, entry);
+            const __m128 t0 = _mm_setr_ps (table[entries[0]], table[entries[1]], table[entries[2]], table[entries[3]]);
+            const __m128 t1 = _mm_setr_ps (table[entries[0] + 1], table[entries[1] + 1],
+                                           table[entries[2] + 1], table[entries[3] + 1]);
+            const __m128 envelope = _mm_add_ps (t0, _mm_mul_ps (_mm_sub_ps (x, _mm_cvtepi32_ps (entry)), _mm_sub_ps (t1, t0)));
+            const __m128 e = _mm_mul_ps (envelope, _mm_loadu_ps (s.levels + i));
+
+            const __m128 yLeft = hermite4 (s.left, taps, q);
+            const __m128 yRight = hermite4 (s.right, taps, q);
+            _mm_storeu_ps (s.outLeft + i, _mm_add_ps (_mm_loadu_ps (s.outLeft + i), _mm_mul_ps (_mm_mul_ps (yLeft, gainLeftV), e)));
+            _mm_storeu_ps (s.outRight + i, _mm_add_ps (_mm_loadu_ps (s.outRight + i), _mm_mul_ps (_mm_mul_ps (yRight, gainRightV), e)));
+        }
+
+        return i;
+    }
+
+    // Four frames from the taps of lanes n and n + 4, in the low and the high half.
+    __attribute__ ((target ("avx2"))) inline __m256 tapRow (const float* src, const std::uint32_t* taps, int n) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (src + taps[n])), _mm_loadu_ps (src + taps[n + 4]), 1);
+    }
+
+    __attribute__ ((target ("avx2"))) inline __m256 hermite8 (const float* src, const std::uint32_t* taps, __m256 q) noexcept
+    {
+        const __m256 r0 = tapRow (src, taps, 0), r1 = tapRow (src, taps, 1);
+        const __m256 r2 = tapRow (src, taps, 2), r3 = tapRow (src, taps, 3);
+        const __m256 t0 = _mm256_unpacklo_ps (r0, r1);
+        const __m256 t1 = _mm256_unpackhi_ps (r0, r1);
+        const __m256 t2 = _mm256_unpacklo_ps (r2, r3);
+        const __m256 t3 = _mm256_unpackhi_ps (r2, r3);
+        const __m256 xm = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+        const __m256 x0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 x1 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+        const __m256 x2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+
+        const __m256 half = _mm256_set1_ps (0.5f);
+        const __m256 c1 = _mm256_mul_ps (half, _mm256_sub_ps (x1, xm));
+        const __m256 v = _mm256_sub_ps (x0, x1);
+        const __m256 w = _mm256_add_ps (c1, v);
+        const __m256 a = _mm256_add_ps (_mm256_add_ps (w, v), _mm256_mul_ps (half, _mm256_sub_ps (x2, x0)));
+        const __m256 b = _mm256_add_ps (w, a);
+        return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (a, q), b), q), c1), q), x0);
+    }
+
+    // Samples 0.. in eights; returns the first sample it left.
+    __attribute__ ((target ("avx2"))) int avx2From (const DropStretch& s) noexcept
+    {
+        alignas (32) std::uint32_t taps[8]; // never negative inside a stretch, so unsigned: no sign extension
+        const __m256d baseV = _mm256_set1_pd (s.base);
+        const __m256 stepV = _mm256_set1_ps (s.tableStep);
+        const __m256 lastEntryV = _mm256_set1_ps ((float) lastEntry);
+        const __m256 gainLeftV = _mm256_set1_ps (s.gainLeft);
+        const __m256 gainRightV = _mm256_set1_ps (s.gainRight);
+        const __m256i laneAges = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i one = _mm256_set1_epi32 (1);
+        const float* table = s.table;
+        int i = 0;
+
+        for (; i + 8 <= s.count; i += 8)
+        {
+            const __m256d insideLow = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i), baseV);
+            const __m256d insideHigh = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i + 4), baseV);
+            const __m128i jLow = _mm256_cvttpd_epi32 (insideLow);
+            const __m128i jHigh = _mm256_cvttpd_epi32 (insideHigh);
+            const __m256 q = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (insideHigh, _mm256_cvtepi32_pd (jHigh))),
+                                              _mm256_cvtpd_ps (_mm256_sub_pd (insideLow, _mm256_cvtepi32_pd (jLow))));
+            _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (_mm256_set_m128i (jHigh, jLow), one));
+
+            const __m256 x = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (s.age + i), laneAges)), stepV);
+            const __m256i entry = _mm256_cvttps_epi32 (_mm256_min_ps (x, lastEntryV));
+
+            // Long drops stay on one entry for many samples: then two loads serve all eight lanes.
+            __m256 t0, t1;
+            const int firstEntry = _mm256_extract_epi32 (entry, 0);
+
+            if (firstEntry == _mm256_extract_epi32 (entry, 7))
+            {
+                t0 = _mm256_set1_ps (table[firstEntry]);
+                t1 = _mm256_set1_ps (table[firstEntry + 1]);
+            }
+            else
+            {
+                t0 = _mm256_i32gather_ps (table, entry, 4);
+                t1 = _mm256_i32gather_ps (table + 1, entry, 4);
+            }
+
+            const __m256 envelope = _mm256_add_ps (t0, _mm256_mul_ps (_mm256_sub_ps (x, _mm256_cvtepi32_ps (entry)),
+                                                                      _mm256_sub_ps (t1, t0)));
+            const __m256 e = _mm256_mul_ps (envelope, _mm256_loadu_ps (s.levels + i));
+
+            const __m256 yLeft = hermite8 (s.left, taps, q);
+            const __m256 yRight = hermite8 (s.right, taps, q);
+            _mm256_storeu_ps (s.outLeft + i, _mm256_add_ps (_mm256_loadu_ps (s.outLeft + i),
+                                                            _mm256_mul_ps (_mm256_mul_ps (yLeft, gainLeftV), e)));
+            _mm256_storeu_ps (s.outRight + i, _mm256_add_ps (_mm256_loadu_ps (s.outRight + i),
+                                                             _mm256_mul_ps (_mm256_mul_ps (yRight, gainRightV), e)));
+        }
+
+        return i;
+    }
+
+    // Asked once, before main, so the audio thread never waits on a guarded static.
+    const bool hasAvx2 = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") != 0;
+    }();
+   #endif
+}
+
+namespace dropStretchKernels
+{
+    void scalar (const DropStretch& stretch) noexcept
+    {
+        scalarFrom (stretch, 0);
+    }
+
+    void sse2 (const DropStretch& stretch) noexcept
+    {
+       #if VESK_DROP_X86
+        scalarFrom (stretch, sse2From (stretch, 0));
+       #else
+        scalarFrom (stretch, 0);
+       #endif
+    }
+
+    void avx2 (const DropStretch& stretch) noexcept
+    {
+       #if VESK_DROP_X86
+        const int done = avx2From (stretch);
+        scalarFrom (stretch, sse2From (stretch, done));
+       #else
+        scalarFrom (stretch, 0);
+       #endif
+    }
+
+    bool avx2Available() noexcept
+    {
+       #if VESK_DROP_X86
+        return hasAvx2;
+       #else
+        return false;
+       #endif
+    }
+}
+
+void addDropStretch (const DropStretch& stretch) noexcept
+{
+    if (dropStretchKernels::avx2Available())
+        dropStretchKernels::avx2 (stretch);
+    else
+        dropStretchKernels::sse2 (stretch);
+}
+}

@@ -1,0 +1,127 @@
+#include "engine/DropShapes.h"
+#include "engine/DropStretch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+using namespace vesk::tolvane;
+
+namespace
+{
+// One stretch of a drop over random frames, with its own outputs, so each kernel can run it from the same start.
+struct StretchCase
+{
+    std::vector<float> left, right, levels, outLeft, outRight;
+    std::vector<double> positions;
+    DropStretch stretch;
+
+    StretchCase (const DropShapeTables& tables, int shape, double start, double increment, int count, int length,
+                 int age, unsigned seed)
+        : left (4096), right (4096), levels ((size_t) count), outLeft ((size_t) count), outRight ((size_t) count),
+          positions ((size_t) count + 1)
+    {
+        std::minstd_rand rng (seed);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+        for (auto* channel : { &left, &right, &outLeft, &outRight })
+            for (auto& x : *channel)
+                x = noise (rng);
+
+        for (auto& level : levels)
+            level = 0.5f + 0.5f * noise (rng);
+
+        // The running sum, as the engine forms it.
+        double position = start;
+        for (auto& p : positions)
+        {
+            p = position;
+            position += increment;
+        }
+
+        stretch.left = left.data();
+        stretch.right = right.data();
+        stretch.positions = positions.data();
+        stretch.base = -4096.0 * 3.0; // positions three turns before the source
+        stretch.table = tables.table (shape).data();
+        stretch.tableStep = (float) DropShapeTables::resolution / (float) length;
+        stretch.age = age;
+        stretch.levels = levels.data();
+        stretch.gainLeft = 0.8f;
+        stretch.gainRight = -0.3f;
+        stretch.outLeft = outLeft.data();
+        stretch.outRight = outRight.data();
+        stretch.count = count;
+    }
+};
+}
+
+TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
+{
+    // Long and short drops (one table entry for many samples, or several per sample), forwards, backwards, slow,
+    // racing and standing, over counts that leave every kind of remainder after the wide steps.
+    struct Case
+    {
+        int shape;
+        double start, increment;
+        int count, length, age;
+    };
+    const Case cases[] {
+        { shapeSoft, -12288.0 + 100.25, 1.37, 64, 96000, 0 },
+        { shapeDrop, -12288.0 + 4000.5, -15.9, 61, 96000, 50000 },
+        { shapeSwell, -12288.0 + 10.125, 0.03, 7, 300, 12 },
+        { shapeGlass, -12288.0 + 2000.7, 3.3, 256, 200, 0 },
+        { shapeGlass, -12288.0 + 2000.0, 0.0, 13, 1000, 999 },
+        { shapeSoft, -12288.0 + 1.0, 16.0, 250, 257, 5 },
+        { shapeDrop, -12288.0 + 3000.9, -0.5, 1, 48, 47 },
+    };
+
+    const DropShapeTables tables;
+    unsigned seed = 1;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "start " << c.start << " increment " << c.increment << " count " << c.count);
+        StretchCase expected (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
+        StretchCase wide (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
+        StretchCase widest (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
+        ++seed;
+
+        dropStretchKernels::scalar (expected.stretch);
+        dropStretchKernels::sse2 (wide.stretch);
+
+        EXPECT_EQ (0, std::memcmp (expected.outLeft.data(), wide.outLeft.data(), expected.outLeft.size() * sizeof (float)));
+        EXPECT_EQ (0, std::memcmp (expected.outRight.data(), wide.outRight.data(), expected.outRight.size() * sizeof (float)));
+
+        if (dropStretchKernels::avx2Available())
+        {
+            dropStretchKernels::avx2 (widest.stretch);
+            EXPECT_EQ (0, std::memcmp (expected.outLeft.data(), widest.outLeft.data(), expected.outLeft.size() * sizeof (float)));
+            EXPECT_EQ (0, std::memcmp (expected.outRight.data(), widest.outRight.data(), expected.outRight.size() * sizeof (float)));
+        }
+
+        // And the scalar kernel is the engine's one-sample read.
+        const auto& s = expected.stretch;
+        const StretchCase fresh (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed - 1);
+        for (int i = 0; i < c.count; ++i)
+        {
+            const auto& table = tables.table (c.shape);
+            const float x = (float) (c.age + i) * s.tableStep;
+            const int j = std::min ((int) x, DropShapeTables::resolution - 1);
+            const float e = (table[(size_t) j] + (x - (float) j) * (table[(size_t) j + 1] - table[(size_t) j])) * s.levels[(size_t) i];
+            const double inside = s.positions[(size_t) i] - s.base;
+            const int at = (int) inside;
+            const float q = (float) (inside - (double) at);
+            const float* f = s.left + at - 1;
+            const float c1 = 0.5f * (f[2] - f[0]);
+            const float v = f[1] - f[2];
+            const float w = c1 + v;
+            const float a = w + v + 0.5f * (f[3] - f[1]);
+            const float b = w + a;
+            const float y = ((a * q - b) * q + c1) * q + f[1];
+            ASSERT_EQ (expected.outLeft[(size_t) i], fresh.outLeft[(size_t) i] + y * s.gainLeft * e) << "sample " << i;
+        }
+    }
+}
