@@ -1,20 +1,279 @@
 #include "ui/HistoryPanel.h"
 
+#include "ui/Legible.h"
+#include "ui/LookAndFeel.h"
+#include "ui/Skin.h"
+
+#include <algorithm>
+#include <limits>
+
 namespace vesk::tolvane::ui
 {
 namespace
 {
 constexpr juce::juce_wchar kSeparator = 31;
+constexpr int kReloadMs = 200;
+
+juce::String separator()
+{
+    return juce::String::charToString (kSeparator);
+}
+
+// Reads a whole number the way C's atoll does (leading white space, one sign,
+// digits up to the first other character), saturating instead of overflowing.
+juce::int64 leadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
+        ++p;
+
+    bool negative = false;
+
+    if (*p == '+' || *p == '-')
+    {
+        negative = (*p == '-');
+        ++p;
+    }
+
+    constexpr auto largest = std::numeric_limits<juce::int64>::max();
+    juce::int64 value = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+    {
+        const auto digit = static_cast<juce::int64> (*p - '0');
+        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
+    }
+
+    return negative ? -value : value;
+}
+
+juce::String stepsText (int count)
+{
+    return juce::String (count) + (count == 1 ? " STEP" : " STEPS");
+}
 }
 
 juce::String HistoryPanel::name (const juce::String& label)
 {
-    return label + juce::String::charToString (kSeparator) + juce::String (juce::Time::currentTimeMillis());
+    return label + separator() + juce::String (juce::Time::currentTimeMillis());
 }
 
 juce::String HistoryPanel::labelOf (const juce::String& transactionName)
 {
-    const auto label = transactionName.upToFirstOccurrenceOf (juce::String::charToString (kSeparator), false, false);
+    const auto label = transactionName.upToFirstOccurrenceOf (separator(), false, false);
     return label.isEmpty() ? juce::String ("CHANGE") : label;
+}
+
+juce::int64 HistoryPanel::timeOf (const juce::String& transactionName)
+{
+    if (! transactionName.containsChar (kSeparator))
+        return 0;
+
+    return std::max<juce::int64> (leadingInteger (transactionName.fromFirstOccurrenceOf (separator(), false, false)), 0);
+}
+
+//==============================================================================
+HistoryPanel::HistoryPanel (juce::UndoManager& undoManager)
+    : manager (undoManager),
+      closeButton ("CLOSE")
+{
+    setWantsKeyboardFocus (true);
+
+    list.setModel (this);
+    list.setRowHeight (24);
+    list.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    list.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
+    addAndMakeVisible (list);
+
+    closeButton.getProperties().set ("style", "pill");
+    closeButton.setTooltip ("Close HISTORY (ESC)");
+    closeButton.onClick = [this]
+    {
+        if (onClose)
+            onClose();
+    };
+    addAndMakeVisible (closeButton);
+
+    reload();
+    startTimer (kReloadMs);
+}
+
+HistoryPanel::~HistoryPanel()
+{
+    list.setModel (nullptr);
+}
+
+//==============================================================================
+void HistoryPanel::reload()
+{
+    auto u = manager.getUndoDescriptions();
+    auto r = manager.getRedoDescriptions();
+
+    if (u == undos && r == redos)
+        return;
+
+    undos = std::move (u);
+    redos = std::move (r);
+
+    list.updateContent();
+    list.scrollToEnsureRowIsOnscreen (redos.size());
+    list.repaint();
+}
+
+void HistoryPanel::timerCallback()
+{
+    reload();
+}
+
+int HistoryPanel::getNumRows()
+{
+    return redos.size() + undos.size() + 1;
+}
+
+void HistoryPanel::listBoxItemClicked (int row, const juce::MouseEvent&)
+{
+    if (row < 0 || row >= getNumRows())
+        return;
+
+    const int present = redos.size();
+    juce::String line;
+
+    // The history may have moved on since the last reload; the manager refuses
+    // steps beyond its ends, so only the steps actually taken are reported.
+    if (row < present)
+    {
+        int taken = 0;
+
+        for (int i = 0; i < present - row; ++i)
+            if (manager.redo())
+                ++taken;
+
+        if (taken > 0)
+            line = "REDO  |  FORWARD " + stepsText (taken);
+    }
+    else
+    {
+        int taken = 0;
+
+        for (int i = 0; i < row - present; ++i)
+            if (manager.undo())
+                ++taken;
+
+        if (taken > 0)
+            line = "UNDO  |  BACK " + stepsText (taken);
+    }
+
+    reload();
+
+    if (line.isNotEmpty() && onSay)
+        onSay (line);
+}
+
+//==============================================================================
+bool HistoryPanel::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! key.getModifiers().isAnyModifierKeyDown())
+    {
+        if (onClose)
+            onClose();
+
+        return true;
+    }
+
+    return false;
+}
+
+void HistoryPanel::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+
+    list.setBounds (12, 40, std::max (w - 24, 0), std::max (h - 84, 0));
+    closeButton.setBounds (w - 92, h - 36, 76, 24);
+}
+
+void HistoryPanel::paint (juce::Graphics& g)
+{
+    const auto& p = getPalette (currentSkin());
+    const auto bounds = getLocalBounds().toFloat();
+
+    g.setColour (p.background.withAlpha (static_cast<juce::uint8> (0xf5)));
+    g.fillRoundedRectangle (bounds, 3.0f);
+
+    LookAndFeel::drawPanel (g, bounds, 0.0f, "HISTORY", true);
+
+    g.setColour (legible::reach (p.dim, p.panel, 5.0f));
+    g.setFont (LookAndFeel::font (12.0f));
+    g.drawText ("CLICK A STEP TO GO THERE", juce::Rectangle<int> (16, getHeight() - 36, std::max (getWidth() - 120, 0), 24),
+                juce::Justification::centredLeft, true);
+}
+
+juce::String HistoryPanel::rowLabel (int row) const
+{
+    const int numRedos = redos.size();
+    const int numUndos = undos.size();
+
+    if (row < 0 || row > numRedos + numUndos)
+        return {};
+
+    const auto label = row == numRedos + numUndos ? juce::String ("OPENED")
+                     : row < numRedos             ? labelOf (redos[numRedos - 1 - row])
+                                                  : labelOf (undos[row - numRedos]);
+
+    return (row == numRedos ? "NOW   " : "") + label.toUpperCase();
+}
+
+juce::String HistoryPanel::rowTime (int row) const
+{
+    const int numRedos = redos.size();
+    const int numUndos = undos.size();
+
+    if (row < 0 || row >= numRedos + numUndos)
+        return {};
+
+    const auto ms = timeOf (row < numRedos ? redos[numRedos - 1 - row] : undos[row - numRedos]);
+    return ms > 0 ? juce::Time (ms).formatted ("%H:%M:%S") : juce::String();
+}
+
+void HistoryPanel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)
+{
+    const int numRedos = redos.size();
+
+    // The list may ask for rows past its end.
+    if (row < 0 || row > numRedos + undos.size())
+        return;
+
+    const auto& p = getPalette (currentSkin());
+    const int w = std::max (width - 4, 0);
+    const int h = std::max (height - 2, 0);
+    const bool present = row == numRedos;
+    const bool redo = row < numRedos;
+
+    if (present)
+    {
+        g.setColour (p.rollAccent.withAlpha (static_cast<juce::uint8> (p.headingFont ? 0x29 : 0x38)));
+        g.fillRoundedRectangle (juce::Rectangle<int> (2, 1, w, h).toFloat(), 3.0f);
+        g.setColour (p.rollAccent);
+        g.fillRect (2, 5, 2, std::max (h - 8, 0));
+    }
+
+    // Steps that can be redone read as disabled captions do.
+    auto disabled = p.dim.withAlpha (1.0f).interpolatedWith (p.panel, 0.35f);
+
+    if (legible::contrastRatio (disabled, p.panel) < 3.0f)
+        disabled = legible::reach (disabled, p.panel, 3.0f);
+
+    g.setColour (present ? p.text : redo ? disabled : p.text.withAlpha (static_cast<juce::uint8> (0xcc)));
+    g.setFont (LookAndFeel::font (13.5f));
+    g.drawText (rowLabel (row), juce::Rectangle<int> (12, 1, std::max (w - 84, 0), h),
+                juce::Justification::centredLeft, true);
+
+    if (const auto time = rowTime (row); time.isNotEmpty())
+    {
+        g.setColour (redo ? disabled : legible::reach (p.dim, p.panel, 5.0f));
+        g.setFont (LookAndFeel::font (12.0f));
+        g.drawText (time, juce::Rectangle<int> (10, 1, std::max (w - 16, 0), h), juce::Justification::centredRight, true);
+    }
 }
 }

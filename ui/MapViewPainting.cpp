@@ -1,0 +1,208 @@
+// What the map view draws and the texts it shows.
+#include "ui/MapView.h"
+
+#include "engine/Engine.h"
+#include "processor/VeskTolvaneProcessor.h"
+#include "ui/Legible.h"
+#include "ui/LookAndFeel.h"
+#include "ui/Skin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace vesk::tolvane::ui
+{
+namespace
+{
+juce::Colour withAlpha (juce::Colour c, int alpha)
+{
+    return c.withAlpha (static_cast<juce::uint8> (alpha));
+}
+
+// Secondary text over the panel, and the quieter captions beside it.
+juce::Colour quietText (const Palette& p)  { return legible::reach (p.dim, p.panel, 5.0f); }
+juce::Colour faintText (const Palette& p)  { return legible::reach (p.dim.interpolatedWith (p.panel, 0.35f), p.panel, 3.0f); }
+}
+
+juce::String MapView::headerText() const
+{
+    const auto& map = processor->map;
+    juce::String text;
+
+    if (map.folder.getFullPathName().isNotEmpty() && map.folder.isDirectory())
+        text = "MAP  " + map.folder.getFileName().toUpperCase() + "   " + juce::String ((int) stones.size()) + " SOUNDS";
+    else
+        text = "MAP  |  NO FOLDER YET";
+
+    if (! map.ready.load())
+        text << "   LISTENING " << map.scanned.load() << " / " << map.total.load();
+
+    return text;
+}
+
+juce::String MapView::plotMessage() const
+{
+    if (! stones.empty())
+        return {};
+
+    return processor->map.ready.load() ? "PRESS FOLDER: A FOLDER OF YOUR SOUNDS BECOMES A MAP YOU DRAG ACROSS TO HEAR"
+                                       : "LISTENING ...";
+}
+
+bool MapView::mapRecordingRuns() const
+{
+    const int state = processor->engine.recordState.load();
+    return (state == Engine::recordArmed || state == Engine::recordRunning) && ! processor->recordFromInput;
+}
+
+juce::String MapView::bottomLine() const
+{
+    const auto thread = juce::String (targetThread + 1);
+
+    if (mapRecordingRuns())
+    {
+        Engine::Display display;
+        {
+            const juce::SpinLock::ScopedLockType lock (processor->engine.displayLock);
+            display = processor->engine.display;
+        }
+
+        return "REC  " + juce::String (display.recordSeconds, 1) + " S  INTO THREAD " + thread + "  |  LET GO TO KEEP IT";
+    }
+
+    if (recArmed)
+        return "REC ON  |  PRESS AND DRAG: WHAT YOU HEAR IS RECORDED INTO THREAD " + thread;
+
+    return "PRESS AND DRAG: HEAR EACH SOUND  |  DOUBLE-CLICK: IT GOES ON THREAD " + thread + "  |  REC: RECORD WHAT YOU HEAR";
+}
+
+bool MapView::threadLoaded (int slot) const
+{
+    const juce::SpinLock::ScopedLockType lock (processor->engine.threadLock);
+    return processor->engine.threads[(size_t) slot] != nullptr;
+}
+
+//==============================================================================
+void MapView::paint (juce::Graphics& g)
+{
+    const auto& p = getPalette (currentSkin());
+    const int w = getWidth();
+    const int h = getHeight();
+    const float pw = (float) std::max (w - 28, 0);
+    const float ph = (float) std::max (h - 54, 0);
+    const auto quiet = quietText (p);
+
+    const juce::Rectangle<float> frame (2.0f, 2.0f, (float) std::max (w - 4, 0), (float) std::max (h - 4, 0));
+    g.setColour (p.sunken);
+    g.fillRoundedRectangle (frame, 3.0f);
+    g.setColour (p.outline);
+    g.drawRoundedRectangle (frame, 3.0f, 1.0f);
+
+    g.setFont (LookAndFeel::data (9.5f));
+    g.setColour (quiet);
+    g.drawText (headerText(), juce::Rectangle<int> (12, 7, std::max (w - 300, 0), 18), juce::Justification::centredLeft, true);
+    g.drawText ("INTO", juce::Rectangle<int> (w - 274, 6, 32, 18), juce::Justification::centredRight, true);
+    paintChips (g, quiet);
+
+    g.setColour (p.track);
+    g.drawRect (juce::Rectangle<float> (14.0f, 32.0f, pw, ph), 1.0f);
+
+    const auto faint = faintText (p);
+    const float axisY = 32.0f + ph - 13.0f;
+    g.setFont (LookAndFeel::data (8.5f));
+    g.setColour (faint);
+    g.drawText ("DARK", juce::Rectangle<float> (18.0f, axisY, 60.0f, 11.0f), juce::Justification::centredLeft, true);
+    g.drawText ("BRIGHT", juce::Rectangle<float> (14.0f + pw - 64.0f, axisY, 60.0f, 11.0f), juce::Justification::centredRight, true);
+    g.drawText ("PUNCHY", juce::Rectangle<float> (18.0f, 34.0f, 60.0f, 11.0f), juce::Justification::centredLeft, true);
+
+    if (stones.empty())
+    {
+        g.setFont (LookAndFeel::font (12.0f));
+        g.setColour (quiet);
+        g.drawText (plotMessage(), juce::Rectangle<float> (14.0f, 32.0f, pw, ph), juce::Justification::centred, true);
+    }
+    else
+    {
+        paintStones (g);
+    }
+
+    paintTrail (g);
+
+    const bool recordingShown = mapRecordingRuns();
+    g.setFont (LookAndFeel::data (9.0f));
+    g.setColour (recordingShown ? p.lightAccentDeep : faint);
+    g.drawText (bottomLine(), juce::Rectangle<int> (12, h - 19, std::max (w - 24, 0), 12), juce::Justification::centredLeft, true);
+}
+
+void MapView::paintChips (juce::Graphics& g, juce::Colour quiet) const
+{
+    const auto& p = getPalette (currentSkin());
+
+    for (int k = 0; k < numChips; ++k)
+    {
+        const juce::Rectangle<float> chip ((float) (getWidth() - 238 + 20 * k), 6.0f, 18.0f, 18.0f);
+        const bool target = k == targetThread;
+
+        g.setColour (target ? p.rollAccent : p.track);
+        g.fillRoundedRectangle (chip, 3.0f);
+
+        g.setColour (target ? p.background : (threadLoaded (k) ? p.text : quiet));
+        g.drawText (juce::String (k + 1), chip, juce::Justification::centred, true);
+    }
+}
+
+void MapView::paintStones (juce::Graphics& g) const
+{
+    const auto& p = getPalette (currentSkin());
+    const float centre = 14.0f + (float) std::max (getWidth() - 28, 0) / 2.0f;
+
+    for (int i = 0; i < (int) stones.size(); ++i)
+    {
+        const auto& stone = stones[(size_t) i];
+        const auto at = toScreen (stone.x, stone.y);
+        // 1.6 px for the shortest sounds, 4 px from 8 seconds on.
+        const float r = std::min (std::sqrt (std::max (0.0f, stone.seconds * 0.125f)), 1.0f) * 2.4f + 1.6f;
+
+        if (i == heardStone || i == hoverStone)
+        {
+            const auto lit = p.lightAccent.withAlpha (0.95f);
+            g.setColour (lit);
+            g.fillEllipse (at.x - r, at.y - r, 2.0f * r, 2.0f * r);
+            g.drawEllipse (at.x - r - 4.0f, at.y - r - 4.0f, 2.0f * (r + 4.0f), 2.0f * (r + 4.0f), 1.0f);
+
+            g.setFont (LookAndFeel::data (9.0f));
+            g.setColour (p.text);
+
+            if (at.x <= centre)
+                g.drawText (stoneName (i), juce::Rectangle<float> (at.x + 10.0f, at.y - 6.0f, 204.0f, 12.0f),
+                            juce::Justification::centredLeft, true);
+            else
+                g.drawText (stoneName (i), juce::Rectangle<float> (at.x - 10.0f - 204.0f, at.y - 6.0f, 204.0f, 12.0f),
+                            juce::Justification::centredRight, true);
+        }
+        else
+        {
+            // Brighter sounds are more opaque.
+            g.setColour (p.rollAccent.withAlpha (0.35f + 0.35f * juce::jlimit (0.0f, 1.0f, stone.x)));
+            g.fillEllipse (at.x - r, at.y - r, 2.0f * r, 2.0f * r);
+        }
+    }
+}
+
+void MapView::paintTrail (juce::Graphics& g) const
+{
+    if (trail.size() < 2)
+        return;
+
+    const auto& p = getPalette (currentSkin());
+    juce::Path path;
+    path.startNewSubPath (toScreen (trail.front().x, trail.front().y));
+
+    for (auto point = std::next (trail.begin()); point != trail.end(); ++point)
+        path.lineTo (toScreen (point->x, point->y));
+
+    g.setColour (withAlpha (recording ? p.lightAccentDeep : p.rollAccent, 0x99));
+    g.strokePath (path, juce::PathStrokeType (1.0f));
+}
+}
