@@ -1,0 +1,223 @@
+#include "tests/editor/EditorFixture.h"
+
+#include "engine/ParamIndex.h"
+#include "engine/Sample.h"
+#include "ui/Skin.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace param = vesk::tolvane::param;
+using vesk::tolvane::Skin;
+using Box = juce::Rectangle<int>;
+using namespace vesk::test;
+
+using EditorPaintingTest = EditorTest;
+
+// Whether two images differ anywhere outside an area, and anywhere inside it.
+bool differOutside (const juce::Image& a, const juce::Image& b, Box area)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (! area.contains (x, y) && a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+    return false;
+}
+
+bool differInside (const juce::Image& a, const juce::Image& b, Box area)
+{
+    return differ (a.getClippedImage (area), b.getClippedImage (area));
+}
+
+std::shared_ptr<const vesk::tolvane::Sample> soundNamed (const juce::String& name)
+{
+    auto sound = std::make_shared<vesk::tolvane::Sample>();
+    sound->audio.setSize (1, 4800);
+    sound->audio.clear();
+    sound->name = name;
+    sound->computeOverview();
+    return sound;
+}
+
+TEST_F (EditorPaintingTest, TheSameCanvasOnEveryPaintAndEveryStart)
+{
+    open();
+    const auto first = paintCanvas();
+    EXPECT_FALSE (differ (first, paintCanvas()));
+
+    open();
+    EXPECT_FALSE (differ (first, paintCanvas()));
+
+    // The ground is dusted: not one flat gradient.
+    EXPECT_GT (countInk (first, Box (0, 0, 20, 864), first.getPixelAt (10, 400), 1), 0);
+}
+
+TEST_F (EditorPaintingTest, StatusLineAndHintDrawOnlyInTheirStrips)
+{
+    open();
+    const auto quiet = paintCanvas();
+
+    editor->say ("RECORD  |  THREAD 2  |  WAITING FOR SOUND");
+    const auto said = paintCanvas();
+    EXPECT_TRUE (differInside (quiet, said, Box (200, 48, 600, 15)));
+    EXPECT_FALSE (differOutside (quiet, said, Box (200, 48, 600, 15)));
+
+    editor->say ({});
+    editor->statusHint = "DRAG ALONG THE THREAD";
+    const auto hinted = paintCanvas();
+    EXPECT_TRUE (differInside (quiet, hinted, Box (144, 73, 316, 14)));
+    EXPECT_FALSE (differOutside (quiet, hinted, Box (144, 73, 316, 14)));
+}
+
+TEST_F (EditorPaintingTest, ModulePanelsLightWithTheirSwitches)
+{
+    open();
+    setPlain (param::keysOn, 0.0f);
+    setPlain (param::echoOn, 0.0f);
+    for (int k = 0; k < 3; ++k)
+        setPlain (param::lfo1On + param::lfoStride * k, 0.0f);
+    const auto off = paintCanvas();
+
+    const Box keysTitle (636, 228, 340, 26), echoTitle (636, 392, 340, 26), lfoTitle (24, 728, 952, 30);
+    const Box hiloTitle (24, 64, 600, 26), mixerTitle (222, 476, 402, 26);
+
+    setPlain (param::keysOn, 1.0f);
+    const auto keys = paintCanvas();
+    EXPECT_TRUE (differInside (off, keys, keysTitle));
+    EXPECT_FALSE (differInside (off, keys, echoTitle));
+    EXPECT_FALSE (differInside (off, keys, hiloTitle));
+
+    // Any one of the three LFOs lights their panel.
+    setPlain (param::lfo1On + param::lfoStride, 1.0f);
+    const auto lfo = paintCanvas();
+    EXPECT_TRUE (differInside (keys, lfo, lfoTitle));
+    EXPECT_FALSE (differInside (keys, lfo, mixerTitle));
+
+    // EL HILO and THE MIXER are lit whatever the switches: as lit as the KEYS panel now is.
+    const auto litInk = countInk (keys, keysTitle, keys.getPixelAt (975, 300));
+    EXPECT_GT (litInk, 0);
+}
+
+TEST_F (EditorPaintingTest, DropCountNamesTheKeysOrTheDewOnItsOwn)
+{
+    open();
+    const Box line (236, 700, 200, 14);
+
+    setPlain (param::keysOn, 0.0f);
+    const auto alone = paintCanvas();
+
+    editor->display.voices = 3;
+    EXPECT_FALSE (differ (alone, paintCanvas())) << "notes held with KEYS off change nothing";
+
+    setPlain (param::keysOn, 1.0f);
+    const auto keys = paintCanvas();
+    EXPECT_TRUE (differInside (alone, keys, line));
+
+    // Drops falling turn the count to the cool accent.
+    editor->display.drops = 4;
+    const auto falling = paintCanvas();
+    const auto& palette = vesk::tolvane::getPalette (vesk::tolvane::currentSkin());
+    const auto ground = falling.getPixelAt (line.getRight() - 2, line.getY() + 1);
+    EXPECT_TRUE (inkIs (falling, line, ground, palette.rollAccent, 0.5f));
+    EXPECT_FALSE (inkIs (keys, line, ground, palette.rollAccent, 0.5f));
+}
+
+TEST_F (EditorPaintingTest, ThreadNamesShowTheSoundEmptyOrDropping)
+{
+    open();
+    const Box firstName (318, 642, 40, 10);
+    const auto& palette = vesk::tolvane::getPalette (vesk::tolvane::currentSkin());
+
+    for (int slot = 0; slot < 5; ++slot)
+        processor->putThread (slot, {});
+    const auto empty = paintCanvas();
+
+    processor->putThread (0, soundNamed ("rain on glass"));
+    const auto named = paintCanvas();
+    EXPECT_TRUE (differInside (empty, named, firstName));
+    EXPECT_FALSE (differInside (empty, named, Box (356, 642, 40, 10))) << "the second name stays";
+
+    // A short name is shown whole, a long one cut to six letters, in capitals.
+    processor->putThread (0, soundNamed ("RAIN O"));
+    EXPECT_FALSE (differInside (named, paintCanvas(), firstName));
+    processor->putThread (0, soundNamed ("rain"));
+    EXPECT_TRUE (differInside (named, paintCanvas(), firstName));
+    processor->putThread (0, soundNamed ("RAIN"));
+    const auto shortName = paintCanvas();
+    processor->putThread (0, soundNamed ("rain"));
+    EXPECT_FALSE (differInside (shortName, paintCanvas(), firstName));
+
+    // A drop on the thread lights its name.
+    const auto ground = named.getPixelAt (firstName.getX() + 1, firstName.getY() + 1);
+    EXPECT_FALSE (inkIs (shortName, firstName, ground, palette.rollAccent, 0.5f));
+    editor->display.numDots = 2;
+    editor->display.dots[0].thread = 3;
+    editor->display.dots[1].thread = 0;
+    EXPECT_TRUE (inkIs (paintCanvas(), firstName, ground, palette.rollAccent, 0.5f));
+
+    // A dot beyond those in use counts for nothing.
+    editor->display.numDots = 1;
+    EXPECT_FALSE (differInside (shortName, paintCanvas(), firstName));
+}
+
+TEST_F (EditorPaintingTest, FrostGlowsOnlyAboveTheThreshold)
+{
+    open();
+    const Box ring (511, 369, 102, 34);
+
+    editor->display.freeze = 0.0f;
+    const auto thawed = paintCanvas();
+    editor->display.freeze = 0.02f;
+    EXPECT_FALSE (differInside (thawed, paintCanvas(), ring));
+    editor->display.freeze = 1.0f;
+    const auto frozen = paintCanvas();
+    EXPECT_TRUE (differInside (thawed, frozen, Box (511, 369, 3, 34)));
+    EXPECT_FALSE (differInside (thawed, frozen, Box (520, 378, 80, 16))) << "the glow is a ring round the switch";
+
+    // The title dims with the frost.
+    EXPECT_TRUE (differInside (thawed, frozen, Box (100, 12, 200, 32)));
+}
+
+TEST_F (EditorPaintingTest, CaptionsOfHiddenControlsAndTheClockLabel)
+{
+    open();
+    const Box ferryCaption (642, 650, 70, 15);
+
+    processor->raw[param::ondrelPad]->store (0.0f);
+    editor->layoutContent();
+    const auto line = paintCanvas();
+
+    processor->raw[param::ondrelPad]->store (1.0f);
+    editor->layoutContent();
+    const auto pad = paintCanvas();
+    EXPECT_TRUE (differInside (line, pad, ferryCaption));
+
+    // In pad mode nothing is written where FERRY's caption was.
+    for (int y = ferryCaption.getY(); y < ferryCaption.getBottom(); ++y)
+        for (int x = ferryCaption.getX(); x < ferryCaption.getRight(); ++x)
+            ASSERT_TRUE (near (pad.getPixelAt (x, y), pad.getPixelAt (ferryCaption.getX(), y), 2)) << x << "," << y;
+
+    // The app's own clock is named only standing alone.
+    const Box clock (88, 674, 120, 12);
+    const auto hosted = paintCanvas();
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    processor->raw[param::ondrelPad]->store (1.0f);
+    editor->layoutContent();
+    const auto alone = paintCanvas();
+    EXPECT_TRUE (differInside (hosted, alone, clock));
+    EXPECT_FALSE (differOutside (hosted, alone, clock));
+}
+
+TEST_F (EditorPaintingTest, EditorFillsWithTheSkinsBackground)
+{
+    open();
+
+    for (auto s : { Skin::vesk, Skin::noche })
+    {
+        vesk::tolvane::currentSkin() = s;
+        const auto image = draw (10, 10, [this] (juce::Graphics& g) { editor->paint (g); });
+        EXPECT_EQ (image.getPixelAt (5, 5), vesk::tolvane::getPalette (s).background);
+    }
+}
+}
