@@ -124,6 +124,12 @@ VeskTolvaneEditor::VeskTolvaneEditor (VeskTolvaneProcessor& p)
         setSize (windowSize.x, windowSize.y);
     }
 
+    wireCore();
+    wireMenus();
+    wireThreadArea();
+    wireDocks();
+    wirePresets();
+
     startTimer (33);
 }
 

@@ -165,6 +165,30 @@ public:
     juce::String statusHint;
     std::array<bool, 8> lights {};
 
+    //==============================================================================
+    // The editor's later roads, one group of files each. Each group keeps its own
+    // declarations between its two marker lines below.
+
+    // -- core: refresh timer, gestures and keys, history toggle, top-bar keys (begin)
+    void wireCore();
+    // -- core (end)
+
+    // -- menus: right-click menus, MIDI links menu (begin)
+    void wireMenus();
+    // -- menus (end)
+
+    // -- thread area and shores zone actions (begin)
+    void wireThreadArea();
+    // -- thread area and shores zone actions (end)
+
+    // -- docks: random dock, reset chooser, pad window (begin)
+    void wireDocks();
+    // -- docks (end)
+
+    // -- presets and view menu (begin)
+    void wirePresets();
+    // -- presets and view menu (end)
+
 private:
     // The four control factories; each attaches, styles, lists and adds its control.
     void choice (juce::ComboBox&, int row, juce::String tooltip);

@@ -1,0 +1,6 @@
+// The editor's wiring of the RANDOM dock, the RESET chooser and the pad window.
+#include "editor/VeskTolvaneEditor.h"
+
+void VeskTolvaneEditor::wireDocks()
+{
+}
