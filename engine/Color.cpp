@@ -17,30 +17,8 @@ namespace
         bool drives = false, crushes = false;
     };
 
-    // Drive, then the low-pass (which runs on hold samples too), then the quantiser's hold.
-    inline float colourSample (float s, Color::FilterState& filter, float& held, bool take,
-                               const Coefficients& c) noexcept
-    {
-        if (c.drives)
-            s = std::tanh (s * c.driveGain) * c.driveNorm;
-
-        const float band = c.a1 * (filter.ic1 + c.g * (s - filter.ic2));
-        const float low = filter.ic2 + c.g * band;
-        filter.ic1 = 2.0f * band - filter.ic1;
-        filter.ic2 = 2.0f * low - filter.ic2;
-
-        float y = low;
-
-        if (c.crushes)
-        {
-            if (take)
-                held = std::round (y * c.levels) / c.levels;
-
-            y = held;
-        }
-
-        return y;
-    }
+    // The compiler's own vectors: every operation works lane by lane with the rounding of the scalar one.
+    using Float4 = float __attribute__ ((vector_size (16)));
 }
 
 Color::Settings Color::Settings::from (const ParamValues& values) noexcept
@@ -105,6 +83,19 @@ void Color::process (const Settings& settings, float* left, float* right, int nu
     c.crushes = bits > threshold;
     const float holdLength = 1.0f + 14.0f * bits * bits;
 
+    // The drive hears nothing but the sample, so it runs over the chunk first: the hyperbolic tangents then
+    // run back to back instead of inside the filter's loop.
+    if (c.drives)
+    {
+        for (float* channel : { left, right })
+            for (int i = 0; i < numSamples; ++i)
+                channel[i] = std::tanh (channel[i] * c.driveGain) * c.driveNorm;
+    }
+
+    // Both channels' filters run as the first two lanes of one vector, lane by lane as each alone would.
+    Float4 ic1 { filterLeft.ic1, filterRight.ic1, 0.0f, 0.0f };
+    Float4 ic2 { filterLeft.ic2, filterRight.ic2, 0.0f, 0.0f };
+
     for (int i = 0; i < numSamples; ++i)
     {
         hold += 1.0f;
@@ -113,8 +104,31 @@ void Color::process (const Settings& settings, float* left, float* right, int nu
         if (take)
             hold -= holdLength; // the fraction carries, so 4.5 alternates 4 and 5
 
-        left[i] = colourSample (left[i], filterLeft, heldLeft, take, c);
-        right[i] = colourSample (right[i], filterRight, heldRight, take, c);
+        const Float4 s { left[i], right[i], 0.0f, 0.0f };
+        const Float4 band = c.a1 * (ic1 + c.g * (s - ic2));
+        const Float4 low = ic2 + c.g * band;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+
+        float yL = low[0], yR = low[1];
+
+        if (c.crushes)
+        {
+            if (take)
+            {
+                heldLeft = std::round (yL * c.levels) / c.levels;
+                heldRight = std::round (yR * c.levels) / c.levels;
+            }
+
+            yL = heldLeft;
+            yR = heldRight;
+        }
+
+        left[i] = yL;
+        right[i] = yR;
     }
+
+    filterLeft = { ic1[0], ic2[0] };
+    filterRight = { ic1[1], ic2[1] };
 }
 }

@@ -32,7 +32,8 @@ public:
     // Back to "not yet set": the next chunk starts from the knobs without a glide.
     void reset() noexcept;
 
-    // Smooths towards the settings (also while off) and, when on, colours numSamples of both channels in place.
+    // Smooths towards the settings (also while off) and, when on, colours numSamples of both channels in place
+    // (two separate buffers).
     void process (const Settings& settings, float* left, float* right, int numSamples) noexcept;
 
     float smoothedTone() const noexcept { return tone; }

@@ -3,8 +3,10 @@
 #include "engine/ParamTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace vesk::tolvane
 {
@@ -28,10 +30,109 @@ namespace
         { 4500.0f, 90.0f, 0.0, false, false, false, 1.1f, 0.12 },   // REVERSE
     };
 
-    inline float softLimit (float v) noexcept
+    // The compiler's own vectors: every operation works lane by lane with the rounding of the scalar one.
+    using Float4 = float __attribute__ ((vector_size (16)));
+    using Int4 = int __attribute__ ((vector_size (16)));
+
+    inline Float4 softLimit (Float4 v) noexcept
     {
-        v = std::clamp (v, -3.0f, 3.0f);
+        v = v < -3.0f ? -3.0f : v;
+        v = 3.0f < v ? 3.0f : v;
         return v * (27.0f + v * v) / (27.0f + 9.0f * v * v);
+    }
+
+    // x - floor (x), without the call for a phase that steps over 1 now and then.
+    inline double wrapPhase (double x) noexcept
+    {
+        if (x > 0.0 && x < 1.0)
+            return x;
+
+        if (x == 0.0)
+            return 0.0;
+
+        if (x >= 1.0 && x < 2.0)
+            return x - 1.0;
+
+        return x - std::floor (x);
+    }
+
+    // std::fmod (x, 1.0), likewise.
+    inline double wrapUnit (double x) noexcept
+    {
+        if (x >= 0.0 && x < 1.0)
+            return x;
+
+        if (x >= 1.0 && x < 2.0)
+            return x - 1.0;
+
+        return std::fmod (x, 1.0);
+    }
+
+    // Four-point cubic (Catmull-Rom) reads of both lines at one or two positions, in the lanes left and
+    // right at the first, then left and right at the second (the first again when there is one). Away from
+    // the ends of the lines the four points of a read are one load.
+    template <int heads>
+    inline Float4 readCubic (const float* lineLeft, const float* lineRight, int n, double first,
+                             double second = 0.0) noexcept
+    {
+        const double positions[2] = { first, second };
+        Float4 rows[4];
+        Float4 t;
+
+        for (int head = 0; head < heads; ++head)
+        {
+            int j = (int) positions[head];
+            const float fraction = (float) (positions[head] - (double) j);
+            t[2 * head] = t[2 * head + 1] = fraction;
+
+            if (j >= n)
+                j -= n;
+
+            if (j >= 1 && j + 2 < n)
+            {
+                std::memcpy (&rows[2 * head], lineLeft + j - 1, sizeof (Float4));
+                std::memcpy (&rows[2 * head + 1], lineRight + j - 1, sizeof (Float4));
+                continue;
+            }
+
+            float pointsLeft[4], pointsRight[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                int index = j - 1 + k;
+                if (index < 0)
+                    index += n;
+                else if (index >= n)
+                    index -= n;
+
+                pointsLeft[k] = lineLeft[index];
+                pointsRight[k] = lineRight[index];
+            }
+
+            std::memcpy (&rows[2 * head], pointsLeft, sizeof (Float4));
+            std::memcpy (&rows[2 * head + 1], pointsRight, sizeof (Float4));
+        }
+
+        if constexpr (heads == 1)
+        {
+            rows[2] = rows[0];
+            rows[3] = rows[1];
+            t[2] = t[3] = t[0];
+        }
+
+        // Transposed: s0 holds the first point of every read, and so on.
+        const Float4 lowHalves01 = __builtin_shuffle (rows[0], rows[1], Int4 { 0, 4, 1, 5 });
+        const Float4 highHalves01 = __builtin_shuffle (rows[0], rows[1], Int4 { 2, 6, 3, 7 });
+        const Float4 lowHalves23 = __builtin_shuffle (rows[2], rows[3], Int4 { 0, 4, 1, 5 });
+        const Float4 highHalves23 = __builtin_shuffle (rows[2], rows[3], Int4 { 2, 6, 3, 7 });
+        const Float4 s0 = __builtin_shuffle (lowHalves01, lowHalves23, Int4 { 0, 1, 4, 5 });
+        const Float4 s1 = __builtin_shuffle (lowHalves01, lowHalves23, Int4 { 2, 3, 6, 7 });
+        const Float4 s2 = __builtin_shuffle (highHalves01, highHalves23, Int4 { 0, 1, 4, 5 });
+        const Float4 s3 = __builtin_shuffle (highHalves01, highHalves23, Int4 { 2, 3, 6, 7 });
+
+        const Float4 c1 = (s2 - s0) * 0.5f;
+        const Float4 c2 = s0 - 2.5f * s1 + 2.0f * s2 - 0.5f * s3;
+        const Float4 c3 = (s3 - s0) * 0.5f + 1.5f * (s1 - s2);
+        return ((c3 * t + c2) * t + c1) * t + s1;
     }
 
     inline float onePole (float hz, double rate) noexcept
@@ -92,32 +193,6 @@ void Echo::reset() noexcept
     reversePhase = 0.0;
 }
 
-float Echo::readCubic (const std::vector<float>& line, double position) const noexcept
-{
-    const int n = (int) line.size();
-    int j = (int) position;
-    const float t = (float) (position - (double) j);
-
-    if (j >= n)
-        j -= n;
-
-    const auto at = [&line, n] (int index) noexcept
-    {
-        if (index < 0)
-            index += n;
-        else if (index >= n)
-            index -= n;
-
-        return line[(std::size_t) index];
-    };
-
-    const float s0 = at (j - 1), s1 = at (j), s2 = at (j + 1), s3 = at (j + 2);
-    const float c1 = (s2 - s0) * 0.5f;
-    const float c2 = s0 - 2.5f * s1 + 2.0f * s2 - 0.5f * s3;
-    const float c3 = (s3 - s0) * 0.5f + 1.5f * (s1 - s2);
-    return ((c3 * t + c2) * t + c1) * t + s1;
-}
-
 void Echo::process (const Settings& settings, const float* inLeft, const float* inRight,
                     float* wetLeft, float* wetRight, int numSamples) noexcept
 {
@@ -158,52 +233,101 @@ void Echo::process (const Settings& settings, const float* inLeft, const float* 
     const float drive = character.drive;
     const double furthest = (double) (n - 8);
 
-    for (int i = 0; i < numSamples; ++i)
+    // Without wow the swing adds 0 times two sines to the delay, which leaves it as it is: the sines are
+    // skipped, the phases still move.
+    const bool wobbles = wowAmount != 0.0;
+
+    float* const lineLeft = left.data();
+    float* const lineRight = right.data();
+
+    // The two channels of the feedback path run as the first two lanes of one vector, lane by lane as
+    // each channel alone would.
+    Float4 low { lowLeft, lowRight, 0.0f, 0.0f };
+    Float4 low2 { low2Left, low2Right, 0.0f, 0.0f };
+    Float4 high { highLeft, highRight, 0.0f, 0.0f };
+
+    double window = -1.0, windowStep = 0.0; // 1 / window, worked out again only when the window moves
+
+    // The wow and flutter hear nothing but their phases, so their swings are worked out a block ahead: the
+    // sines then run back to back instead of inside the loop that reads and writes the lines.
+    constexpr int blockLength = 64;
+    std::array<double, blockLength> swing;
+
+    for (int start = 0; start < numSamples; start += blockLength)
     {
-        delay += (target - delay) * glide;
+        const int m = std::min (blockLength, numSamples - start);
 
-        float yL, yR;
-
-        if (reversing)
+        for (int k = 0; k < m; ++k)
         {
-            const double window = std::max (delay, 64.0);
-            yL = yR = 0.0f;
+            if (wobbles && ! reversing)
+                swing[(size_t) k] = wowAmount * (wowDepth * std::sin (twoPi * wowPhase)
+                                                 + flutterDepth * std::sin (twoPi * flutterPhase));
 
-            for (int head = 0; head < 2; ++head)
+            wowPhase = wrapPhase (wowPhase + wowStep);
+            flutterPhase = wrapPhase (flutterPhase + flutterStep);
+        }
+
+        for (int k = 0; k < m; ++k)
+        {
+            const int i = start + k;
+            delay += (target - delay) * glide;
+
+            float yL, yR;
+
+            if (reversing)
             {
-                double u = reversePhase + (head == 0 ? 0.0 : 0.5);
-                if (u >= 1.0)
-                    u -= 1.0;
+                const double newWindow = std::max (delay, 64.0);
+                if (newWindow != window)
+                {
+                    window = newWindow;
+                    windowStep = 1.0 / window;
+                }
 
-                const double distance = clampDelay (1.0 + 2.0 * u * window, furthest);
-                double p = (double) write - distance;
+                double u[2] = { reversePhase, reversePhase + 0.5 };
+                if (u[1] >= 1.0)
+                    u[1] -= 1.0;
+
+                double position[2];
+                float weight[2];
+                for (int head = 0; head < 2; ++head)
+                {
+                    const double distance = clampDelay (1.0 + 2.0 * u[head] * window, furthest);
+                    double p = (double) write - distance;
+                    while (p < 0.0)
+                        p += n;
+
+                    position[head] = p;
+                    weight[head] = (float) (1.0 - std::abs (2.0 * u[head] - 1.0));
+                }
+
+                // Lanes: left and right at the first head, left and right at the second.
+                const Float4 read = readCubic<2> (lineLeft, lineRight, n, position[0], position[1]);
+                yL = 0.0f + weight[0] * read[0];
+                yR = 0.0f + weight[0] * read[1];
+                yL += weight[1] * read[2];
+                yR += weight[1] * read[3];
+
+                reversePhase = wrapUnit (reversePhase + windowStep);
+            }
+            else
+            {
+                double d = delay;
+                if (wobbles)
+                    d += swing[(size_t) k];
+
+                d = clampDelay (d, furthest);
+                double p = (double) write - d;
                 while (p < 0.0)
                     p += n;
 
-                const auto weight = (float) (1.0 - std::abs (2.0 * u - 1.0));
-                yL += weight * readCubic (left, p);
-                yR += weight * readCubic (right, p);
+                const Float4 read = readCubic<1> (lineLeft, lineRight, n, p);
+                yL = read[0];
+                yR = read[1];
             }
 
-            reversePhase = std::fmod (reversePhase + 1.0 / window, 1.0);
-        }
-        else
-        {
-            double d = delay + wowAmount * (wowDepth * std::sin (twoPi * wowPhase)
-                                            + flutterDepth * std::sin (twoPi * flutterPhase));
-            d = clampDelay (d, furthest);
-            double p = (double) write - d;
-            while (p < 0.0)
-                p += n;
-
-            yL = readCubic (left, p);
-            yR = readCubic (right, p);
-        }
-
-        const auto feedbackPath = [&] (float y, float& low, float& low2, float& high, float& filtered) noexcept
-        {
+            const Float4 y { yL, yR, 0.0f, 0.0f };
             low += (y - low) * lowC;
-            float that = low;
+            Float4 that = low;
 
             if (character.twoPoles)
             {
@@ -212,36 +336,39 @@ void Echo::process (const Settings& settings, const float* inLeft, const float* 
             }
 
             high += (that - high) * highC;
-            filtered = that - high;
-            const float f = feedback * filtered;
+            const Float4 filtered = that - high;
+            Float4 f = feedback * filtered;
 
             if (character.hardLimit)
-                return std::clamp (f, -2.0f, 2.0f);
+            {
+                f = f < -2.0f ? -2.0f : f;
+                f = 2.0f < f ? 2.0f : f;
+            }
+            else
+            {
+                f = softLimit (f * drive) / drive;
+            }
 
-            return softLimit (f * drive) / drive;
-        };
+            const float heardL = character.hearsFiltered ? filtered[0] : yL;
+            const float heardR = character.hearsFiltered ? filtered[1] : yR;
 
-        float eL, eR;
-        const float fL = feedbackPath (yL, lowLeft, low2Left, highLeft, eL);
-        const float fR = feedbackPath (yR, lowRight, low2Right, highRight, eR);
+            // Ping-pong: the dry sum enters the left line only, each repeat crosses to the other side.
+            const float in = (inLeft[i] + inRight[i]) * 0.5f;
+            lineLeft[write] = in + f[1];
+            lineRight[write] = f[0];
+            write = write + 1 < n ? write + 1 : 0;
 
-        const float heardL = character.hearsFiltered ? eL : yL;
-        const float heardR = character.hearsFiltered ? eR : yR;
-
-        // Ping-pong: the dry sum enters the left line only, each repeat crosses to the other side.
-        const float in = (inLeft[i] + inRight[i]) * 0.5f;
-        left[(std::size_t) write] = in + fR;
-        right[(std::size_t) write] = fL;
-        write = write + 1 < n ? write + 1 : 0;
-
-        wowPhase += wowStep;
-        wowPhase -= std::floor (wowPhase);
-        flutterPhase += flutterStep;
-        flutterPhase -= std::floor (flutterPhase);
-
-        wetLeft[i] += heardL * mix;
-        wetRight[i] += heardR * mix;
+            wetLeft[i] += heardL * mix;
+            wetRight[i] += heardR * mix;
+        }
     }
+
+    lowLeft = low[0];
+    lowRight = low[1];
+    low2Left = low2[0];
+    low2Right = low2[1];
+    highLeft = high[0];
+    highRight = high[1];
 
     written = numSamples >= n - written ? n : written + numSamples;
 }

@@ -47,8 +47,6 @@ public:
     int lastType() const noexcept { return previousType; }
 
 private:
-    float readCubic (const std::vector<float>& line, double position) const noexcept;
-
     double rate = 44100.0;
     std::vector<float> left, right;
     int write = 0;

@@ -1,13 +1,24 @@
 #include "engine/SpaceReverb.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace vesk
 {
 namespace
 {
     constexpr double twoPi = 6.283185307179586;
+
+    // The compiler's own vectors: every operation works lane by lane with the rounding of the scalar one.
+    using Double2 = double __attribute__ ((vector_size (16)));
+    using Float2 = float __attribute__ ((vector_size (8)));
+    using Float4 = float __attribute__ ((vector_size (16)));
+    using Int2 = int __attribute__ ((vector_size (8)));
+    using Int4 = int __attribute__ ((vector_size (16)));
+    using Bits2 = std::uint64_t __attribute__ ((vector_size (16)));
 
     float onePoleCoefficient (double hz, double rate) noexcept
     {
@@ -19,13 +30,25 @@ namespace
         return std::max (1, (int) std::round (samples));
     }
 
-    float linearRead (const std::vector<float>& line, double position) noexcept
+    // The lanes of a row of line gains whose rounding could go either way take std::exp itself.
+    [[gnu::noinline]] void takeLibraryWhereUnsure (const double* exponents, float* gains,
+                                                   const Double2* unsure) noexcept
     {
-        const int length = (int) line.size();
-        const int at = (int) position;
-        const int next = at + 1 < length ? at + 1 : 0;
-        const float fraction = (float) (position - (double) at);
-        return line[(size_t) at] + (line[(size_t) next] - line[(size_t) at]) * fraction;
+        for (int lane = 0; lane < 8; ++lane)
+            if (unsure[lane / 2][lane % 2] != 0.0)
+                gains[lane] = (float) std::exp (exponents[lane]);
+    }
+
+    // x modulo 1, exactly as std::fmod (x, 1.0), without the call for the phases that step over 1 now and then.
+    double wrapUnit (double x) noexcept
+    {
+        if (x >= 0.0 && x < 1.0)
+            return x;
+
+        if (x >= 1.0 && x < 2.0)
+            return x - 1.0;
+
+        return std::fmod (x, 1.0);
     }
 }
 
@@ -36,6 +59,9 @@ void SpaceReverb::prepare (double newSampleRate)
         sampleRate = newSampleRate;
 
     const double r = sampleRate;
+
+    // Freshly zeroed buffers: nothing for the reset below to clear.
+    written = 0;
 
     preDelay.assign ((size_t) (0.26 * r) + 8, 0.0f);
 
@@ -56,12 +82,18 @@ void SpaceReverb::prepare (double newSampleRate)
 
 void SpaceReverb::reset() noexcept
 {
-    std::fill (preDelay.begin(), preDelay.end(), 0.0f);
+    const auto clearStart = [this] (std::vector<float>& buffer) noexcept
+    {
+        std::fill_n (buffer.begin(), std::min ((size_t) written, buffer.size()), 0.0f);
+    };
+
+    clearStart (preDelay);
     for (auto& diffuser : diffusers)
-        std::fill (diffuser.begin(), diffuser.end(), 0.0f);
+        clearStart (diffuser);
     for (auto& line : lines)
-        std::fill (line.begin(), line.end(), 0.0f);
-    std::fill (shimmerBuffer.begin(), shimmerBuffer.end(), 0.0f);
+        clearStart (line);
+    clearStart (shimmerBuffer);
+    written = 0;
 
     preDelayWrite = 0;
     diffuserIndex = {};
@@ -77,6 +109,76 @@ void SpaceReverb::reset() noexcept
     feed = 0.0f;
     shimmerHigh = 0.0f;
     shimmer = 0.0f;
+}
+
+void SpaceReverb::lineGains (const double* exponents, float* gains, int rows) noexcept
+{
+    // The first row takes std::exp. The exponents of a line drift slowly, so every later one is the first
+    // one's result times exp (h), h the step from the first exponent, by its series to the third power: the
+    // exact value to within 2^-44 as long as |h| stays within 2^-10. std::exp is within one unit of the last
+    // double place (2^-52), so both round to the same float unless the exact value lies within about 2^-43
+    // of the middle between two floats; a lane within 2^-36 of it, or whose h is too large, takes std::exp
+    // itself. That happens about once in ten thousand lanes.
+    constexpr int pairs = numLines / 2;
+
+    constexpr double largestStep = 0x1p-10;
+    constexpr std::uint64_t exponentBits = 0x7ff0000000000000ull;
+    constexpr std::uint64_t magnitudeBits = 0x7fffffffffffffffull;
+    constexpr double halfFloatPlace = 0x1p-24; // half a float's last place, per unit of 2^exponent
+    constexpr double doubtful = 0x1p-36;       // 2^16 units of a double's last place, likewise
+    constexpr double smallestNormalFloat = 0x1p-126;
+    constexpr double largestPowerOfTwoFloat = 0x1p127;
+
+    const auto magnitude = [] (Double2 v) noexcept { return (Double2) ((Bits2) v & magnitudeBits); };
+
+    if (rows <= 0)
+        return;
+
+    Double2 anchor[pairs], anchorResult[pairs];
+    std::memcpy (anchor, exponents, sizeof (anchor));
+
+    for (int lane = 0; lane < numLines; ++lane)
+    {
+        const double result = std::exp (exponents[lane]);
+        anchorResult[lane / 2][lane % 2] = result;
+        gains[lane] = (float) result;
+    }
+
+    for (int row = 1; row < rows; ++row)
+    {
+        const double* const x = exponents + row * numLines;
+        float* const gain = gains + row * numLines;
+        Double2 step[pairs];
+        Float2 rounded[pairs];
+        Double2 unsure[pairs];
+        std::memcpy (step, x, sizeof (step));
+
+        for (int j = 0; j < pairs; ++j)
+        {
+            const Double2 h = step[j] - anchor[j];
+            const Double2 y = anchorResult[j] * (1.0 + h * (1.0 + h * (0.5 + h * (1.0 / 6.0))));
+            const Double2 power = (Double2) ((Bits2) y & exponentBits);
+
+            rounded[j] = __builtin_convertvector (y, Float2);
+            const Double2 off = magnitude (y - __builtin_convertvector (rounded[j], Double2));
+            const Double2 distance = magnitude (off - power * halfFloatPlace);
+
+            // Sure only with room on every count: a step not too large, a result not too near the middle and
+            // among the normal floats (whose spacing the check above assumes). A result that is not a number
+            // makes the range's margin not a number, and the lesser of two margins keeps the second one's.
+            const auto lesser = [] (Double2 a, Double2 b) noexcept { return a < b ? a : b; };
+            const Double2 rangeMargin = lesser (y - smallestNormalFloat, largestPowerOfTwoFloat - y);
+            const Double2 margin = magnitude (h) <= largestStep ? lesser (distance - power * doubtful, rangeMargin)
+                                                                : -1.0;
+            unsure[j] = margin >= 0.0 ? 0.0 : 1.0;
+        }
+
+        std::memcpy (gain, rounded, sizeof (rounded));
+
+        const Double2 anyUnsure = (unsure[0] + unsure[1]) + (unsure[2] + unsure[3]);
+        if (__builtin_expect (anyUnsure[0] + anyUnsure[1] != 0.0, 0))
+            takeLibraryWhereUnsure (x, gain, unsure);
+    }
 }
 
 void SpaceReverb::process (const float* inL, const float* inR, float* outL, float* outR, int n,
@@ -133,6 +235,7 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
     const int preDelaySamples = std::max (0, std::min ((int) (0.012 * sampleRate), preDelayLength - 2));
 
     const double shimmerWindow = 0.045 * sampleRate;
+    const double shimmerStep = 1.0 / shimmerWindow;
     const int shimmerLength = (int) shimmerBuffer.size();
     const double modulationStep = (isCloud ? 0.17 : 0.31) / sampleRate;
 
@@ -140,162 +243,318 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
     const double lossPerSample = -3.0 * std::log (10.0) / (sampleRate * (double) decaySeconds);
     const float inverseRootEight = 0.353553390593273762f;
 
-    // The hot loop works on local copies of the per-line state: the lines' own stores cannot alias them.
-    auto lineWrites = lineWrite;
-    auto lowPass = damping;
+    // The eight lines run as lanes of the compiler's vectors, two doubles or four floats at a time; every
+    // lane does the arithmetic of its line in the same order as one line alone would.
+    constexpr int pairs = numLines / 2;
+    std::array<Double2, pairs> lineMsPair, swingPair, longestPair, lengthPair, writePair;
     std::array<float*, numLines> line;
     std::array<int, numLines> length;
-    for (size_t i = 0; i < lines.size(); ++i)
+
+    for (int i = 0; i < numLines; ++i)
     {
-        line[i] = lines[i].data();
-        length[i] = (int) lines[i].size();
+        const int j = i / 2, lane = i % 2;
+        line[(size_t) i] = lines[(size_t) i].data();
+        length[(size_t) i] = (int) lines[(size_t) i].size();
+        lineMsPair[(size_t) j][lane] = lineMs[(size_t) i];
+        longestPair[(size_t) j][lane] = (double) (length[(size_t) i] - 4);
+        lengthPair[(size_t) j][lane] = (double) length[(size_t) i];
+        writePair[(size_t) j][lane] = (double) lineWrite[(size_t) i];
+
+        // How far the line swings per unit of its sine. CLOUD moves every line, the odd ones with the first
+        // sine and the even ones with the second; the others move line 0 with the first and line 5 with the
+        // second. A line that does not move adds 0 times a sine, which leaves its delay as it is.
+        double swing = 0.0;
+        if (isCloud)
+            swing = (0.6 + 0.08 * (double) i) * depth;
+        else if (i == 0 || i == 5)
+            swing = depth;
+        swingPair[(size_t) j][lane] = swing;
     }
 
-    for (int sample = 0; sample < n; ++sample)
+    Float4 lowPassLow, lowPassHigh;
+    std::memcpy (&lowPassLow, damping.data(), sizeof (lowPassLow));
+    std::memcpy (&lowPassHigh, damping.data() + 4, sizeof (lowPassHigh));
+
+    std::array<float*, numDiffusers> diffuser;
+    for (size_t i = 0; i < diffusers.size(); ++i)
+        diffuser[i] = diffusers[i].data();
+    auto diffuserAt = diffuserIndex;
+
+    float* const preDelayLine = preDelay.data();
+    int preDelayAt = preDelayWrite;
+    int preDelayRead = (preDelayWrite - preDelaySamples + preDelayLength) % preDelayLength;
+
+    // Everything that does not hear the network (the size glide, the oscillator, the read positions and
+    // gains of the lines, where the shimmer heads read, SPRING's all-passes on the input) is worked out a
+    // block ahead, so the libm calls run together and the network's loop keeps its state in registers.
+    constexpr int blockLength = 64;
+    constexpr int blockLines = blockLength * numLines;
+    std::array<float, blockLength> input;
+    std::array<int, blockLines> readAt, readNext, writeAt;
+    std::array<float, blockLines> readFraction;
+    std::array<double, blockLines> exponent;
+    std::array<float, blockLines> gain;
+
+    struct ShimmerRead
     {
-        size += (sizeTarget - size) * sizeCoefficient;
-        const double scale = std::min (shape.base + (double) size * shape.range, largestScale);
-        const double samplesPerMs = scale * sampleRate / 1000.0;
+        int write, at[2], next[2];
+        float fraction[2], weight[2];
+    };
+    std::array<ShimmerRead, blockLength> shimmerReads;
+    float* const shimmerLine = shimmerBuffer.data();
 
-        const float left = inL != nullptr ? inL[sample] : 0.0f;
-        const float right = inR != nullptr ? inR[sample] : 0.0f;
-        float sig = (left + right) * 0.5f;
+    for (int start = 0; start < n; start += blockLength)
+    {
+        const int m = std::min (blockLength, n - start);
 
-        shimmer = 0.0f;
-
-        if (isSpring)
+        for (int t = 0; t < m; ++t)
         {
-            for (size_t stage = 0; stage < springIn.size(); ++stage)
+            size += (sizeTarget - size) * sizeCoefficient;
+            const double scale = std::min (shape.base + (double) size * shape.range, largestScale);
+            const double samplesPerMs = scale * sampleRate / 1000.0;
+
+            const double s1 = std::sin (twoPi * modPhase);
+            const double s2 = std::sin (twoPi * modPhase * 1.53 + 1.1);
+            modPhase += modulationStep;
+            if (modPhase >= 1.0)
+                modPhase -= 1.0;
+
+            const Double2 sines = isCloud ? Double2 { s2, s1 } : Double2 { s1, s2 }; // even line, odd line
+            const int row = t * numLines;
+
+            for (int j = 0; j < pairs; ++j)
             {
-                const float out = -0.62f * sig + springIn[stage] + 0.62f * springOut[stage];
-                springIn[stage] = sig;
-                springOut[stage] = out;
-                sig = out;
+                Double2 delay = lineMsPair[(size_t) j] * samplesPerMs + swingPair[(size_t) j] * sines;
+                delay = delay < 2.0 ? 2.0 : (longestPair[(size_t) j] < delay ? longestPair[(size_t) j] : delay);
+
+                Double2 position = writePair[(size_t) j] - delay;
+                position = position < 0.0 ? position + lengthPair[(size_t) j] : position;
+
+                const Int2 at = __builtin_convertvector (position, Int2);
+                const Double2 whole = __builtin_convertvector (at, Double2);
+                const Float2 fraction = __builtin_convertvector (position - whole, Float2);
+                const Double2 after = whole + 1.0;
+                const Int2 next = __builtin_convertvector (after < lengthPair[(size_t) j] ? after : 0.0, Int2);
+                const Double2 power = lossPerSample * delay;
+                const Int2 write = __builtin_convertvector (writePair[(size_t) j], Int2);
+
+                std::memcpy (writeAt.data() + row + 2 * j, &write, sizeof (write));
+                std::memcpy (readAt.data() + row + 2 * j, &at, sizeof (at));
+                std::memcpy (readNext.data() + row + 2 * j, &next, sizeof (next));
+                std::memcpy (readFraction.data() + row + 2 * j, &fraction, sizeof (fraction));
+                std::memcpy (exponent.data() + row + 2 * j, &power, sizeof (power));
+
+                const Double2 advanced = writePair[(size_t) j] + 1.0;
+                writePair[(size_t) j] = advanced < lengthPair[(size_t) j] ? advanced : 0.0;
             }
         }
-        else if (isShimmer)
-        {
-            shimmerBuffer[(size_t) shimmerWrite] = feed;
 
-            // Two heads whose distance shrinks by one sample per sample read the feed at twice its speed,
-            // crossfaded in triangles: an octave up.
-            float octave = 0.0f;
-            for (const double phase : { shimmerPhase, std::fmod (shimmerPhase + 0.5, 1.0) })
+        lineGains (exponent.data(), gain.data(), m);
+
+        if (isShimmer)
+        {
+            for (int t = 0; t < m; ++t)
             {
-                double position = (double) shimmerWrite - ((1.0 - phase) * shimmerWindow + 2.0);
-                while (position < 0.0)
-                    position += (double) shimmerLength;
-                const float weight = (float) (1.0 - std::abs (2.0 * phase - 1.0));
-                octave += weight * linearRead (shimmerBuffer, position);
-            }
+                auto& read = shimmerReads[(size_t) t];
+                read.write = shimmerWrite;
 
-            shimmerWrite = shimmerWrite + 1 < shimmerLength ? shimmerWrite + 1 : 0;
-            shimmerPhase = std::fmod (shimmerPhase + 1.0 / shimmerWindow, 1.0);
-
-            shimmerHigh += (octave - shimmerHigh) * shimmerCoefficient;
-            shimmer = octave - shimmerHigh;
-
-            const float v = std::clamp (2.0f * shimmer, -3.0f, 3.0f);
-            sig += v * (27.0f + v * v) / (27.0f + 9.0f * v * v);
-        }
-
-        preDelay[(size_t) preDelayWrite] = sig;
-        sig = preDelay[(size_t) ((preDelayWrite - preDelaySamples + preDelayLength) % preDelayLength)];
-        preDelayWrite = preDelayWrite + 1 < preDelayLength ? preDelayWrite + 1 : 0;
-
-        for (size_t i = 0; i < diffusers.size(); ++i)
-        {
-            float& stored = diffusers[i][(size_t) diffuserIndex[i]];
-            const float y = stored - c * sig;
-            stored = sig + c * y;
-            diffuserIndex[i] = diffuserIndex[i] + 1 < diffuserLength[i] ? diffuserIndex[i] + 1 : 0;
-            sig = y;
-        }
-
-        const float diffused = sig;
-
-        const double s1 = std::sin (twoPi * modPhase);
-        const double s2 = std::sin (twoPi * modPhase * 1.53 + 1.1);
-        modPhase += modulationStep;
-        if (modPhase >= 1.0)
-            modPhase -= 1.0;
-
-        std::array<float, numLines> v;
-
-        for (size_t i = 0; i < lines.size(); ++i)
-        {
-            double delay = lineMs[i] * samplesPerMs;
-
-            if (isCloud)
-                delay += (0.6 + 0.08 * (double) i) * depth * ((i % 2) != 0 ? s1 : s2);
-            else if (i == 0)
-                delay += depth * s1;
-            else if (i == 5)
-                delay += depth * s2;
-
-            delay = delay < 2.0 ? 2.0 : std::min (delay, (double) (length[i] - 4));
-
-            double position = (double) lineWrites[i] - delay;
-            if (position < 0.0)
-                position += (double) length[i];
-
-            const int at = (int) position;
-            const int next = at + 1 < length[i] ? at + 1 : 0;
-            const float fraction = (float) (position - (double) at);
-            const float tap = line[i][at] + (line[i][next] - line[i][at]) * fraction;
-            lowPass[i] += (tap - lowPass[i]) * damp;
-            v[i] = lowPass[i] * (float) std::exp (lossPerSample * delay);
-        }
-
-        // Eight-point Hadamard transform in Sylvester order, in three butterfly stages.
-        std::array<float, numLines> h = v;
-        for (size_t span = 1; span < numLines; span *= 2)
-            for (size_t block = 0; block < numLines; block += 2 * span)
-                for (size_t k = block; k < block + span; ++k)
+                // Two heads whose distance shrinks by one sample per sample read the feed at twice its speed,
+                // crossfaded in triangles: an octave up.
+                const double phases[2] { shimmerPhase, wrapUnit (shimmerPhase + 0.5) };
+                for (int head = 0; head < 2; ++head)
                 {
-                    const float a = h[k];
-                    const float b = h[k + span];
-                    h[k] = a + b;
-                    h[k + span] = a - b;
+                    const double phase = phases[head];
+                    double position = (double) shimmerWrite - ((1.0 - phase) * shimmerWindow + 2.0);
+                    while (position < 0.0)
+                        position += (double) shimmerLength;
+
+                    const int at = (int) position;
+                    read.at[head] = at;
+                    read.next[head] = at + 1 < shimmerLength ? at + 1 : 0;
+                    read.fraction[head] = (float) (position - (double) at);
+                    read.weight[head] = (float) (1.0 - std::abs (2.0 * phase - 1.0));
                 }
 
-        for (size_t i = 0; i < lines.size(); ++i)
-        {
-            const float injected = (i % 2) == 0 ? 0.35f * diffused : -0.35f * diffused;
-            line[i][lineWrites[i]] = h[i] * inverseRootEight + injected;
-            lineWrites[i] = lineWrites[i] + 1 < length[i] ? lineWrites[i] + 1 : 0;
+                shimmerWrite = shimmerWrite + 1 < shimmerLength ? shimmerWrite + 1 : 0;
+                shimmerPhase = wrapUnit (shimmerPhase + shimmerStep);
+            }
         }
 
-        float wetL = 0.3f * (v[0] + v[2] + v[4] + v[6]);
-        float wetR = 0.3f * (v[1] + v[3] + v[5] + v[7]);
+        for (int t = 0; t < m; ++t)
+        {
+            const float left = inL != nullptr ? inL[start + t] : 0.0f;
+            const float right = inR != nullptr ? inR[start + t] : 0.0f;
+            input[(size_t) t] = (left + right) * 0.5f;
+        }
 
         if (isSpring)
         {
-            const float mono = (wetL + wetR) * 0.5f;
-            springLow += (mono - springLow) * springLowCoefficient;
-            springHigh += (springLow - springHigh) * springHighCoefficient;
-            const float m = 1.4f * (springLow - springHigh);
-            const float side = 0.25f * (wetL - wetR);
-            wetL = m + side;
-            wetR = m - side;
-            feed = m;
+            // Four stages at a time as the lanes of a vector, each lane a sample behind the one before it,
+            // so that the four recursions run side by side; a lane with no sample at a step keeps its state.
+            constexpr int group = 4;
+            static_assert (numSpringStages % group == 0);
+            const Int4 lag { 0, 1, 2, 3 };
+
+            for (size_t first = 0; first < springIn.size(); first += group)
+            {
+                Float4 in1, out1, out { 0.0f, 0.0f, 0.0f, 0.0f };
+                std::memcpy (&in1, springIn.data() + first, sizeof (in1));
+                std::memcpy (&out1, springOut.data() + first, sizeof (out1));
+
+                for (int step = 0; step < m + group - 1; ++step)
+                {
+                    const Int4 at = step - lag;
+                    const Int4 hasSample = (at >= 0) & (at < m);
+                    const float entering = step < m ? input[(size_t) step] : 0.0f;
+                    const Float4 in = __builtin_shuffle (out, Float4 { entering, 0.0f, 0.0f, 0.0f },
+                                                         Int4 { 4, 0, 1, 2 });
+                    out = -0.62f * in + in1 + 0.62f * out1;
+                    in1 = hasSample ? in : in1;
+                    out1 = hasSample ? out : out1;
+
+                    if (step >= group - 1)
+                        input[(size_t) (step - group + 1)] = out[group - 1];
+                }
+
+                std::memcpy (springIn.data() + first, &in1, sizeof (in1));
+                std::memcpy (springOut.data() + first, &out1, sizeof (out1));
+            }
         }
-        else
+
+        for (int t = 0; t < m; ++t)
         {
-            feed = (wetL + wetR) * 0.5f;
+            const int sample = start + t;
+            float sig = input[(size_t) t];
+
+            shimmer = 0.0f;
 
             if (isShimmer)
             {
-                wetL += 0.7f * shimmer;
-                wetR += 0.7f * shimmer;
-            }
-        }
+                const auto& read = shimmerReads[(size_t) t];
+                shimmerLine[read.write] = feed;
 
-        outL[sample] += wetL * mix;
-        outR[sample] += wetR * mix;
+                float octave = 0.0f;
+                for (int head = 0; head < 2; ++head)
+                {
+                    const float here = shimmerLine[read.at[head]];
+                    octave += read.weight[head] * (here + (shimmerLine[read.next[head]] - here) * read.fraction[head]);
+                }
+
+                shimmerHigh += (octave - shimmerHigh) * shimmerCoefficient;
+                shimmer = octave - shimmerHigh;
+
+                const float v = std::clamp (2.0f * shimmer, -3.0f, 3.0f);
+                sig += v * (27.0f + v * v) / (27.0f + 9.0f * v * v);
+            }
+
+            preDelayLine[preDelayAt] = sig;
+            sig = preDelayLine[preDelayRead];
+            preDelayAt = preDelayAt + 1 < preDelayLength ? preDelayAt + 1 : 0;
+            preDelayRead = preDelayRead + 1 < preDelayLength ? preDelayRead + 1 : 0;
+
+            for (size_t i = 0; i < numDiffusers; ++i)
+            {
+                float& stored = diffuser[i][diffuserAt[i]];
+                const float y = stored - c * sig;
+                stored = sig + c * y;
+                diffuserAt[i] = diffuserAt[i] + 1 < diffuserLength[i] ? diffuserAt[i] + 1 : 0;
+                sig = y;
+            }
+
+            const float diffused = sig;
+
+            const int row = t * numLines;
+            const int* const at = readAt.data() + row;
+            const int* const next = readNext.data() + row;
+
+            const Float4 hereLow { line[0][at[0]], line[1][at[1]], line[2][at[2]], line[3][at[3]] };
+            const Float4 hereHigh { line[4][at[4]], line[5][at[5]], line[6][at[6]], line[7][at[7]] };
+            const Float4 nextLow { line[0][next[0]], line[1][next[1]], line[2][next[2]], line[3][next[3]] };
+            const Float4 nextHigh { line[4][next[4]], line[5][next[5]], line[6][next[6]], line[7][next[7]] };
+
+            Float4 fractionLow, fractionHigh, gainLow, gainHigh;
+            std::memcpy (&fractionLow, readFraction.data() + row, sizeof (fractionLow));
+            std::memcpy (&fractionHigh, readFraction.data() + row + 4, sizeof (fractionHigh));
+            std::memcpy (&gainLow, gain.data() + row, sizeof (gainLow));
+            std::memcpy (&gainHigh, gain.data() + row + 4, sizeof (gainHigh));
+
+            const Float4 tapLow = hereLow + (nextLow - hereLow) * fractionLow;
+            const Float4 tapHigh = hereHigh + (nextHigh - hereHigh) * fractionHigh;
+            lowPassLow += (tapLow - lowPassLow) * damp;
+            lowPassHigh += (tapHigh - lowPassHigh) * damp;
+            const Float4 vLow = lowPassLow * gainLow;
+            const Float4 vHigh = lowPassHigh * gainHigh;
+
+            // Eight-point Hadamard transform in Sylvester order, in three butterfly stages: the pairs (0, 1),
+            // (2, 3), (4, 5), (6, 7), then (0, 2), (1, 3), (4, 6), (5, 7), then (0, 4), (1, 5), (2, 6), (3, 7).
+            const auto butterflies = [] (Float4 x, Int4 first, Int4 second, Int4 pick) noexcept
+            {
+                const Float4 a = __builtin_shuffle (x, first);
+                const Float4 b = __builtin_shuffle (x, second);
+                return __builtin_shuffle (a + b, a - b, pick);
+            };
+
+            const Int4 evens { 0, 0, 2, 2 }, odds { 1, 1, 3, 3 }, sumThenDifference { 0, 5, 2, 7 };
+            const Int4 lowPair { 0, 1, 0, 1 }, highPair { 2, 3, 2, 3 }, twoSumsThenTwoDifferences { 0, 1, 6, 7 };
+            const Float4 quarterLow = butterflies (butterflies (vLow, evens, odds, sumThenDifference),
+                                                   lowPair, highPair, twoSumsThenTwoDifferences);
+            const Float4 quarterHigh = butterflies (butterflies (vHigh, evens, odds, sumThenDifference),
+                                                    lowPair, highPair, twoSumsThenTwoDifferences);
+            const Float4 hLow = quarterLow + quarterHigh;
+            const Float4 hHigh = quarterLow - quarterHigh;
+
+            const float injected = 0.35f * diffused;
+            const Float4 injection { injected, -injected, injected, -injected };
+            const Float4 writtenLow = hLow * inverseRootEight + injection;
+            const Float4 writtenHigh = hHigh * inverseRootEight + injection;
+
+            const int* const write = writeAt.data() + row;
+            for (int i = 0; i < pairs; ++i)
+            {
+                line[(size_t) i][write[i]] = writtenLow[i];
+                line[(size_t) i + 4][write[i + 4]] = writtenHigh[i];
+            }
+
+            float wetL = 0.3f * (vLow[0] + vLow[2] + vHigh[0] + vHigh[2]);
+            float wetR = 0.3f * (vLow[1] + vLow[3] + vHigh[1] + vHigh[3]);
+
+            if (isSpring)
+            {
+                const float mono = (wetL + wetR) * 0.5f;
+                springLow += (mono - springLow) * springLowCoefficient;
+                springHigh += (springLow - springHigh) * springHighCoefficient;
+                const float mid = 1.4f * (springLow - springHigh);
+                const float side = 0.25f * (wetL - wetR);
+                wetL = mid + side;
+                wetR = mid - side;
+                feed = mid;
+            }
+            else
+            {
+                feed = (wetL + wetR) * 0.5f;
+
+                if (isShimmer)
+                {
+                    wetL += 0.7f * shimmer;
+                    wetR += 0.7f * shimmer;
+                }
+            }
+
+            outL[sample] += wetL * mix;
+            outR[sample] += wetR * mix;
+        }
     }
 
-    lineWrite = lineWrites;
-    damping = lowPass;
+    for (int i = 0; i < numLines; ++i)
+        lineWrite[(size_t) i] = (int) writePair[(size_t) i / 2][i % 2];
+    std::memcpy (damping.data(), &lowPassLow, sizeof (lowPassLow));
+    std::memcpy (damping.data() + 4, &lowPassHigh, sizeof (lowPassHigh));
+    diffuserIndex = diffuserAt;
+    preDelayWrite = preDelayAt;
+
+    // The written part of every buffer never exceeds the longest of them.
+    const int longestLine = *std::max_element (length.begin(), length.end());
+    const int longestBuffer = std::max ({ preDelayLength, shimmerLength, longestLine });
+    written = n >= longestBuffer - written ? longestBuffer : written + n;
 }
 }

@@ -41,18 +41,28 @@ public:
     // the one it has.
     void prepare (double newSampleRate);
 
-    // Clears the tail; the rate, the lengths, the smoothed size and the last type stay.
+    // Clears the tail; the rate, the lengths, the smoothed size and the last type stay. Only what was written
+    // since the last clear is zeroed, so a switch on the audio thread costs what the last run wrote, not the
+    // megabytes of the lines at a high rate.
     void reset() noexcept;
 
     // Adds the wet signal of n samples, times params.mix, into outL and outR. A null input counts as silence;
     // settings that are not numbers never reach the state (see process).
     void process (const float* inL, const float* inR, float* outL, float* outR, int n, const Params& params) noexcept;
 
+    // The gains 10^(-3 D / (rate x T)) of the eight lines over `rows` samples (row-major, numLines a row) from
+    // their exponents: each exactly the float of std::exp (exponent), worked out in vectors from the first
+    // row's and falling back on std::exp wherever the rounding could go either way.
+    static void lineGains (const double* exponents, float* gains, int rows) noexcept;
+
     int lineLength (int line) const noexcept { return (int) lines[(std::size_t) line].size(); }
     int diffuserLengthOf (int diffuser) const noexcept { return diffuserLength[(std::size_t) diffuser]; }
     int preDelayLength() const noexcept { return (int) preDelay.size(); }
     int shimmerLength() const noexcept { return (int) shimmerBuffer.size(); }
     float smoothedSize() const noexcept { return size; }
+
+    // How many samples from the start of each buffer the next reset has to zero.
+    int framesToClear() const noexcept { return written; }
 
 private:
     double sampleRate = 44100.0;
@@ -85,5 +95,10 @@ private:
     float shimmer = 0.0f;
 
     int lastType = 0;
+
+    // Every write head starts at 0 after a clear and moves at most one sample per sample processed, so the
+    // samples processed since the last clear (at most the longest buffer) bound the written part of every
+    // buffer.
+    int written = 0;
 };
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -52,6 +55,38 @@ float sineGain (float tone, float resonance, double hz, double sampleRate = 4800
     run (color, clean (tone, resonance), left, right);
     return steadyPeak (left) / 0.1f;
 }
+
+// FNV-1a over the bits of both channels.
+std::uint64_t fingerprint (const std::vector<float>& left, const std::vector<float>& right)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const auto* channel : { &left, &right })
+        for (const float x : *channel)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &x, sizeof (bits));
+            for (int byte = 0; byte < 4; ++byte)
+            {
+                hash ^= (bits >> (8 * byte)) & 0xffu;
+                hash *= 0x100000001b3ull;
+            }
+        }
+    return hash;
+}
+
+// A fixed noise that owes nothing to the library's distributions.
+std::vector<float> noise (size_t length, std::uint32_t seed, float amplitude)
+{
+    std::vector<float> out (length);
+    for (auto& x : out)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = amplitude * ((float) (seed >> 8) / 8388608.0f - 1.0f);
+    }
+    return out;
+}
+
+constexpr int chunks[] { 1, 37, 64, 200, 256, 7, 64, 130 };
 }
 
 TEST (Color, OffPassesBitForBitYetKeepsSmoothing)
@@ -218,4 +253,39 @@ TEST (Color, LoudNoiseAtFullResonanceStaysFinite)
         for (size_t i = 0; i < left.size(); ++i)
             ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i]));
     }
+}
+
+// The coloured signal, bit for bit, pinned from the plain sample-by-sample form of the stage, through a run
+// of settings that switches the drive, the quantiser and the stage itself on and off.
+TEST (Color, SoundsBitForBitAsPinned)
+{
+    struct Step { bool on; float tone, resonance, drive, bits; };
+    const Step steps[] {
+        { true, 9000.0f, 0.15f, 0.2f, 0.0f },   { true, 400.0f, 1.0f, 1.0f, 1.0f },
+        { false, 3000.0f, 0.5f, 0.5f, 0.5f },   { true, 3000.0f, 0.5f, 0.0f, 0.3f },
+        { true, 20000.0f, 0.0f, 0.001f, 0.0005f }, { true, 1200.0f, 0.8f, 0.7f, 0.0f },
+    };
+
+    Color color;
+    color.prepare (48000.0, 256);
+    const size_t length = 24000;
+    auto left = noise (length, 3u, 1.5f);
+    auto right = noise (length, 33u, 1.5f);
+
+    size_t done = 0;
+    for (int k = 0; done < length; ++k)
+    {
+        const int n = (int) std::min ((size_t) chunks[k % 8], length - done);
+        const Step& step = steps[(done / 4000) % 6];
+        Color::Settings settings;
+        settings.on = step.on;
+        settings.tone = step.tone;
+        settings.resonance = step.resonance;
+        settings.drive = step.drive;
+        settings.bits = step.bits;
+        color.process (settings, left.data() + done, right.data() + done, n);
+        done += (size_t) n;
+    }
+
+    EXPECT_EQ (fingerprint (left, right), 0x7c127b59054d42b6ull);
 }

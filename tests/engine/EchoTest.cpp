@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -48,6 +51,38 @@ double energy (const std::vector<float>& x, size_t from, size_t to)
         sum += (double) x[i] * x[i];
     return sum;
 }
+
+// FNV-1a over the bits of both channels.
+std::uint64_t fingerprint (const std::vector<float>& left, const std::vector<float>& right)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const auto* channel : { &left, &right })
+        for (const float x : *channel)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &x, sizeof (bits));
+            for (int byte = 0; byte < 4; ++byte)
+            {
+                hash ^= (bits >> (8 * byte)) & 0xffu;
+                hash *= 0x100000001b3ull;
+            }
+        }
+    return hash;
+}
+
+// A fixed noise that owes nothing to the library's distributions.
+std::vector<float> noise (size_t length, std::uint32_t seed, float amplitude)
+{
+    std::vector<float> out (length);
+    for (auto& x : out)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = amplitude * ((float) (seed >> 8) / 8388608.0f - 1.0f);
+    }
+    return out;
+}
+
+constexpr int chunks[] { 1, 37, 64, 200, 256, 7, 64, 130 };
 }
 
 TEST (Echo, DelayFollowsTempoAndTime)
@@ -250,5 +285,51 @@ TEST (Echo, SwitchLeavesNoTailAnywhereInTheLine)
         const int length = echo.lineLength();
         const auto wet = run (echo, settingsFor (Echo::tape, 8.0, 30.0, 0.9f), std::vector<float> ((size_t) length, 0.0f));
         EXPECT_EQ (energy (wet.left, 0, wet.left.size()) + energy (wet.right, 0, wet.right.size()), 0.0);
+    }
+}
+
+// The wet signal of every type, bit for bit, pinned from the plain sample-by-sample form of the echo. At
+// 22050 Hz the run wraps the lines once, so reads straddle both ends; the tempo jumps half-way, so the delay
+// glides; the delay is never a whole number of samples.
+TEST (Echo, EveryTypeSoundsBitForBitAsPinned)
+{
+    struct Case { int type; double rate; double seconds; std::uint64_t expected; };
+    const Case cases[] {
+        { Echo::tape, 22050.0, 4.5, 0x1825188dbb862c4bull }, { Echo::digital, 22050.0, 4.5, 0xf7374a44cecfcc8aull },
+        { Echo::bucket, 22050.0, 4.5, 0x2ea6900a08b11219ull },
+        { Echo::reverse, 22050.0, 4.5, 0xe21ddb082ec448bdull }, { Echo::tape, 48000.0, 1.0, 0xc062c15c205e91c0ull },
+        { Echo::reverse, 48000.0, 1.0, 0xb746b250eea71cc2ull },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << " at " << c.rate);
+        Echo echo;
+        echo.prepare (c.rate, 256);
+
+        const auto length = (size_t) (c.seconds * c.rate);
+        auto inL = noise (length, 5u + (std::uint32_t) c.type, 0.7f);
+        auto inR = noise (length, 55u + (std::uint32_t) c.type, 0.7f);
+        for (size_t i = 0; i < length; ++i)
+            if (i % (size_t) (1.3 * c.rate) > (size_t) (0.3 * c.rate))
+                inL[i] = inR[i] = 0.0f;
+        std::vector<float> wetL (length, 0.0f), wetR (length, 0.0f);
+
+        size_t done = 0;
+        for (int k = 0; done < length; ++k)
+        {
+            const int n = (int) std::min ((size_t) chunks[k % 8], length - done);
+            Echo::Settings settings;
+            settings.type = c.type;
+            settings.delayBeats = 0.1875;
+            settings.bpm = done < length / 2 ? 133.0 : 97.0;
+            settings.feedback = 0.85f;
+            settings.wow = 0.8f;
+            settings.mix = 0.9f;
+            echo.process (settings, inL.data() + done, inR.data() + done, wetL.data() + done, wetR.data() + done, n);
+            done += (size_t) n;
+        }
+
+        EXPECT_EQ (fingerprint (wetL, wetR), c.expected);
     }
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -79,6 +81,38 @@ bool sameResponse (const Response& a, const Response& b)
 {
     return a.left == b.left && a.right == b.right;
 }
+
+// FNV-1a over the bits of both channels.
+std::uint64_t fingerprint (const std::vector<float>& left, const std::vector<float>& right)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const auto* channel : { &left, &right })
+        for (const float x : *channel)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &x, sizeof (bits));
+            for (int byte = 0; byte < 4; ++byte)
+            {
+                hash ^= (bits >> (8 * byte)) & 0xffu;
+                hash *= 0x100000001b3ull;
+            }
+        }
+    return hash;
+}
+
+// A fixed noise that owes nothing to the library's distributions.
+std::vector<float> noise (size_t length, std::uint32_t seed, float amplitude)
+{
+    std::vector<float> out (length);
+    for (auto& x : out)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = amplitude * ((float) (seed >> 8) / 8388608.0f - 1.0f);
+    }
+    return out;
+}
+
+constexpr int chunks[] { 1, 37, 64, 200, 256, 7, 64, 130 };
 }
 
 TEST (SpaceReverb, PreparesItsLinesForTheRate)
@@ -292,4 +326,194 @@ TEST (SpaceReverb, SpringBandLimitsItsMidButNotItsSide)
     EXPECT_LT (midBrightness, 0.6 * sideBrightness) << "the mid passes a low-pass at 4200 Hz";
     EXPECT_LT (std::abs (midMean), 0.01) << "and a high-pass at 180 Hz";
     EXPECT_GT (std::abs (sideMean), 0.02) << "which the side does not";
+}
+
+// The wet signal of every type, bit for bit, pinned from the plain sample-by-sample form of the reverb: the
+// vectors and the block-ahead passes must leave every bit as it was. The size glides from 0.5 to 0.9 on
+// the way, noise comes and goes, and the chunks have all sorts of lengths.
+TEST (SpaceReverb, EveryTypeSoundsBitForBitAsPinned)
+{
+    struct Case { int type; double rate; std::uint64_t expected; };
+    const Case cases[] {
+        { 0, 48000.0, 0x27d622105b6c12e1ull }, { 1, 48000.0, 0xe89eea381cf4fc57ull },
+        { 2, 48000.0, 0x08b7b0d936058960ull }, { 3, 48000.0, 0xcfbf8ccdab30b67cull },
+        { 4, 48000.0, 0x1b68bf1317d5adc4ull }, { 5, 48000.0, 0x64161c539386b323ull },
+        { 5, 44100.0, 0x4d70c10a432c0bccull }, { 4, 96000.0, 0x0c33a8b6d94f8375ull },
+        { 3, 22050.0, 0x54f860615e8763acull },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << " at " << c.rate);
+        SpaceReverb reverb;
+        reverb.prepare (c.rate);
+
+        const auto length = (size_t) (0.5 * c.rate);
+        auto inL = noise (length, 11u + (std::uint32_t) c.type, 0.8f);
+        auto inR = noise (length, 97u + (std::uint32_t) c.type, 0.8f);
+        std::fill (inL.begin() + (long) length / 4, inL.begin() + (long) length / 2, 0.0f);
+        std::fill (inR.begin() + (long) length / 4, inR.end(), 0.0f);
+        std::vector<float> outL (length, 0.0f), outR (length, 0.0f);
+
+        size_t done = 0;
+        for (int k = 0; done < length; ++k)
+        {
+            const int n = (int) std::min ((size_t) chunks[k % 8], length - done);
+            SpaceReverb::Params params;
+            params.type = c.type;
+            params.size = done < length / 3 ? 0.5f : 0.9f;
+            params.decay = 2.5f;
+            params.mix = 0.8f;
+            reverb.process (inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done, n, params);
+            done += (size_t) n;
+        }
+
+        EXPECT_EQ (fingerprint (outL, outR), c.expected);
+    }
+}
+
+// A reset zeroes only what was written since the last clear; whatever ran before, a reset reverb must sound
+// exactly as a freshly prepared one. The runs before the reset wrap the diffusers (3000 samples), the first
+// lines and the shimmer line (5000) or every buffer (13000), and the reset comes from reset() or from a
+// change of type inside process.
+TEST (SpaceReverb, AResetReverbSoundsAsAFreshOne)
+{
+    const auto inL = noise (20000, 1u, 0.9f), inR = noise (20000, 2u, 0.9f);
+
+    const auto render = [&inL, &inR] (SpaceReverb& reverb, int type)
+    {
+        std::vector<float> outL (inL.size(), 0.0f), outR (inL.size(), 0.0f);
+        for (size_t done = 0; done < inL.size(); done += 256)
+            reverb.process (inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done,
+                            (int) std::min<size_t> (256, inL.size() - done), paramsFor (type, 0.5f, 3.0f));
+        return Response { outL, outR };
+    };
+
+    for (int type = 0; type < 6; ++type)
+    {
+        SpaceReverb fresh;
+        fresh.prepare (rate);
+        const auto expected = render (fresh, type);
+
+        for (const int before : { 100, 3000, 5000, 13000 })
+            for (const bool byTypeChange : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << "type " << type << ", " << before << " samples before, "
+                                                 << (byTypeChange ? "type change" : "reset"));
+                SpaceReverb reverb;
+                reverb.prepare (rate);
+                const auto loud = noise ((size_t) before, 9u, 1.0f);
+                std::vector<float> outL (loud.size()), outR (loud.size());
+                const int typeBefore = byTypeChange ? (type + 1) % 6 : type;
+                reverb.process (loud.data(), loud.data(), outL.data(), outR.data(), before,
+                                paramsFor (typeBefore, 0.5f, 3.0f));
+
+                if (! byTypeChange)
+                    reverb.reset();
+
+                EXPECT_TRUE (sameResponse (render (reverb, type), expected));
+            }
+    }
+}
+
+TEST (SpaceReverb, AResetAfterLittleAudioClearsLittle)
+{
+    SpaceReverb reverb;
+    reverb.prepare (rate);
+    EXPECT_EQ (reverb.framesToClear(), 0);
+
+    std::vector<float> in (20000, 0.5f), outL (20000), outR (20000);
+    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 100, paramsFor (0, 0.5f, 2.0f));
+    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 50, paramsFor (0, 0.5f, 2.0f));
+    EXPECT_EQ (reverb.framesToClear(), 150);
+
+    reverb.reset();
+    EXPECT_EQ (reverb.framesToClear(), 0);
+
+    // A change of type clears first, then writes.
+    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 64, paramsFor (0, 0.5f, 2.0f));
+    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 64, paramsFor (4, 0.5f, 2.0f));
+    EXPECT_EQ (reverb.framesToClear(), 64);
+
+    // However long the run, never more than the longest buffer, the pre-delay.
+    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 20000, paramsFor (4, 0.5f, 2.0f));
+    EXPECT_EQ (reverb.framesToClear(), reverb.preDelayLength());
+
+    reverb.prepare (rate);
+    EXPECT_EQ (reverb.framesToClear(), 0);
+}
+
+// The line gains come out of vectors but must equal the library's exponential to the last bit: slow and fast
+// drifts from every start, jumps, and values that are not numbers or lie far out.
+TEST (SpaceReverb, LineGainsAreExactlyTheLibrarysExponentials)
+{
+    constexpr int rows = 64, lanes = SpaceReverb::numLines;
+    std::vector<double> exponents ((size_t) (rows * lanes));
+    std::vector<float> gains (exponents.size());
+    std::uint32_t seed = 4;
+    const auto uniform = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (double) (seed >> 8) / 16777216.0;
+    };
+
+    const auto check = [&] (int count)
+    {
+        SpaceReverb::lineGains (exponents.data(), gains.data(), count);
+        for (int i = 0; i < count * lanes; ++i)
+        {
+            const float expected = (float) std::exp (exponents[(size_t) i]);
+            if (std::isnan (expected))
+                ASSERT_TRUE (std::isnan (gains[(size_t) i])) << exponents[(size_t) i];
+            else
+                ASSERT_EQ (std::memcmp (&gains[(size_t) i], &expected, sizeof (float)), 0)
+                    << std::hexfloat << exponents[(size_t) i] << " gives " << gains[(size_t) i] << ", not " << expected;
+        }
+    };
+
+    // Mostly where the reverb's gains lie, some where the floats run out at either end.
+    for (int walk = 0; walk < 4500; ++walk)
+    {
+        const double speed = std::pow (10.0, -12.0 + 11.0 * uniform());
+        const double from = walk < 4000 ? -8.0 : (walk % 2 == 0 ? -106.0 : 86.0);
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            double x = from + (walk < 4000 ? 8.5 : 20.0) * uniform();
+            for (int row = 0; row < rows; ++row)
+            {
+                exponents[(size_t) (row * lanes + lane)] = x;
+                x += speed * (2.0 * uniform() - 1.0);
+            }
+        }
+        check (rows);
+    }
+
+    // Exponents whose exponential lies right at the middle between two floats, where the rounding could go
+    // either way: the library's own result has to decide. Some among the floats below the normal ones,
+    // which are spaced evenly.
+    for (int walk = 0; walk < 600; ++walk)
+    {
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            const double start = walk < 500 ? -6.0 + 6.0 * uniform() : -91.0 + 3.5 * uniform();
+            float below = (float) std::exp (start);
+            exponents[(size_t) lane] = start;
+            for (int row = 1; row < rows; ++row)
+            {
+                const float above = std::nextafter (below, 2.0f);
+                exponents[(size_t) (row * lanes + lane)] = std::log (0.5 * ((double) below + (double) above));
+                below = above;
+            }
+        }
+        check (rows);
+    }
+
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double odd[] { 0.0, -0.0, -1.0e-300, 1.0e-300, nan, inf, -inf, -800.0, 800.0, -745.5, 88.8, -103.5,
+                         -87.33, -87.34, -90.0, -103.97, -104.0, 88.72, 88.73, 89.0, -5.5, 0.3 };
+    for (int row = 0; row < rows; ++row)
+        for (int lane = 0; lane < lanes; ++lane)
+            exponents[(size_t) (row * lanes + lane)] = odd[(size_t) (row * 7 + lane * 3) % std::size (odd)];
+    check (rows);
+    check (1);
 }
