@@ -261,4 +261,10 @@ void VeskTolvaneEditor::layoutPanels()
 
     if (historyPanel != nullptr)
         historyPanel->setBounds (656, 64, 320, 400);
+
+    if (padPanel != nullptr)
+        padPanel->setBounds (150, 540, 700, 300);
+
+    // The shores zone's controls came to the front above; open panels and the credits page lie over them.
+    raiseOverlays();
 }

@@ -1,6 +1,234 @@
-// The editor's wiring of the presets menu, stepping and saving, and the view menu.
+// The PRESETS menu, stepping through the factory presets and saving a user preset.
 #include "editor/VeskTolvaneEditor.h"
+
+#include "engine/FactoryPresets.h"
+#include "processor/VeskTolvaneProcessor.h"
+#include "ui/HistoryPanel.h"
+
+namespace
+{
+namespace tol = vesk::tolvane;
+
+constexpr int firstUserItem = 1000;
+const char* const presetExtension = ".tolvane";
+
+juce::String factoryLine (const juce::String& presetName)
+{
+    return "PRESET  |  " + presetName.toUpperCase() + "  |  UNDO BRINGS BACK WHAT YOU HAD";
+}
+
+juce::String headerFor (const juce::String& category)
+{
+    return category == "INIT" ? category : category + "S";
+}
+}
 
 void VeskTolvaneEditor::wirePresets()
 {
+    presetButton.onClick = [this] { showPresetMenu(); };
+    previousKey.onClick = [this] { stepPreset (-1); };
+    nextKey.onClick = [this] { stepPreset (+1); };
+    saveKey.onClick = [this] { savePreset(); };
+    skinButton.onClick = [this] { showViewMenu(); };
+}
+
+//==============================================================================
+juce::Array<juce::File> VeskTolvaneEditor::findUserPresets()
+{
+    const auto folder = VeskTolvaneProcessor::getUserPresetFolder();
+
+    if (! folder.isDirectory())
+        return {};
+
+    return folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+}
+
+juce::PopupMenu VeskTolvaneEditor::buildPresetMenu (const juce::Array<juce::File>& userFiles) const
+{
+    juce::PopupMenu menu;
+    const auto& presets = tol::getFactoryPresets();
+    const int current = audioProcessor.getCurrentProgram();
+
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto& preset = presets[i];
+
+        if (i == 0 || preset.category != presets[i - 1].category)
+            menu.addSectionHeader (headerFor (preset.category));
+
+        const bool ticked = (int) i == current && audioProcessor.presetName == preset.name;
+        menu.addItem ((int) i + 1, preset.name, true, ticked);
+    }
+
+    if (! userFiles.isEmpty())
+    {
+        juce::PopupMenu mine;
+
+        for (int k = 0; k < userFiles.size(); ++k)
+            mine.addItem (firstUserItem + k, userFiles.getReference (k).getFileNameWithoutExtension());
+
+        menu.addSubMenu ("MY PRESETS", mine);
+    }
+
+    return menu;
+}
+
+void VeskTolvaneEditor::showPresetMenu()
+{
+    auto userFiles = findUserPresets();
+    auto menu = buildPresetMenu (userFiles);
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton),
+                        [safe = juce::Component::SafePointer<VeskTolvaneEditor> (this),
+                         files = std::move (userFiles)] (int itemId)
+                        {
+                            if (safe != nullptr)
+                                safe->choosePreset (itemId, files);
+                        });
+}
+
+void VeskTolvaneEditor::choosePreset (int itemId, const juce::Array<juce::File>& userFiles)
+{
+    if (itemId <= 0)
+        return;
+
+    if (itemId < firstUserItem)
+    {
+        // Only ids the menu made reach here; any other would load nothing and must say nothing.
+        if (itemId > (int) tol::getFactoryPresets().size())
+            return;
+
+        audioProcessor.loadFactoryPreset (itemId - 1);
+        say (factoryLine (audioProcessor.presetName));
+        return;
+    }
+
+    const int k = itemId - firstUserItem;
+
+    if (k < userFiles.size())
+        loadUserPreset (userFiles.getReference (k));
+}
+
+bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
+{
+    auto values = audioProcessor.filePresetValues (file);
+
+    // A file deleted since the menu was built, or one that is no preset, changes nothing.
+    if (! values.has_value())
+        return false;
+
+    // A preset changes the sound, never the threads, the freeze, the tempo or the
+    // crossing; the mixer stays too while it is locked.
+    const auto keep = [this, &values] (int row) { (*values)[(size_t) row] = rawValue (row); };
+
+    keep (tol::param::freeze);
+    keep (tol::param::tempo);
+
+    for (int row = tol::param::thread; row <= tol::param::weave; ++row)
+        keep (row);
+
+    keep (tol::param::mixLock);
+
+    if (rawValue (tol::param::mixLock) >= 0.5f)
+        for (int row = tol::param::mix; row <= tol::param::output; ++row)
+            keep (row);
+
+    for (int row = tol::param::ondrelOn; row <= tol::param::ondrelPadY; ++row)
+        keep (row);
+
+    const VeskTolvaneProcessor::Held old { audioProcessor.presetName, audioProcessor.factory };
+    const auto name = file.getFileNameWithoutExtension();
+
+    audioProcessor.setValues (*values, tol::ui::HistoryPanel::name ("PRESET  " + name));
+    audioProcessor.presetName = name;
+    audioProcessor.factory = 0;
+    audioProcessor.addHeldStep (old);
+
+    audioProcessor.original.reset();
+    audioProcessor.atOriginal = false;
+
+    say ("PRESET  |  " + name.toUpperCase());
+    return true;
+}
+
+void VeskTolvaneEditor::stepPreset (int delta)
+{
+    const int n = (int) tol::getFactoryPresets().size();
+
+    if (n == 0)
+        return;
+
+    const int c = audioProcessor.getCurrentProgram();
+    audioProcessor.loadFactoryPreset (((delta + c) % n + n) % n);
+    say (factoryLine (audioProcessor.presetName));
+}
+
+//==============================================================================
+void VeskTolvaneEditor::savePreset()
+{
+    const auto folder = VeskTolvaneProcessor::getUserPresetFolder();
+
+    // The chooser then opens where MY PRESETS are read from.
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
+    fileChooser = std::make_unique<juce::FileChooser> ("Save these settings",
+                                                       folder.getChildFile (audioProcessor.presetName + presetExtension),
+                                                       juce::String ("*") + presetExtension,
+                                                       true);
+
+    SaveAnswer done = [safe = juce::Component::SafePointer<VeskTolvaneEditor> (this)] (const juce::File& chosen)
+    {
+        if (safe != nullptr)
+            safe->writeUserPreset (chosen);
+    };
+
+    const int browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
+
+    if (showSaveChooser)
+    {
+        showSaveChooser (*fileChooser, browserFlags, std::move (done));
+        return;
+    }
+
+    fileChooser->launchAsync (browserFlags, [answer = std::move (done)] (const juce::FileChooser& chooser)
+                              { answer (chooser.getResult()); });
+}
+
+bool VeskTolvaneEditor::writeUserPreset (const juce::File& chosen)
+{
+    // Cancelled.
+    if (chosen == juce::File())
+        return false;
+
+    const auto file = chosen.withFileExtension (presetExtension);
+    const VeskTolvaneProcessor::Held old { audioProcessor.presetName, audioProcessor.factory };
+
+    // The tree carries the name the preset is saved under.
+    audioProcessor.presetName = file.getFileNameWithoutExtension();
+
+    const auto putBack = [this, &old]
+    {
+        audioProcessor.presetName = old.presetName;
+        audioProcessor.factory = old.factory;
+    };
+
+    const auto tree = audioProcessor.makeStateTree();
+    const auto xml = tree.isValid() ? tree.createXml() : nullptr;
+
+    if (xml == nullptr)
+    {
+        putBack();
+        return false;
+    }
+
+    // A preset that was not written must not lend the button its name.
+    if (! file.getParentDirectory().createDirectory().wasOk() || ! xml->writeTo (file))
+    {
+        putBack();
+        return false;
+    }
+
+    say ("SAVED  |  " + file.getFileNameWithoutExtension().toUpperCase() + "  |  MY PRESETS");
+    return true;
 }

@@ -192,10 +192,6 @@ void VeskTolvaneEditor::paint (juce::Graphics& g)
     g.fillAll (vesk::tolvane::getPalette (vesk::tolvane::currentSkin()).background);
 }
 
-void VeskTolvaneEditor::timerCallback()
-{
-}
-
 float VeskTolvaneEditor::rawValue (int row) const
 {
     return audioProcessor.raw[(size_t) juce::jlimit (0, vesk::tolvane::kNumParams - 1, row)]->load();

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ParamIndex.h"
+#include "pad/PadPanel.h"
 #include "ui/HistoryPanel.h"
 #include "ui/IconKey.h"
 #include "ui/Learnable.h"
@@ -12,6 +13,7 @@
 #include "ui/MapView.h"
 #include "ui/OndrelStrip.h"
 #include "ui/RandomDock.h"
+#include "ui/Skin.h"
 #include "ui/SkinButton.h"
 #include "ui/ThanksNameSpot.h"
 #include "ui/ThanksPage.h"
@@ -106,7 +108,6 @@ public:
     LearnableKey historyKey;
     LearnableKey resetKey;
     LearnableKey padKey;
-    // The pad window's slot joins here once its panel exists.
 
     vesk::tolvane::ui::ThreadView threadView { audioProcessor };
     juce::ComboBox source, grid;
@@ -171,22 +172,180 @@ public:
 
     // -- core: refresh timer, gestures and keys, history toggle, top-bar keys (begin)
     void wireCore();
+
+    // The editor hears every press and release of its nested children: a popup
+    // press opens a MIDI learn or module menu, any other press opens an unnamed
+    // undo transaction that the release names.
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    // ESC closes or stops the first open thing; cmd-Z, cmd-shift-Z and cmd-Y undo and redo.
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // Names the current undo transaction after what moved since the last plain
+    // press, when it holds actions and has no name yet.
+    void nameGesture();
+
+    // Opens the history panel when it is closed, closes it when it is open.
+    void toggleHistory();
+
+    // The hint for the processor's present state: the first rule that holds, or empty.
+    juce::String findStatusHint() const;
+
+    // Puts whatever lies over the canvas (docks, pad window, history, credits)
+    // back above the controls that a layout brought forward.
+    void raiseOverlays();
     // -- core (end)
 
     // -- menus: right-click menus, MIDI links menu (begin)
     void wireMenus();
+
+    // The module menu of one zone (its name already cut to its words): its
+    // switches and RESET, at the mouse; no menu when no control in it carries a row.
+    void showModuleMenu (const ModuleZone& zone);
+
+    // The parameter rows of the visible controls inside the zone, each once, and
+    // the rows the menu turns on and off (the zone's own list when it has one).
+    void collectModule (const ModuleZone& zone, std::vector<int>& rows, std::vector<int>& switches);
+
+    // The module menu as it would show now, and what carries out its answer.
+    juce::PopupMenu buildModuleMenu (const juce::String& zoneName, const std::vector<int>& switches) const;
+    void chooseInModuleMenu (const juce::String& zoneName, const std::vector<int>& rows,
+                             const std::vector<int>& switches, int result);
+
+    // The MIDI key's menu: the links, forgetting them, and the MIDI settings.
+    void showMidiLinks();
+    juce::PopupMenu buildMidiLinksMenu() const;
+    void chooseInMidiLinks (int result);
+
+    // Whether the standalone wrapper's device settings can be shown, and showing
+    // them. Empty: the framework's standalone holder decides and shows. Whoever
+    // sets them (a test) stands in for it.
+    std::function<bool()> hasDeviceSettings;
+    std::function<void()> showDeviceSettings;
     // -- menus (end)
 
     // -- thread area and shores zone actions (begin)
     void wireThreadArea();
+
+    // The map view (true) or the thread view (false); showing the map points it
+    // at a thread and asks for a folder when it has none.
+    void showMap (bool show);
+
+    // The LOAD key's menu, opened at the key.
+    void showLoadMenu();
+
+    // Thread `which`'s menu (0..4), or for a negative `which` the sound-file
+    // chooser of slot -which - 1 at once.
+    void showThreadMenu (int which);
+
+    // What a thread menu keeps from the moment it is built until its answer.
+    struct ThreadMenuContext
+    {
+        int slot = 0;
+        juce::String startFolder;
+        juce::String missing;
+        bool loaded = false;
+        juce::String soundName;  // the loaded sound's name, upper case
+        bool recording = false;  // any recording waits or runs
+        bool recordingHere = false;
+    };
+
+    // The menus as they would show now, and what carries out their answers;
+    // each handler holds copies and does nothing once the editor is gone.
+    juce::PopupMenu buildLoadMenu (int firstEmpty);
+    std::function<void (int)> loadMenuResult (int firstEmpty);
+    ThreadMenuContext threadMenuContext (int slot);
+    juce::PopupMenu buildThreadMenu (const ThreadMenuContext&);
+    std::function<void (int)> threadMenuResult (const ThreadMenuContext&);
+
+    // Opens the sound-file chooser for a slot, and what takes its answer.
+    void openSoundChooser (int slot, const juce::String& startFolder);
+    std::function<void (const juce::File&)> soundChooserResult (int slot);
+
+    // Shows the sound-file chooser (with its title and start folder) and hands
+    // back the file picked, the empty file when cancelled. Empty: the chooser's
+    // own asynchronous dialog. Whoever sets it (a test) answers for the user.
+    using SoundAnswer = std::function<void (const juce::File&)>;
+    std::function<void (juce::FileChooser&, const juce::String& title, const juce::File& start, SoundAnswer)>
+        showSoundChooser;
+
+    // The drops readout drawn at the thread view's top left.
+    juce::String dropsReadout() const;
+
+    // KEEP: the blend of shores heard now becomes the knobs, as one undo step.
+    void keepBlend();
     // -- thread area and shores zone actions (end)
 
     // -- docks: random dock, reset chooser, pad window (begin)
     void wireDocks();
+
+    // Each opens its panel when closed and closes it when open; opening one
+    // closes the other two first, so at most one of them is ever open.
+    void toggleRandomDock();
+    void toggleResetPanel();
+    void toggleVeskPad();
+
+    // What the docks' buttons do: a roll, the ORIGINAL / BACK TO RANDOM flip and a reset.
+    void rollFromDock (const juce::StringArray& parts, float amount);
+    void flipOriginal();
+    void resetFromPanel (const juce::StringArray& parts);
+
+    // The 75 plain values the parameters hold now, in row order.
+    vesk::tolvane::ParamValues currentValues() const;
+
+    // The MIDI targets of the pad's axes (0 X .. 3 W), in the order given.
+    static std::vector<int> padMidiTargets (const std::vector<int>& axes);
+
+    // The pad window's MIDI learn for a group of axis targets, shown at a component.
+    void learnPadAxes (std::vector<int> targets, const juce::String& title, juce::Component* at);
+
+    // Where learnPadAxes shows its menu; empty: the MIDI learn menu of the group,
+    // as a popup. Tests put a recorder here.
+    std::function<void (std::vector<int> targets, const juce::String& title, juce::Component* at)> padMidiMenu;
+
+    // Puts an opened panel over the canvas, lights its key, lays out and gives it the keys.
+    void showDock (juce::Component& dock, juce::Button& key);
+
+    // Runs `toggle` on a later turn of the message loop, if the editor and that
+    // very panel still exist then.
+    void closeLater (juce::Component& panel, std::function<void()> toggle);
+
+    std::unique_ptr<vesk::pad::Panel> padPanel;
     // -- docks (end)
 
     // -- presets and view menu (begin)
     void wirePresets();
+
+    // The PRESETS menu: the factory presets under their category headers, then
+    // MY PRESETS from `userFiles` (item 1000 + k is userFiles[k]).
+    juce::PopupMenu buildPresetMenu (const juce::Array<juce::File>& userFiles) const;
+    // The "*.tolvane" files directly in the user's preset folder, as listed.
+    static juce::Array<juce::File> findUserPresets();
+    void showPresetMenu();
+    // Carries out a PRESETS menu result against the file list the menu was built with.
+    void choosePreset (int itemId, const juce::Array<juce::File>& userFiles);
+    // Loads a user preset file as one undo step; false (nothing changed) when it is no preset.
+    bool loadUserPreset (const juce::File& file);
+    void stepPreset (int delta);
+
+    void savePreset();
+    // Writes the current settings to `chosen` (its extension made ".tolvane"); false when nothing was written.
+    bool writeUserPreset (const juce::File& chosen);
+
+    // Shows the save chooser with the given browser flags; a test sets this and
+    // answers in place of the user. `done` may be kept and called later.
+    using SaveAnswer = std::function<void (const juce::File&)>;
+    std::function<void (juce::FileChooser& chooser, int flags, SaveAnswer done)> showSaveChooser;
+
+    // The view menu: skins and the seven window sizes.
+    static constexpr std::array<float, 7> viewScales { 0.7f, 0.85f, 1.0f, 1.15f, 1.3f, 1.5f, 1.75f };
+    juce::PopupMenu buildViewMenu() const;
+    void showViewMenu();
+    // Carries out a view menu result; an editor already gone is left alone.
+    static void chooseView (juce::Component::SafePointer<VeskTolvaneEditor> editor, int itemId);
+    // Makes `skin` current everywhere: colours, an open pad window, layout, settings, every component.
+    void applySkin (vesk::tolvane::Skin skin, bool unused = false);
     // -- presets and view menu (end)
 
 private:

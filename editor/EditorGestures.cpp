@@ -1,0 +1,218 @@
+// Mouse gestures become named undo steps; popup presses open the menus; the
+// keyboard's undo, redo and ESC.
+#include "editor/VeskTolvaneEditor.h"
+
+#include "editor/MidiLearnMenu.h"
+#include "engine/ParamTable.h"
+#include "processor/MidiMap.h"
+#include "processor/VeskTolvaneProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+namespace param = vesk::tolvane::param;
+
+// A row counts as moved by a gesture beyond this.
+constexpr float movedThreshold = 0.000001f;
+// The parameter state hands changes to the undo manager on its own timer, so a
+// release is named again once that timer has surely run.
+constexpr int lateNamingMs = 300;
+
+float plainValue (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+
+juce::String valueText (const juce::RangedAudioParameter& parameter, float plain)
+{
+    return parameter.getText (parameter.convertTo0to1 (plain), 24).trim();
+}
+
+// "04  COLOR" -> "COLOR", "01  EL HILO  |  ..." -> "EL HILO".
+juce::String zoneWords (const juce::String& title)
+{
+    if (! juce::CharacterFunctions::isDigit (title[0]))
+        return title;
+
+    auto words = title.fromFirstOccurrenceOf ("  ", false, false);
+    if (words.contains ("  |"))
+        words = words.upToFirstOccurrenceOf ("  |", false, false);
+    return words.trim();
+}
+}
+
+void VeskTolvaneEditor::mouseDown (const juce::MouseEvent& event)
+{
+    const bool popup = event.mods.isCtrlDown() || event.mods.isRightButtonDown();
+
+    if (popup && event.eventComponent != nullptr)
+    {
+        for (auto* c = event.eventComponent; c != nullptr; c = c->getParentComponent())
+        {
+            const auto* target = c->getProperties().getVarPointer ("midiTarget");
+            if (target == nullptr)
+                continue;
+
+            if ((int) *target >= 0)
+            {
+                vesk::tolvane::ui::showMidiMenu (audioProcessor, (int) *target, event.eventComponent, statusSink());
+                return;
+            }
+
+            break;
+        }
+
+        if (event.eventComponent == &content)
+        {
+            const auto at = event.getEventRelativeTo (&content).position.roundToInt();
+
+            for (int i = 0; i < numZones; ++i)
+            {
+                if (! zones[(size_t) i].contains (at))
+                    continue;
+
+                showModuleMenu ({ zoneWords (zoneTitles()[(size_t) i]), zones[(size_t) i], zoneSwitches (i) });
+                return;
+            }
+        }
+    }
+
+    // A plain press: remember where every row starts and open a fresh step for
+    // whatever this gesture moves. A name the child gave its own step at this
+    // press is superseded before anything enters it.
+    for (size_t row = 0; row < gestureStart.size(); ++row)
+        gestureStart[row] = plainValue (*audioProcessor.params[row]);
+
+    ++gestureSerial;
+    audioProcessor.undoManager.beginNewTransaction();
+}
+
+void VeskTolvaneEditor::mouseUp (const juce::MouseEvent&)
+{
+    nameGesture();
+
+    juce::Component::SafePointer<VeskTolvaneEditor> safe (this);
+    const int serial = gestureSerial;
+
+    juce::Timer::callAfterDelay (lateNamingMs,
+                                 [safe, serial]
+                                 {
+                                     if (safe != nullptr && safe->gestureSerial == serial)
+                                         safe->nameGesture();
+                                 });
+}
+
+void VeskTolvaneEditor::nameGesture()
+{
+    auto& undo = audioProcessor.undoManager;
+
+    if (undo.getNumActionsInCurrentTransaction() <= 0 || undo.getCurrentTransactionName().isNotEmpty())
+        return;
+
+    std::vector<int> moved;
+    std::array<float, vesk::tolvane::kNumParams> now {};
+
+    for (size_t row = 0; row < now.size(); ++row)
+    {
+        now[row] = plainValue (*audioProcessor.params[row]);
+        if (std::abs (now[row] - gestureStart[row]) > movedThreshold)
+            moved.push_back ((int) row);
+    }
+
+    juce::String label { "CHANGE" };
+
+    if (moved.size() == 1)
+    {
+        const auto row = (size_t) moved.front();
+        const auto& parameter = *audioProcessor.params[row];
+        label = vesk::tolvane::getParamSpec ((int) row).name.toUpperCase() + "  " + valueText (parameter, gestureStart[row])
+              + " > " + valueText (parameter, now[row]);
+    }
+    else if (moved.size() > 1)
+    {
+        label = vesk::tolvane::getParamSpec (moved.front()).name.toUpperCase() + " + "
+              + juce::String ((int) moved.size() - 1) + " MORE";
+    }
+
+    undo.setCurrentTransactionName (vesk::tolvane::ui::HistoryPanel::name (label));
+}
+
+bool VeskTolvaneEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers().withoutMouseButtons();
+    const auto held = modifiers.getRawFlags()
+                    & (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier
+                       | juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier);
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && held == 0)
+    {
+        auto& learnTarget = audioProcessor.midiMap->learnTarget;
+
+        if (learnTarget.load() >= 0)
+        {
+            learnTarget.store (-1);
+            say ("MIDI LEARN CANCELLED");
+            return true;
+        }
+
+        // Only the first open or running thing, so each ESC peels one layer.
+        if (randomDock != nullptr)
+        {
+            toggleRandomDock();
+        }
+        else if (resetPanel != nullptr)
+        {
+            toggleResetPanel();
+        }
+        else if (padPanel != nullptr)
+        {
+            toggleVeskPad();
+        }
+        else if (historyPanel != nullptr)
+        {
+            toggleHistory();
+        }
+        else if (thanksPage.isVisible())
+        {
+            thanksPage.stopTimer();
+            thanksPage.setVisible (false);
+        }
+        else if (const int recording = audioProcessor.engine.recordState.load();
+                 recording == vesk::tolvane::Engine::recordArmed || recording == vesk::tolvane::Engine::recordRunning)
+        {
+            audioProcessor.engine.recordCommand.store (vesk::tolvane::Engine::recordStop);
+            say ("RECORD  |  STOPPED");
+        }
+        else if (mapView.isVisible())
+        {
+            showMap (false);
+        }
+        else if (isOn (param::freeze))
+        {
+            audioProcessor.toggleFreeze();
+            say ("ESCARCHA  |  THAWED  |  THE THREAD MOVES AGAIN");
+        }
+
+        return true;
+    }
+
+    const int code = key.getKeyCode();
+    const int letter = code < 256 ? (int) juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) : code;
+    const auto command = juce::ModifierKeys::commandModifier;
+    const auto commandShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
+
+    if (letter == 'z' && held == command)
+    {
+        audioProcessor.undoManager.undo();
+        return true;
+    }
+
+    if ((letter == 'z' && held == commandShift) || (letter == 'y' && held == command))
+    {
+        audioProcessor.undoManager.redo();
+        return true;
+    }
+
+    return false;
+}

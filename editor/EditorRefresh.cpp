@@ -1,0 +1,285 @@
+// The 33 ms refresh: the one road by which what the audio side publishes (heard
+// values, LFO outputs, the display snapshot) reaches the controls and views.
+#include "editor/VeskTolvaneEditor.h"
+
+#include "engine/ParamTable.h"
+#include "processor/MidiMap.h"
+#include "processor/VeskTolvaneProcessor.h"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace
+{
+namespace param = vesk::tolvane::param;
+
+// The audio side counts as running while its last block is younger than this.
+constexpr juce::uint32 liveAgeMs = 399;
+// A heard knob value this close to the knob's own shows no mark ...
+constexpr double knobMarkThreshold = 0.004;
+// ... and a mark that moved less than this is not worth a repaint.
+constexpr double knobMarkStep = 0.0015;
+constexpr juce::uint32 sayLifetimeMs = 5000;
+
+const juce::Rectangle<int> titleArea { 20, 10, 360, 36 };
+const juce::Rectangle<int> statusStrip { 200, 48, 600, 15 };
+
+juce::String choiceText (int row, int index)
+{
+    const auto& names = vesk::tolvane::getParamSpec (juce::jlimit (0, vesk::tolvane::kNumParams - 1, row)).choices;
+    return juce::isPositiveAndBelow (index, names.size()) ? names[index] : juce::String();
+}
+}
+
+void VeskTolvaneEditor::timerCallback()
+{
+    auto& p = audioProcessor;
+
+    // Preset name.
+    if (presetButton.getButtonText() != p.presetName)
+        presetButton.setButtonText (p.presetName);
+
+    // The dock's ORIGINAL follows the processor's memory.
+    if (randomDock != nullptr)
+        randomDock->setOriginal (p.original.has_value(), p.atOriginal);
+
+    // A roll asked for by MIDI.
+    const bool rollRequested = std::exchange (p.randomRequested, false);
+    if (rollRequested)
+    {
+        if (randomDock == nullptr)
+            toggleRandomDock();
+
+        if (randomDock != nullptr)
+            randomDock->roll();
+    }
+
+    const bool learning = p.midiMap->learnTarget.load() >= 0;
+    midiKey.setToggleState (learning, juce::dontSendNotification);
+
+    // One copy of the snapshot under the lock the audio side only ever tries.
+    const float previousFreeze = display.freeze;
+    {
+        const juce::SpinLock::ScopedLockType hold (p.engine.displayLock);
+        display = p.engine.display;
+    }
+
+    // The thread view's clock: one period on the first tick, at most 0.2 s after a stall.
+    const auto now = juce::Time::getMillisecondCounter();
+    const float dt = threadView.lastTickMs == 0
+                         ? 0.033f
+                         : std::min ((float) (juce::uint32) (now - threadView.lastTickMs) / 1000.0f, 0.2f);
+    threadView.lastTickMs = now;
+    threadView.display = display;
+
+    for (size_t slot = 0; slot < threadView.samples.size(); ++slot)
+    {
+        const juce::SpinLock::ScopedLockType hold (p.engine.threadLock);
+        threadView.samples[slot] = p.engine.threads[slot];
+    }
+
+    threadView.frost += std::min (6.0f * dt, 1.0f) * (display.freeze - threadView.frost);
+    threadView.clock += dt;
+    threadView.repaint();
+
+    // The thread names and the drop count under the mixer, and the shores strip.
+    const auto& mixerZone = zones[6];
+    content.repaint (mixerZone.withTrimmedTop (140));
+    ondrelStrip.repaint();
+
+    // PAD changed (by a click, by undo, by a preset): the shores zone is laid out anew.
+    if (isOn (param::ondrelPad) != ondrelPadShown)
+    {
+        layoutContent();
+        content.repaint (zones[7]);
+    }
+
+    if (std::abs (display.freeze - previousFreeze) > 0.001f)
+    {
+        content.repaint (titleArea);
+        content.repaint (freeze.getBounds().expanded (6));
+    }
+
+    if (auto hint = findStatusHint(); hint != statusHint)
+    {
+        statusHint = std::move (hint);
+        content.repaint (zones[0].withHeight (30));
+    }
+
+    // Heard marks, only while the audio side runs.
+    const auto age = (juce::uint32) (juce::Time::getMillisecondCounter() - p.lastBlockMs.load (std::memory_order_relaxed));
+    const bool live = age <= liveAgeMs;
+
+    for (const auto& [knob, row] : knobRings)
+    {
+        auto* parameter = p.params[(size_t) row];
+        const float heard = p.heardValues[(size_t) row].load (std::memory_order_relaxed);
+        std::optional<double> mark;
+
+        if (live && std::isfinite (heard))
+        {
+            const auto heardProportion = (double) parameter->convertTo0to1 (heard);
+            if (std::abs (heardProportion - (double) parameter->getValue()) > knobMarkThreshold)
+                mark = heardProportion;
+        }
+
+        auto& marks = knob->getProperties();
+        const auto* shown = marks.getVarPointer ("heard");
+
+        if (mark.has_value() != (shown != nullptr))
+        {
+            if (mark.has_value())
+                marks.set ("heard", *mark);
+            else
+                marks.remove ("heard");
+
+            knob->repaint();
+        }
+        else if (mark.has_value() && std::abs (*mark - (double) *shown) > knobMarkStep)
+        {
+            marks.set ("heard", *mark);
+            knob->repaint();
+        }
+    }
+
+    for (const auto& [button, row] : toggles)
+    {
+        const bool heardOn = p.heardValues[(size_t) row].load (std::memory_order_relaxed) >= 0.5f;
+        const bool ownOn = rawValue (row) >= 0.5f;
+        const bool marked = live && heardOn != ownOn;
+        auto& marks = button->getProperties();
+
+        if (marked != marks.contains ("heard"))
+        {
+            if (marked)
+                marks.set ("heard", heardOn);
+            else
+                marks.remove ("heard");
+
+            button->repaint();
+        }
+    }
+
+    for (const auto& [box, row] : choices)
+    {
+        const float heard = p.heardValues[(size_t) row].load (std::memory_order_relaxed);
+        const int heardIndex = std::isfinite (heard) ? juce::roundToInt (heard) : -1;
+        const int ownIndex = juce::roundToInt (rawValue (row));
+        const bool marked = live && heardIndex != ownIndex;
+        const auto text = choiceText (row, marked ? heardIndex : ownIndex);
+
+        for (auto* child : box->getChildren())
+        {
+            auto* label = dynamic_cast<juce::Label*> (child);
+            if (label == nullptr)
+                continue;
+
+            const bool wasMarked = (bool) box->getProperties().getWithDefault ("heard", false);
+            if (wasMarked != marked || label->getText() != text)
+            {
+                box->getProperties().set ("heard", marked);
+                label->setText (text, juce::dontSendNotification);
+                box->repaint();
+            }
+        }
+    }
+
+    for (auto& scope : lfoScopes)
+    {
+        scope.push (p.lfoValues[(size_t) scope.lfoIndex].load (std::memory_order_relaxed));
+        scope.repaint();
+    }
+
+    // The panels' lit state and the drop count's colour follow these switches.
+    const auto anyLfoOn = [this]
+    {
+        for (int i = 0; i < param::numLfos; ++i)
+            if (isOn (param::lfo1On + i * param::lfoStride))
+                return true;
+        return false;
+    };
+
+    const std::array<bool, 8> lit { isOn (param::keysOn),  isOn (param::colorOn), isOn (param::echoOn),
+                                    isOn (param::spaceOn), isOn (param::source),  isOn (param::ondrelOn),
+                                    isOn (param::freeze),   anyLfoOn() };
+    if (lit != lights)
+    {
+        lights = lit;
+        content.repaint();
+    }
+
+    // A status line lives 5 s, but stays while MIDI learn waits for a controller.
+    if (sayText.isNotEmpty() && p.midiMap->learnTarget.load() < 0
+        && (juce::uint32) (juce::Time::getMillisecondCounter() - sayTime) > sayLifetimeMs)
+    {
+        sayText.clear();
+        content.repaint (statusStrip);
+    }
+}
+
+juce::String VeskTolvaneEditor::findStatusHint() const
+{
+    const auto& p = audioProcessor;
+    const bool live = isOn (param::source);
+
+    if (live && ! p.inputHeard.load (std::memory_order_relaxed))
+        return "LIVE, NO SOUND IN YET  |  PUT TOLVANE ON A TRACK THAT PLAYS, OR SOURCE: SAMPLE";
+
+    if (! live)
+    {
+        const int current = juce::jlimit (0, vesk::tolvane::Engine::numThreads - 1,
+                                          juce::roundToInt (rawValue (param::thread)));
+        if (p.missingFiles[(size_t) current].isNotEmpty())
+            return "THIS THREAD IS MISSING  |  CLICK ITS NAME > FIND IT AGAIN";
+    }
+
+    if (rawValue (param::mix) < 0.01f)
+        return isOn (param::dryOn) ? "MIX 0  |  ONLY THE DRY IS HEARD" : "MIX 0, DRY OFF  |  NOTHING IS HEARD";
+
+    const bool keys = isOn (param::keysOn);
+
+    if (keys && display.voices == 0)
+        return "KEYS ON  |  PLAY A NOTE (OR TURN KEYS OFF: THE DEW FORMS ON ITS OWN)";
+
+    if (! keys && ! live && ! standalone() && ! display.sounding)
+        return "KEYS OFF  |  THE DEW FORMS WHILE THE SONG PLAYS";
+
+    if (display.freeze > 0.5f)
+        return "ESCARCHA  |  THE THREAD IS FROZEN; PRESS IT (OR ESC) TO THAW";
+
+    if (isOn (param::ondrelOn))
+    {
+        bool anyShore = false;
+        for (size_t slot = 1; slot < p.shores.size(); ++slot)
+            anyShore = anyShore || p.shores[slot].has_value();
+
+        if (! anyShore)
+            return "ONDREL ON, NO SHORES YET  |  CLICK B TO TAKE A PRESET";
+    }
+
+    for (int i = 0; i < param::numLfos; ++i)
+    {
+        if (rawValue (param::lfo1On + i * param::lfoStride) < 0.5f)
+            continue;
+
+        const float choice = rawValue (param::lfo1Target + i * param::lfoStride);
+        const int entry = std::isfinite (choice) ? juce::jlimit (0, vesk::tolvane::kNumLfoTargets - 1, (int) choice) : 0;
+        const int row = vesk::tolvane::kLfoTargets[(size_t) entry].row;
+        const auto module = vesk::tolvane::partOf (row);
+
+        int moduleSwitch = -1;
+        if (module == "COLOR")
+            moduleSwitch = param::colorOn;
+        else if (module == "ECHO")
+            moduleSwitch = param::echoOn;
+        else if (module == "SPACE")
+            moduleSwitch = param::spaceOn;
+
+        if (moduleSwitch >= 0 && rawValue (moduleSwitch) < 0.5f)
+            return "LFO " + juce::String (i + 1) + " MOVES " + vesk::tolvane::getParamSpec (row).name.toUpperCase()
+                 + "  |  " + module + " IS OFF, SO NOTHING IS HEARD";
+    }
+
+    return {};
+}

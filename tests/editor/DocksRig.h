@@ -1,0 +1,72 @@
+// The editor fixture with what the dock and pad window tests share: the message
+// loop stepped by hand, the undo step labels and the values by row.
+#pragma once
+
+#include "tests/editor/EditorFixture.h"
+
+#include "ui/HistoryPanel.h"
+
+#include <chrono>
+#include <thread>
+
+namespace juce
+{
+// The framework's own step of its message loop; the test thread runs no loop of its own.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace vesk::test
+{
+// Runs the message loop until the condition holds or the time is up.
+template <typename Condition>
+bool pumpUntil (Condition condition, std::chrono::milliseconds limit = std::chrono::milliseconds (3000))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return true;
+}
+
+// Runs whatever the message loop holds now, e.g. the posted closes.
+inline void pumpPending()
+{
+    pumpUntil ([] { return false; }, std::chrono::milliseconds (60));
+}
+
+class DocksTest : public EditorTest
+{
+protected:
+    // The labels of the undo steps, newest first.
+    juce::StringArray undoLabels() const
+    {
+        juce::StringArray labels;
+        for (const auto& name : processor->undoManager.getUndoDescriptions())
+            labels.add (tolvane::ui::HistoryPanel::labelOf (name));
+        return labels;
+    }
+
+    tolvane::ParamValues values() const { return editor->currentValues(); }
+
+    juce::String stored (const char* key) const
+    {
+        juce::PropertiesFile settings (tolvane::editor::settingsOptions());
+        return settings.getValue (key);
+    }
+
+    // A knob turned by hand: its own step, in the tree at once.
+    void turn (int row, float plainValue)
+    {
+        processor->undoManager.beginNewTransaction();
+        setPlain (row, plainValue);
+        processor->state.copyState();
+    }
+};
+}

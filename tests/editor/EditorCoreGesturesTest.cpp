@@ -1,0 +1,233 @@
+#include "tests/editor/EditorCoreRig.h"
+
+#include "processor/MidiMap.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace vesk::test;
+namespace param = vesk::tolvane::param;
+using Engine = vesk::tolvane::Engine;
+
+using EditorCoreGesturesTest = CoreRig;
+
+const juce::ModifierKeys command { juce::ModifierKeys::commandModifier };
+const juce::ModifierKeys commandShift { juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier };
+
+TEST_F (EditorCoreGesturesTest, AGestureIsNamedAfterWhatMoved)
+{
+    // One knob: its name and both value texts.
+    press (editor->size);
+    EXPECT_EQ (editor->gestureSerial, 1);
+    setPlain (param::size, 250.0f);
+    ASSERT_TRUE (waitForActions());
+    release (editor->size);
+    EXPECT_EQ (currentLabel(), "SIZE  " + textOf (param::size, 140.0f) + " > " + textOf (param::size, 250.0f));
+
+    // Three rows, one of which came back to where it was: the lowest moved row and the count of the others.
+    press (editor->spray);
+    auto* sizeParameter = processor->params[(size_t) param::size];
+    const float startSize = sizeParameter->getValue();
+    setPlain (param::size, 900.0f);
+    setPlain (param::spray, 0.9f);
+    setPlain (param::pitch, 7.0f);
+    setPlain (param::tone, 800.0f);
+    ASSERT_TRUE (waitForActions());
+    sizeParameter->setValueNotifyingHost (startSize);
+    release (editor->spray);
+    EXPECT_EQ (currentLabel(), "SPRAY + 2 MORE");
+
+    // A name, once given, stays.
+    const auto named = undo().getCurrentTransactionName();
+    setPlain (param::density, 40.0f);
+    editor->nameGesture();
+    EXPECT_EQ (undo().getCurrentTransactionName(), named);
+}
+
+TEST_F (EditorCoreGesturesTest, AnEmptyGestureStaysUnnamedAndAMoveOfNoRowIsAChange)
+{
+    press (editor->content, { 500.0f, 860.0f });
+    release (editor->content, { 500.0f, 860.0f });
+    pumpUntil (450);
+    EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
+    EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
+
+    // A setting that names no step of its own joins the gesture's step.
+    press (editor->content, { 500.0f, 860.0f });
+    processor->state.state.setProperty ("probe", 1, &undo());
+    release (editor->content, { 500.0f, 860.0f });
+    EXPECT_EQ (currentLabel(), "CHANGE");
+}
+
+TEST_F (EditorCoreGesturesTest, TheLateNamingWaitsForThePendingChangesButNotForANewPress)
+{
+    // Released before the parameter state hands the change over: named 300 ms later.
+    press (editor->size);
+    setPlain (param::size, 600.0f);
+    release (editor->size);
+    EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
+    pumpUntil (600, [this] { return undo().getCurrentTransactionName().isNotEmpty(); });
+    EXPECT_TRUE (currentLabel().startsWith ("SIZE  "));
+
+    // A new press inside the 300 ms takes the late naming away from the old gesture.
+    press (editor->size);
+    setPlain (param::size, 300.0f);
+    release (editor->size);
+    press (editor->content, { 500.0f, 860.0f });
+    pumpUntil (600);
+    EXPECT_GT (undo().getNumActionsInCurrentTransaction(), 0);
+    EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
+
+    // An editor closed inside the 300 ms is left alone.
+    release (editor->content, { 500.0f, 860.0f });
+    editor.reset();
+    pumpUntil (450);
+}
+
+// A popup press that opens a menu is no gesture: no snapshot, no step. (The menus
+// themselves are shown asynchronously and tested with their own builders.)
+TEST_F (EditorCoreGesturesTest, PopupPressesOpenMenusAndBeginNoStep)
+{
+    undo().beginNewTransaction ("BEFORE");
+    // A knob with a MIDI target: its learn menu, nothing else.
+    press (editor->size, { 5.0f, 5.0f }, mouse::right());
+    EXPECT_EQ (editor->gestureSerial, 0);
+
+    // Ctrl with the left button is a popup press too; a control's inner part finds the target above it.
+    juce::Component* inner = nullptr;
+    for (auto* child : editor->grid.getChildren())
+        if (dynamic_cast<juce::Label*> (child) != nullptr)
+            inner = child;
+    ASSERT_NE (inner, nullptr);
+    press (*inner, { 3.0f, 3.0f }, mouse::ctrlLeft());
+    EXPECT_EQ (editor->gestureSerial, 0);
+
+    // The empty canvas inside a zone: its module menu. COLOR spans x 636..975.
+    press (editor->content, { 975.0f, 350.0f }, mouse::right());
+    EXPECT_EQ (editor->gestureSerial, 0);
+
+    EXPECT_EQ (undo().getCurrentTransactionName(), "BEFORE");
+
+    // The zone's right edge, the gap between zones and the top bar's background are plain presses.
+    press (editor->content, { 976.0f, 350.0f }, mouse::right());
+    EXPECT_EQ (editor->gestureSerial, 1);
+    press (editor->content, { 630.0f, 350.0f }, mouse::right());
+    EXPECT_EQ (editor->gestureSerial, 2);
+    press (editor->content, { 500.0f, 30.0f }, mouse::right());
+    EXPECT_EQ (editor->gestureSerial, 3);
+
+    // A component whose target is negative is no MIDI control: a plain press.
+    juce::Component marked;
+    marked.getProperties().set ("midiTarget", -1);
+    editor->content.addChildComponent (marked);
+    press (marked, {}, mouse::right());
+    EXPECT_EQ (editor->gestureSerial, 4);
+    editor->content.removeChildComponent (&marked);
+}
+
+TEST_F (EditorCoreGesturesTest, GesturesArriveThroughTheWholeMouseRoad)
+{
+    HeadlessWindow window (*editor);
+    const bool wasOn = plain (param::colorOn) > 0.5f;
+
+    // The switch flips in its own release, before the editor names the step.
+    window.click (editor->colorOn.getBounds().getCentre().toFloat());
+    EXPECT_EQ (editor->gestureSerial, 1);
+    EXPECT_NE (plain (param::colorOn) > 0.5f, wasOn);
+    pumpUntil (600, [this] { return undo().getCurrentTransactionName().isNotEmpty(); });
+    EXPECT_EQ (currentLabel(), "COLOR  " + textOf (param::colorOn, wasOn ? 1.0f : 0.0f) + " > "
+                                   + textOf (param::colorOn, wasOn ? 0.0f : 1.0f));
+
+    // A right click on the switch is its MIDI menu, not a gesture.
+    window.click (editor->colorOn.getBounds().getCentre().toFloat(), mouse::right());
+    EXPECT_EQ (editor->gestureSerial, 1);
+    EXPECT_EQ (plain (param::colorOn) > 0.5f, ! wasOn);
+}
+
+TEST_F (EditorCoreGesturesTest, EscapeClosesOrStopsOneThingAtATime)
+{
+    editor->toggleRandomDock();
+    editor->toggleHistory();
+    processor->engine.recordState.store (Engine::recordRunning);
+
+    EXPECT_TRUE (key (juce::KeyPress::escapeKey));
+    EXPECT_EQ (editor->randomDock, nullptr);
+    EXPECT_NE (editor->historyPanel, nullptr);
+    EXPECT_EQ (processor->engine.recordCommand.load(), Engine::recordNone);
+
+    EXPECT_TRUE (key (juce::KeyPress::escapeKey));
+    EXPECT_EQ (editor->historyPanel, nullptr);
+    EXPECT_FALSE (editor->historyKey.getToggleState());
+
+    editor->thanksPage.showOver (editor->content);
+    EXPECT_TRUE (key (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (editor->thanksPage.isVisible());
+    EXPECT_FALSE (editor->thanksPage.isTimerRunning());
+    EXPECT_EQ (processor->engine.recordCommand.load(), Engine::recordNone);
+
+    EXPECT_TRUE (key (juce::KeyPress::escapeKey));
+    EXPECT_EQ (processor->engine.recordCommand.load(), Engine::recordStop);
+    EXPECT_EQ (editor->sayText, "RECORD  |  STOPPED");
+    processor->engine.recordState.store (Engine::recordIdle);
+
+    setPlain (param::freeze, 1.0f);
+    EXPECT_TRUE (key (juce::KeyPress::escapeKey));
+    EXPECT_LT (plain (param::freeze), 0.5f);
+    EXPECT_EQ (editor->sayText, "ESCARCHA  |  THAWED  |  THE THREAD MOVES AGAIN");
+    EXPECT_EQ (currentLabel(), "ESCARCHA  OFF");
+
+    // Nothing left to close: still used, nothing said.
+    editor->sayText.clear();
+    EXPECT_TRUE (key (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (editor->sayText.isEmpty());
+
+    // With a modifier it is not ours.
+    EXPECT_FALSE (key (juce::KeyPress::escapeKey, juce::ModifierKeys (juce::ModifierKeys::shiftModifier)));
+}
+
+TEST_F (EditorCoreGesturesTest, EscapeCancelsLearningBeforeClosingAnything)
+{
+    editor->toggleRandomDock();
+    processor->midiMap->learnTarget.store (param::size);
+
+    EXPECT_TRUE (key (juce::KeyPress::escapeKey));
+    EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
+    EXPECT_EQ (editor->sayText, "MIDI LEARN CANCELLED");
+    EXPECT_NE (editor->randomDock, nullptr);
+}
+
+TEST_F (EditorCoreGesturesTest, EscapeGoesFromTheMapBackToTheThreads)
+{
+    editor->showMap (true);
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (editor->mapView.isVisible());
+
+    EXPECT_TRUE (key (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (editor->mapView.isVisible());
+    EXPECT_TRUE (editor->threadView.isVisible());
+}
+
+TEST_F (EditorCoreGesturesTest, UndoAndRedoKeysMatchTheirModifiersExactly)
+{
+    processor->loadFactoryPreset (3);
+    const auto loaded = processor->presetName;
+    ASSERT_NE (loaded, "INIT");
+
+    EXPECT_FALSE (key ('z', juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier)));
+    EXPECT_EQ (processor->presetName, loaded);
+
+    EXPECT_TRUE (key ('z', command));
+    EXPECT_EQ (processor->presetName, "INIT");
+    EXPECT_TRUE (key ('Z', commandShift));
+    EXPECT_EQ (processor->presetName, loaded);
+    EXPECT_TRUE (key ('Z', command));
+    EXPECT_EQ (processor->presetName, "INIT");
+    EXPECT_TRUE (key ('y', command));
+    EXPECT_EQ (processor->presetName, loaded);
+
+    EXPECT_FALSE (key ('y', commandShift));
+    EXPECT_FALSE (key ('z'));
+    EXPECT_EQ (processor->presetName, loaded);
+}
+}

@@ -1,0 +1,291 @@
+#include "tests/editor/EditorCoreRig.h"
+
+#include "engine/ParamTable.h"
+#include "processor/MidiMap.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace vesk::test;
+namespace param = vesk::tolvane::param;
+
+class EditorCoreRefreshTest : public CoreRig
+{
+protected:
+    // The audio side published its last block `age` ms ago.
+    void blockAgo (juce::uint32 age) { processor->lastBlockMs.store (juce::Time::getMillisecondCounter() - age); }
+
+    void hear (int row, float value) { processor->heardValues[(size_t) row].store (value); }
+
+    void publish (const std::function<void (vesk::tolvane::Engine::Display&)>& change)
+    {
+        const juce::SpinLock::ScopedLockType hold (processor->engine.displayLock);
+        change (processor->engine.display);
+    }
+
+    juce::Slider& knobOf (int row)
+    {
+        for (auto& [knob, r] : editor->knobRings)
+            if (r == row)
+                return *knob;
+        ADD_FAILURE() << "no knob for row " << row;
+        return editor->size;
+    }
+
+    juce::Label* labelOf (juce::ComboBox& box)
+    {
+        for (auto* child : box.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+        return nullptr;
+    }
+
+    void tick() { editor->timerCallback(); }
+};
+
+TEST_F (EditorCoreRefreshTest, HeardMarksShowWhatTheAudioSidePlaysWhileItRuns)
+{
+    auto& sizeKnob = knobOf (param::size);
+    auto* sizeParameter = processor->params[(size_t) param::size];
+    for (size_t row = 0; row < processor->heardValues.size(); ++row)
+        hear ((int) row, plain ((int) row));
+
+    hear (param::size, 900.0f);
+    const bool colorOn = plain (param::colorOn) > 0.5f;
+    hear (param::colorOn, colorOn ? 0.0f : 1.0f);
+    hear (param::grid, 3.0f);
+    blockAgo (0);
+    tick();
+
+    ASSERT_NE (sizeKnob.getProperties().getVarPointer ("heard"), nullptr);
+    EXPECT_NEAR ((double) sizeKnob.getProperties()["heard"], sizeParameter->convertTo0to1 (900.0f), 1e-6);
+    ASSERT_TRUE (editor->colorOn.getProperties().contains ("heard"));
+    EXPECT_EQ ((bool) editor->colorOn.getProperties()["heard"], ! colorOn);
+    EXPECT_TRUE ((bool) editor->grid.getProperties()["heard"]);
+    ASSERT_NE (labelOf (editor->grid), nullptr);
+    EXPECT_EQ (labelOf (editor->grid)->getText(), "1/16");
+
+    // A heard value within 0.004 of the knob's own is no mark.
+    hear (param::size, sizeParameter->convertFrom0to1 (sizeParameter->getValue() + 0.003f));
+    tick();
+    EXPECT_FALSE (sizeKnob.getProperties().contains ("heard"));
+
+    // No block for 400 ms: every mark goes, the box shows its own choice again.
+    hear (param::size, 900.0f);
+    tick();
+    EXPECT_TRUE (sizeKnob.getProperties().contains ("heard"));
+    blockAgo (400);
+    tick();
+    EXPECT_FALSE (sizeKnob.getProperties().contains ("heard"));
+    EXPECT_FALSE (editor->colorOn.getProperties().contains ("heard"));
+    EXPECT_FALSE ((bool) editor->grid.getProperties()["heard"]);
+    EXPECT_EQ (labelOf (editor->grid)->getText(), "FREE");
+
+    // A late block just inside the window still counts.
+    blockAgo (350);
+    tick();
+    EXPECT_TRUE (sizeKnob.getProperties().contains ("heard"));
+}
+
+TEST_F (EditorCoreRefreshTest, TheHintFollowsItsRulesInOrder)
+{
+    const auto colorTarget = [&]
+    {
+        for (size_t t = 0; t < vesk::tolvane::kLfoTargets.size(); ++t)
+            if (vesk::tolvane::kLfoTargets[t].row == param::tone)
+                return (float) t;
+        return 0.0f;
+    }();
+    const auto positionTarget = [&]
+    {
+        for (size_t t = 0; t < vesk::tolvane::kLfoTargets.size(); ++t)
+            if (vesk::tolvane::kLfoTargets[t].row == param::position)
+                return (float) t;
+        return 0.0f;
+    }();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> set;
+        juce::String hint;
+    };
+
+    const Case cases[] {
+        { "live without input beats mix 0",
+          [&] { setPlain (param::source, 1.0f); setPlain (param::mix, 0.0f); },
+          "LIVE, NO SOUND IN YET  |  PUT TOLVANE ON A TRACK THAT PLAYS, OR SOURCE: SAMPLE" },
+        { "live with input goes on to mix",
+          [&] { setPlain (param::source, 1.0f); processor->inputHeard = true; setPlain (param::mix, 0.0f); },
+          "MIX 0, DRY OFF  |  NOTHING IS HEARD" },
+        { "the current thread is missing",
+          [&] { setPlain (param::thread, 2.0f); processor->missingFiles[2] = "/gone.wav"; setPlain (param::mix, 0.0f); },
+          "THIS THREAD IS MISSING  |  CLICK ITS NAME > FIND IT AGAIN" },
+        { "another thread is missing", [&] { processor->missingFiles[2] = "/gone.wav"; },
+          "KEYS ON  |  PLAY A NOTE (OR TURN KEYS OFF: THE DEW FORMS ON ITS OWN)" },
+        { "mix 0 with dry", [&] { setPlain (param::mix, 0.005f); setPlain (param::dryOn, 1.0f); },
+          "MIX 0  |  ONLY THE DRY IS HEARD" },
+        { "keys busy skip the keys rules",
+          [&] { editor->display.voices = 2; editor->display.freeze = 0.8f; },
+          "ESCARCHA  |  THE THREAD IS FROZEN; PRESS IT (OR ESC) TO THAW" },
+        { "keys off in a host, silent", [&] { setPlain (param::keysOn, 0.0f); },
+          "KEYS OFF  |  THE DEW FORMS WHILE THE SONG PLAYS" },
+        { "keys off, sounding, ondrel without shores",
+          [&] { setPlain (param::keysOn, 0.0f); editor->display.sounding = true; setPlain (param::ondrelOn, 1.0f); },
+          "ONDREL ON, NO SHORES YET  |  CLICK B TO TAKE A PRESET" },
+        { "an LFO on an off module",
+          [&] {
+              setPlain (param::keysOn, 0.0f);
+              editor->display.sounding = true;
+              setPlain (param::lfo1On + param::lfoStride, 1.0f);
+              setPlain (param::lfo1Target + param::lfoStride, colorTarget);
+              setPlain (param::colorOn, 0.0f);
+          },
+          "LFO 2 MOVES TONE  |  COLOR IS OFF, SO NOTHING IS HEARD" },
+        { "an LFO on another module",
+          [&] {
+              setPlain (param::keysOn, 0.0f);
+              editor->display.sounding = true;
+              setPlain (param::lfo1On, 1.0f);
+              setPlain (param::lfo1Target, positionTarget);
+              setPlain (param::colorOn, 0.0f);
+          },
+          "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        open();
+        c.set();
+        EXPECT_EQ (editor->findStatusHint(), c.hint) << c.what;
+    }
+
+    // The standalone app has its own clock: keys off and silent says nothing there.
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    setPlain (param::keysOn, 0.0f);
+    EXPECT_EQ (editor->findStatusHint(), "");
+}
+
+TEST_F (EditorCoreRefreshTest, TheTickStoresTheHintFromTheEnginesSnapshot)
+{
+    tick();
+    EXPECT_EQ (editor->statusHint, "KEYS ON  |  PLAY A NOTE (OR TURN KEYS OFF: THE DEW FORMS ON ITS OWN)");
+
+    publish ([] (auto& d) { d.voices = 1; });
+    tick();
+    EXPECT_EQ (editor->display.voices, 1);
+    EXPECT_EQ (editor->statusHint, "");
+}
+
+TEST_F (EditorCoreRefreshTest, TheStatusLineExpiresButNotWhileLearning)
+{
+    editor->say ("HELLO");
+    tick();
+    EXPECT_EQ (editor->sayText, "HELLO");
+
+    editor->sayTime = juce::Time::getMillisecondCounter() - 5001;
+    processor->midiMap->learnTarget.store (param::size);
+    tick();
+    EXPECT_EQ (editor->sayText, "HELLO");
+    EXPECT_TRUE (editor->midiKey.getToggleState());
+
+    processor->midiMap->learnTarget.store (-1);
+    tick();
+    EXPECT_TRUE (editor->sayText.isEmpty());
+    EXPECT_FALSE (editor->midiKey.getToggleState());
+
+    // A line the processor posts starts a new lifetime.
+    editor->say ("OLD");
+    editor->sayTime = juce::Time::getMillisecondCounter() - 4900;
+    processor->onSay ("MIDI  |  SIZE");
+    editor->sayTime -= 200;
+    tick();
+    EXPECT_EQ (editor->sayText, "MIDI  |  SIZE");
+}
+
+TEST_F (EditorCoreRefreshTest, ARollAskedByMidiOpensTheDockAndRolls)
+{
+    const auto before = undo().getUndoDescriptions().size();
+
+    processor->randomRequested = true;
+    tick();
+    EXPECT_FALSE (processor->randomRequested);
+    ASSERT_NE (editor->randomDock, nullptr);
+    EXPECT_EQ (undo().getUndoDescriptions().size(), before + 1);
+
+    auto* dock = editor->randomDock.get();
+    processor->randomRequested = true;
+    tick();
+    EXPECT_EQ (editor->randomDock.get(), dock);
+    EXPECT_EQ (undo().getUndoDescriptions().size(), before + 2);
+
+    // Nothing asked: nothing rolls.
+    tick();
+    EXPECT_EQ (undo().getUndoDescriptions().size(), before + 2);
+}
+
+TEST_F (EditorCoreRefreshTest, ThePresetNameAndThePadLayoutFollowWithinATick)
+{
+    processor->loadFactoryPreset (5);
+    tick();
+    EXPECT_EQ (editor->presetButton.getButtonText(), processor->presetName);
+    undo().undo();
+    tick();
+    EXPECT_EQ (editor->presetButton.getButtonText(), "INIT");
+
+    // PAD turned on, then taken back by undo: the shores zone follows each time,
+    // and the open pad window and history stay over the controls laid out anew.
+    editor->toggleVeskPad();
+    editor->toggleHistory();
+    undo().beginNewTransaction ("PAD");
+    setPlain (param::ondrelPad, 1.0f);
+    ASSERT_TRUE (waitForActions());
+    tick();
+    EXPECT_TRUE (editor->ondrelPadShown);
+    const auto& children = editor->content.getChildren();
+    EXPECT_GT (children.indexOf (editor->padPanel.get()), children.indexOf (&editor->ondrelTide));
+    EXPECT_EQ (children.getLast(), editor->historyPanel.get());
+    undo().undo();
+    ASSERT_LT (plain (param::ondrelPad), 0.5f);
+    tick();
+    EXPECT_FALSE (editor->ondrelPadShown);
+}
+
+TEST_F (EditorCoreRefreshTest, TheThreadViewAndScopesAreFedEveryTick)
+{
+    auto& view = editor->threadView;
+    publish ([] (auto& d) { d.freeze = 1.0f; d.numDots = 3; });
+    processor->lfoValues[1].store (0.5f);
+
+    tick();
+    EXPECT_FLOAT_EQ (view.clock, 0.033f);
+    EXPECT_NE (view.lastTickMs, 0u);
+    EXPECT_EQ (view.display.numDots, 3);
+    EXPECT_NEAR (view.frost, 6.0f * 0.033f, 1e-5f);
+    for (size_t slot = 0; slot < view.samples.size(); ++slot)
+        EXPECT_EQ (view.samples[slot], processor->engine.threads[slot]);
+
+    EXPECT_EQ (editor->lfoScopes[1].ringIndex, 1);
+    EXPECT_FLOAT_EQ (editor->lfoScopes[1].ring[0], 0.5f);
+    EXPECT_FLOAT_EQ (editor->lfoScopes[0].ring[0], processor->lfoValues[0].load());
+
+    // A late tick moves the clock by 0.2 s at most.
+    view.lastTickMs = juce::Time::getMillisecondCounter() - 3000;
+    const float clockBefore = view.clock;
+    tick();
+    EXPECT_NEAR (view.clock - clockBefore, 0.2f, 1e-6f);
+    EXPECT_EQ (editor->lfoScopes[1].ringIndex, 2);
+}
+
+TEST_F (EditorCoreRefreshTest, LitFlagsFollowTheSwitches)
+{
+    tick();
+    const auto before = editor->lights;
+    setPlain (param::echoOn, plain (param::echoOn) > 0.5f ? 0.0f : 1.0f);
+    setPlain (param::lfo1On + 2 * param::lfoStride, 1.0f);
+    tick();
+    EXPECT_NE (editor->lights[2], before[2]);
+    EXPECT_TRUE (editor->lights[7]);
+}
+}

@@ -1,0 +1,401 @@
+#include "tests/editor/EditorFixture.h"
+
+#include "engine/FactoryPresets.h"
+#include "ui/HistoryPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using namespace vesk::test;
+namespace tol = vesk::tolvane;
+namespace param = vesk::tolvane::param;
+
+struct MenuEntry
+{
+    bool header = false;
+    int id = 0;
+    juce::String text;
+    bool enabled = false;
+    bool ticked = false;
+    const juce::PopupMenu* subMenu = nullptr;
+};
+
+std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
+{
+    std::vector<MenuEntry> entries;
+    juce::PopupMenu::MenuItemIterator it (menu);
+
+    while (it.next())
+    {
+        const auto& item = it.getItem();
+        entries.push_back ({ item.isSectionHeader, item.itemID, item.text, item.isEnabled, item.isTicked,
+                             item.subMenu.get() });
+    }
+
+    return entries;
+}
+
+// Parameters store single precision: a few ulps of the larger values.
+float near (float value)
+{
+    return 1.0e-4f * std::max (1.0f, std::abs (value));
+}
+
+std::vector<int> tickedIds (const juce::PopupMenu& menu)
+{
+    std::vector<int> ids;
+    for (const auto& entry : entriesOf (menu))
+        if (entry.ticked)
+            ids.push_back (entry.id);
+    return ids;
+}
+
+class EditorPresetsTest : public EditorTest
+{
+protected:
+    EditorPresetsTest()
+    {
+        folder().deleteRecursively();
+        open();
+    }
+
+    ~EditorPresetsTest() override { folder().deleteRecursively(); }
+
+    static juce::File folder() { return VeskTolvaneProcessor::getUserPresetFolder(); }
+
+    // A preset file as saving writes it, made from the values the knobs hold now.
+    juce::File writeCurrentAs (const juce::String& fileName)
+    {
+        folder().createDirectory();
+        const auto file = folder().getChildFile (fileName);
+        EXPECT_TRUE (processor->makeStateTree().createXml()->writeTo (file));
+        return file;
+    }
+
+    // Answers the save chooser with `answer`, recording the browser flags asked for.
+    void saveAnswering (const juce::File& answer)
+    {
+        editor->showSaveChooser = [this, answer] (juce::FileChooser&, int flags, VeskTolvaneEditor::SaveAnswer done)
+        {
+            chooserFlags = flags;
+            done (answer);
+        };
+        editor->savePreset();
+    }
+
+    juce::String undoLabel() const
+    {
+        return tol::ui::HistoryPanel::labelOf (processor->undoManager.getUndoDescription());
+    }
+
+    int chooserFlags = 0;
+};
+
+TEST_F (EditorPresetsTest, MenuListsEveryFactoryPresetUnderItsCategoryAndTicksTheCurrentOne)
+{
+    const auto menu = editor->buildPresetMenu ({});
+    const auto entries = entriesOf (menu);
+    const auto& presets = tol::getFactoryPresets();
+    ASSERT_EQ (presets.size(), 101u);
+
+    juce::StringArray headers;
+    std::vector<MenuEntry> items;
+    for (const auto& entry : entries)
+    {
+        if (entry.header)
+            headers.add (entry.text);
+        else
+            items.push_back (entry);
+    }
+
+    EXPECT_EQ (headers.joinIntoString (","),
+               "INIT,CLOUDS,MISTS,RAINS,GLITCHS,CHOIRS,BACKWARDS,PLACES,SWARMS,PULSES,DARKS,LIVES");
+    EXPECT_TRUE (entries.front().header);
+
+    // No preset folder: no MY PRESETS.
+    ASSERT_EQ (items.size(), presets.size());
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        EXPECT_EQ (items[i].id, (int) i + 1);
+        EXPECT_EQ (items[i].text, presets[i].name);
+        EXPECT_TRUE (items[i].enabled);
+        EXPECT_EQ (items[i].subMenu, nullptr);
+    }
+
+    EXPECT_EQ (tickedIds (menu), std::vector<int> { 1 });
+
+    editor->choosePreset (43, {});
+    EXPECT_EQ (tickedIds (editor->buildPresetMenu ({})), std::vector<int> { 43 });
+
+    // A user preset sets the index to 0 but keeps its own name: nothing is ticked...
+    editor->loadUserPreset (writeCurrentAs ("Dew.tolvane"));
+    EXPECT_TRUE (tickedIds (editor->buildPresetMenu ({})).empty());
+
+    // ...unless the file is named INIT.
+    editor->loadUserPreset (writeCurrentAs ("INIT.tolvane"));
+    EXPECT_EQ (tickedIds (editor->buildPresetMenu ({})), std::vector<int> { 1 });
+}
+
+TEST_F (EditorPresetsTest, MyPresetsListsOnlyTolvaneFilesDirectlyInTheFolder)
+{
+    folder().getChildFile ("inner").createDirectory();
+    folder().getChildFile ("inner").getChildFile ("Deep.tolvane").replaceWithText ("x");
+    folder().getChildFile ("notes.txt").replaceWithText ("x");
+
+    EXPECT_TRUE (VeskTolvaneEditor::findUserPresets().isEmpty());
+    EXPECT_EQ (entriesOf (editor->buildPresetMenu (VeskTolvaneEditor::findUserPresets())).back().subMenu, nullptr);
+
+    folder().getChildFile ("My Rain.tolvane").replaceWithText ("x");
+    folder().getChildFile ("dusk.tolvane").replaceWithText ("x");
+
+    const auto files = VeskTolvaneEditor::findUserPresets();
+    ASSERT_EQ (files.size(), 2);
+
+    const auto menu = editor->buildPresetMenu (files);
+    const auto last = entriesOf (menu).back();
+    EXPECT_EQ (last.text, "MY PRESETS");
+    ASSERT_NE (last.subMenu, nullptr);
+
+    const auto mine = entriesOf (*last.subMenu);
+    ASSERT_EQ (mine.size(), 2u);
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_EQ (mine[(size_t) k].id, 1000 + k);
+        EXPECT_EQ (mine[(size_t) k].text, files[k].getFileNameWithoutExtension());
+        EXPECT_FALSE (mine[(size_t) k].ticked);
+    }
+}
+
+TEST_F (EditorPresetsTest, ChoosingAFactoryPresetIsOneUndoStepWithItsStatusLine)
+{
+    const auto& presets = tol::getFactoryPresets();
+
+    editor->choosePreset (0, {});
+    editor->choosePreset (-1, {});
+    editor->choosePreset (102, {});
+    EXPECT_FALSE (processor->undoManager.canUndo());
+    EXPECT_TRUE (editor->sayText.isEmpty());
+
+    processor->original = tol::ParamValues {};
+    processor->atOriginal = true;
+
+    editor->choosePreset (6, {});
+    EXPECT_EQ (processor->presetName, presets[5].name);
+    EXPECT_EQ (processor->factory, 5);
+    EXPECT_FALSE (processor->original.has_value());
+    EXPECT_FALSE (processor->atOriginal);
+    EXPECT_EQ (editor->sayText, "PRESET  |  " + presets[5].name.toUpperCase() + "  |  UNDO BRINGS BACK WHAT YOU HAD");
+    EXPECT_EQ (undoLabel(), "PRESET  " + presets[5].name);
+
+    ASSERT_TRUE (processor->undoManager.undo());
+    EXPECT_EQ (processor->presetName, "INIT");
+    EXPECT_EQ (processor->factory, 0);
+}
+
+TEST_F (EditorPresetsTest, SteppingWrapsAroundTheFactoryList)
+{
+    struct Step
+    {
+        int delta;
+        int expected;
+    };
+
+    // From INIT back to the last, on past the end to INIT, and from a user preset
+    // (index 0) to either neighbour of INIT.
+    for (const auto& step : { Step { -1, 100 }, Step { +1, 0 }, Step { +1, 1 }, Step { -1, 0 } })
+    {
+        editor->stepPreset (step.delta);
+        EXPECT_EQ (processor->factory, step.expected) << step.delta;
+        EXPECT_EQ (processor->presetName, tol::getFactoryPresets()[(size_t) step.expected].name);
+    }
+
+    editor->loadUserPreset (writeCurrentAs ("Mine.tolvane"));
+    editor->nextKey.onClick();
+    EXPECT_EQ (processor->factory, 1);
+
+    editor->loadUserPreset (writeCurrentAs ("Mine.tolvane"));
+    editor->stepPreset (-1);
+    EXPECT_EQ (processor->factory, 100);
+    EXPECT_EQ (editor->sayText,
+               "PRESET  |  " + tol::getFactoryPresets()[100].name.toUpperCase() + "  |  UNDO BRINGS BACK WHAT YOU HAD");
+}
+
+TEST_F (EditorPresetsTest, UserPresetMovesTheSoundButKeepsThreadsFreezeTempoCrossingAndALockedMixer)
+{
+    // The rows a preset file never changes, and the mixer that follows MIX LOCK.
+    std::vector<int> kept { param::freeze, param::tempo, param::mixLock };
+    for (int row = param::thread; row <= param::weave; ++row)
+        kept.push_back (row);
+    for (int row = param::ondrelOn; row <= param::ondrelPadY; ++row)
+        kept.push_back (row);
+
+    for (const bool locked : { false, true })
+    {
+        open();
+
+        // The file: a sound of its own in every row.
+        for (int row = 0; row < tol::kNumParams; ++row)
+            setPlain (row, processor->params[(size_t) row]->convertFrom0to1 (0.8f));
+        setPlain (param::mixLock, locked ? 0.0f : 1.0f);
+        const auto file = writeCurrentAs ("My Rain.tolvane");
+
+        // The knobs now: something else everywhere.
+        for (int row = 0; row < tol::kNumParams; ++row)
+            setPlain (row, processor->params[(size_t) row]->convertFrom0to1 (0.2f));
+        setPlain (param::mixLock, locked ? 1.0f : 0.0f);
+        processor->state.copyState(); // as the state's own timer would, before the user chooses
+
+        std::array<float, tol::kNumParams> before {};
+        for (int row = 0; row < tol::kNumParams; ++row)
+            before[(size_t) row] = plain (row);
+
+        processor->original = tol::ParamValues {};
+        processor->atOriginal = true;
+        processor->factory = 7;
+        processor->presetName = "Before";
+
+        ASSERT_TRUE (editor->loadUserPreset (file)) << locked;
+
+        auto stays = kept;
+        if (locked)
+            for (int row = param::mix; row <= param::output; ++row)
+                stays.push_back (row);
+
+        for (int row = 0; row < tol::kNumParams; ++row)
+        {
+            const bool keeps = std::find (stays.begin(), stays.end(), row) != stays.end();
+            const float fromFile = processor->params[(size_t) row]->convertFrom0to1 (0.8f);
+            const float expected = keeps ? before[(size_t) row] : fromFile;
+            EXPECT_NEAR (plain (row), expected, near (expected)) << row << " locked " << locked;
+        }
+
+        EXPECT_EQ (processor->presetName, "My Rain");
+        EXPECT_EQ (processor->factory, 0);
+        EXPECT_FALSE (processor->original.has_value());
+        EXPECT_FALSE (processor->atOriginal);
+        EXPECT_EQ (editor->sayText, "PRESET  |  MY RAIN");
+        EXPECT_EQ (undoLabel(), "PRESET  My Rain");
+
+        // One step: undo brings back the name and index with the values.
+        ASSERT_TRUE (processor->undoManager.undo());
+        EXPECT_EQ (processor->presetName, "Before");
+        EXPECT_EQ (processor->factory, 7);
+        for (int row = 0; row < tol::kNumParams; ++row)
+            EXPECT_NEAR (plain (row), before[(size_t) row], near (before[(size_t) row])) << row;
+    }
+}
+
+TEST_F (EditorPresetsTest, AFileThatIsNoPresetChangesNothingAndSaysNothing)
+{
+    folder().createDirectory();
+    const auto garbage = folder().getChildFile ("Garbage.tolvane");
+    garbage.replaceWithText ("not xml at all <");
+    const auto otherRoot = folder().getChildFile ("Other.tolvane");
+    otherRoot.replaceWithText ("<?xml version=\"1.0\"?><SOMETHING_ELSE><PARAM id=\"size\" value=\"0.9\"/></SOMETHING_ELSE>");
+    const auto gone = writeCurrentAs ("Gone.tolvane");
+
+    const juce::Array<juce::File> files { garbage, otherRoot, gone };
+    gone.deleteFile();
+
+    const float size = plain (param::size);
+    for (int k = 0; k < files.size(); ++k)
+        editor->choosePreset (1000 + k, files);
+
+    // An id past the list the menu was built with is no file at all.
+    editor->choosePreset (1000 + files.size(), files);
+
+    EXPECT_FALSE (processor->undoManager.canUndo());
+    EXPECT_EQ (processor->presetName, "INIT");
+    EXPECT_EQ (plain (param::size), size);
+    EXPECT_TRUE (editor->sayText.isEmpty());
+}
+
+TEST_F (EditorPresetsTest, SaveWritesTheSettingsUnderTheChosenNameWithTheTolvaneExtension)
+{
+    editor->choosePreset (12, {});
+    const float size = processor->params[param::size]->convertFrom0to1 (0.3f);
+    setPlain (param::size, size);
+    processor->state.copyState();
+    processor->undoManager.clearUndoHistory();
+
+    // The chooser is answered with a name typed with another extension.
+    saveAnswering (folder().getChildFile ("My Rain.txt"));
+
+    EXPECT_EQ (chooserFlags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles);
+    ASSERT_NE (editor->fileChooser, nullptr);
+
+    const auto file = folder().getChildFile ("My Rain.tolvane");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_FALSE (folder().getChildFile ("My Rain.txt").exists());
+
+    // The standard declaration and CR LF line ends.
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_TRUE (text.contains ("\r\n"));
+
+    const auto xml = juce::XmlDocument::parse (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "VESK_TOLVANE");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "My Rain");
+    EXPECT_EQ (xml->getIntAttribute ("factory"), 11);
+
+    // The name is the saved one; the index and the undo history stay.
+    EXPECT_EQ (processor->presetName, "My Rain");
+    EXPECT_EQ (processor->factory, 11);
+    EXPECT_FALSE (processor->undoManager.canUndo());
+    EXPECT_EQ (editor->sayText, "SAVED  |  MY RAIN  |  MY PRESETS");
+
+    // What was saved comes back through the menu.
+    const auto values = processor->filePresetValues (file);
+    ASSERT_TRUE (values.has_value());
+    EXPECT_NEAR ((*values)[param::size], size, near (size));
+
+    // No extension at all gets one too.
+    saveAnswering (folder().getChildFile ("Bare"));
+    EXPECT_TRUE (folder().getChildFile ("Bare.tolvane").existsAsFile());
+    EXPECT_EQ (VeskTolvaneEditor::findUserPresets().size(), 2);
+}
+
+TEST_F (EditorPresetsTest, SaveMakesTheFolderAndACancelOrAFailedWriteChangesNothing)
+{
+    ASSERT_FALSE (folder().exists());
+
+    // Cancelled: the folder exists for the chooser, nothing else happens.
+    saveAnswering (juce::File());
+    EXPECT_TRUE (folder().isDirectory());
+    EXPECT_TRUE (VeskTolvaneEditor::findUserPresets().isEmpty());
+    EXPECT_EQ (processor->presetName, "INIT");
+    EXPECT_TRUE (editor->sayText.isEmpty());
+
+    // A parent that is a file: nothing written, nothing said, and the button keeps its name.
+    const auto blocker = folder().getChildFile ("blocker");
+    blocker.replaceWithText ("x");
+    saveAnswering (blocker.getChildFile ("Lost.tolvane"));
+    EXPECT_EQ (processor->presetName, "INIT");
+    EXPECT_EQ (processor->factory, 0);
+    EXPECT_TRUE (editor->sayText.isEmpty());
+
+    // The key opens the same chooser, starting at the preset's name in the folder.
+    editor->showSaveChooser = [this] (juce::FileChooser&, int flags, VeskTolvaneEditor::SaveAnswer) { chooserFlags = flags; };
+    editor->saveKey.onClick();
+    EXPECT_NE (chooserFlags & juce::FileBrowserComponent::saveMode, 0);
+}
+
+TEST_F (EditorPresetsTest, AnAnswerAfterTheEditorIsGoneDoesNothing)
+{
+    VeskTolvaneEditor::SaveAnswer kept;
+    editor->showSaveChooser = [&kept] (juce::FileChooser&, int, VeskTolvaneEditor::SaveAnswer done) { kept = std::move (done); };
+    editor->savePreset();
+    ASSERT_TRUE (kept != nullptr);
+
+    editor.reset();
+    kept (folder().getChildFile ("Late.tolvane"));
+    EXPECT_FALSE (folder().getChildFile ("Late.tolvane").exists());
+    EXPECT_EQ (processor->presetName, "INIT");
+}
+}
