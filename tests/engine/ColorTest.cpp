@@ -1,5 +1,7 @@
 #include "engine/Color.h"
 
+#include "tests/engine/BitPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,37 +58,9 @@ float sineGain (float tone, float resonance, double hz, double sampleRate = 4800
     return steadyPeak (left) / 0.1f;
 }
 
-// FNV-1a over the bits of both channels.
-std::uint64_t fingerprint (const std::vector<float>& left, const std::vector<float>& right)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const auto* channel : { &left, &right })
-        for (const float x : *channel)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, &x, sizeof (bits));
-            for (int byte = 0; byte < 4; ++byte)
-            {
-                hash ^= (bits >> (8 * byte)) & 0xffu;
-                hash *= 0x100000001b3ull;
-            }
-        }
-    return hash;
-}
-
-// A fixed noise that owes nothing to the library's distributions.
-std::vector<float> noise (size_t length, std::uint32_t seed, float amplitude)
-{
-    std::vector<float> out (length);
-    for (auto& x : out)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        x = amplitude * ((float) (seed >> 8) / 8388608.0f - 1.0f);
-    }
-    return out;
-}
-
-constexpr int chunks[] { 1, 37, 64, 200, 256, 7, 64, 130 };
+using vesk::test::fingerprint;
+using vesk::test::fixedNoise;
+constexpr const auto& chunks = vesk::test::unevenChunks;
 }
 
 TEST (Color, OffPassesBitForBitYetKeepsSmoothing)
@@ -269,8 +243,8 @@ TEST (Color, SoundsBitForBitAsPinned)
     Color color;
     color.prepare (48000.0, 256);
     const size_t length = 24000;
-    auto left = noise (length, 3u, 1.5f);
-    auto right = noise (length, 33u, 1.5f);
+    auto left = fixedNoise (length, 3u, 1.5f);
+    auto right = fixedNoise (length, 33u, 1.5f);
 
     size_t done = 0;
     for (int k = 0; done < length; ++k)

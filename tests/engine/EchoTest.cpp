@@ -1,5 +1,7 @@
 #include "engine/Echo.h"
 
+#include "tests/engine/BitPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,37 +54,9 @@ double energy (const std::vector<float>& x, size_t from, size_t to)
     return sum;
 }
 
-// FNV-1a over the bits of both channels.
-std::uint64_t fingerprint (const std::vector<float>& left, const std::vector<float>& right)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const auto* channel : { &left, &right })
-        for (const float x : *channel)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, &x, sizeof (bits));
-            for (int byte = 0; byte < 4; ++byte)
-            {
-                hash ^= (bits >> (8 * byte)) & 0xffu;
-                hash *= 0x100000001b3ull;
-            }
-        }
-    return hash;
-}
-
-// A fixed noise that owes nothing to the library's distributions.
-std::vector<float> noise (size_t length, std::uint32_t seed, float amplitude)
-{
-    std::vector<float> out (length);
-    for (auto& x : out)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        x = amplitude * ((float) (seed >> 8) / 8388608.0f - 1.0f);
-    }
-    return out;
-}
-
-constexpr int chunks[] { 1, 37, 64, 200, 256, 7, 64, 130 };
+using vesk::test::fingerprint;
+using vesk::test::fixedNoise;
+constexpr const auto& chunks = vesk::test::unevenChunks;
 }
 
 TEST (Echo, DelayFollowsTempoAndTime)
@@ -308,8 +282,8 @@ TEST (Echo, EveryTypeSoundsBitForBitAsPinned)
         echo.prepare (c.rate, 256);
 
         const auto length = (size_t) (c.seconds * c.rate);
-        auto inL = noise (length, 5u + (std::uint32_t) c.type, 0.7f);
-        auto inR = noise (length, 55u + (std::uint32_t) c.type, 0.7f);
+        auto inL = fixedNoise (length, 5u + (std::uint32_t) c.type, 0.7f);
+        auto inR = fixedNoise (length, 55u + (std::uint32_t) c.type, 0.7f);
         for (size_t i = 0; i < length; ++i)
             if (i % (size_t) (1.3 * c.rate) > (size_t) (0.3 * c.rate))
                 inL[i] = inR[i] = 0.0f;

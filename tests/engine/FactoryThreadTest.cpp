@@ -1,5 +1,7 @@
 #include "engine/FactoryThread.h"
 
+#include "tests/engine/BitPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,21 +49,9 @@ double brightness (const float* channel, int start, int length)
 
 std::uint64_t checksum (const Sample& sample)
 {
-    std::uint64_t hash = 0xcbf29ce484222325ull; // FNV-1a over the float bits
+    std::uint64_t hash = 0xcbf29ce484222325ull;
     for (int c = 0; c < sample.audio.getNumChannels(); ++c)
-    {
-        const float* data = sample.audio.getReadPointer (c);
-        for (int i = 0; i < sample.numFrames(); ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, data + i, sizeof bits);
-            for (int b = 0; b < 4; ++b)
-            {
-                hash ^= (bits >> (8 * b)) & 0xffu;
-                hash *= 0x100000001b3ull;
-            }
-        }
-    }
+        hash = vesk::test::fnv1a (sample.audio.getReadPointer (c), (size_t) sample.numFrames(), hash);
     return hash;
 }
 }

@@ -1,6 +1,8 @@
 #include "engine/SpaceReverb.h"
 
 #include <juce_core/juce_core.h>
+#include "tests/engine/BitPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,37 +84,9 @@ bool sameResponse (const Response& a, const Response& b)
     return a.left == b.left && a.right == b.right;
 }
 
-// FNV-1a over the bits of both channels.
-std::uint64_t fingerprint (const std::vector<float>& left, const std::vector<float>& right)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const auto* channel : { &left, &right })
-        for (const float x : *channel)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, &x, sizeof (bits));
-            for (int byte = 0; byte < 4; ++byte)
-            {
-                hash ^= (bits >> (8 * byte)) & 0xffu;
-                hash *= 0x100000001b3ull;
-            }
-        }
-    return hash;
-}
-
-// A fixed noise that owes nothing to the library's distributions.
-std::vector<float> noise (size_t length, std::uint32_t seed, float amplitude)
-{
-    std::vector<float> out (length);
-    for (auto& x : out)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        x = amplitude * ((float) (seed >> 8) / 8388608.0f - 1.0f);
-    }
-    return out;
-}
-
-constexpr int chunks[] { 1, 37, 64, 200, 256, 7, 64, 130 };
+using vesk::test::fingerprint;
+using vesk::test::fixedNoise;
+constexpr const auto& chunks = vesk::test::unevenChunks;
 }
 
 TEST (SpaceReverb, PreparesItsLinesForTheRate)
@@ -349,8 +323,8 @@ TEST (SpaceReverb, EveryTypeSoundsBitForBitAsPinned)
         reverb.prepare (c.rate);
 
         const auto length = (size_t) (0.5 * c.rate);
-        auto inL = noise (length, 11u + (std::uint32_t) c.type, 0.8f);
-        auto inR = noise (length, 97u + (std::uint32_t) c.type, 0.8f);
+        auto inL = fixedNoise (length, 11u + (std::uint32_t) c.type, 0.8f);
+        auto inR = fixedNoise (length, 97u + (std::uint32_t) c.type, 0.8f);
         std::fill (inL.begin() + (long) length / 4, inL.begin() + (long) length / 2, 0.0f);
         std::fill (inR.begin() + (long) length / 4, inR.end(), 0.0f);
         std::vector<float> outL (length, 0.0f), outR (length, 0.0f);
@@ -378,7 +352,7 @@ TEST (SpaceReverb, EveryTypeSoundsBitForBitAsPinned)
 // change of type inside process.
 TEST (SpaceReverb, AResetReverbSoundsAsAFreshOne)
 {
-    const auto inL = noise (20000, 1u, 0.9f), inR = noise (20000, 2u, 0.9f);
+    const auto inL = fixedNoise (20000, 1u, 0.9f), inR = fixedNoise (20000, 2u, 0.9f);
 
     const auto render = [&inL, &inR] (SpaceReverb& reverb, int type)
     {
@@ -402,7 +376,7 @@ TEST (SpaceReverb, AResetReverbSoundsAsAFreshOne)
                                                  << (byTypeChange ? "type change" : "reset"));
                 SpaceReverb reverb;
                 reverb.prepare (rate);
-                const auto loud = noise ((size_t) before, 9u, 1.0f);
+                const auto loud = fixedNoise ((size_t) before, 9u, 1.0f);
                 std::vector<float> outL (loud.size()), outR (loud.size());
                 const int typeBefore = byTypeChange ? (type + 1) % 6 : type;
                 reverb.process (loud.data(), loud.data(), outL.data(), outR.data(), before,
