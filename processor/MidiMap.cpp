@@ -1,5 +1,7 @@
 #include "processor/MidiMap.h"
 
+#include "processor/LeadingWhole.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -14,33 +16,12 @@ namespace
     const juce::Identifier paramAttribute { "param" };
     const juce::Identifier actionAttribute { "action" };
 
-    // The leading whole number of an attribute's text (0 when there is none),
-    // saturated instead of overflowing, so any text from a file is safe to clamp.
-    std::int64_t leadingWhole (const juce::var& attribute)
-    {
-        constexpr std::int64_t limit = 1000000000000LL;
-
-        const auto text = attribute.toString().trimStart();
-        auto p = text.getCharPointer();
-
-        bool negative = false;
-        if (*p == '-' || *p == '+')
-            negative = (p.getAndAdvance() == '-');
-
-        std::int64_t result = 0;
-        while (p.isDigit() && result < limit)
-            result = result * 10 + (std::int64_t) (p.getAndAdvance() - '0');
-
-        result = std::min (result, limit);
-        return negative ? -result : result;
-    }
-
     int attributeIn (const juce::ValueTree& child, const juce::Identifier& attribute,
                      int fallback, int lo, int hi)
     {
         if (! child.hasProperty (attribute))
             return fallback;
-        return (int) std::clamp (leadingWhole (child[attribute]), (std::int64_t) lo, (std::int64_t) hi);
+        return (int) std::clamp (tolvane::leadingWhole (child[attribute].toString()), (std::int64_t) lo, (std::int64_t) hi);
     }
 }
 
@@ -179,7 +160,7 @@ void MidiMap::fromTree (const juce::ValueTree& tree, bool save)
         int target = -1;
         if (child.hasProperty (actionAttribute))
         {
-            const auto action = leadingWhole (child[actionAttribute]);
+            const auto action = tolvane::leadingWhole (child[actionAttribute].toString());
             if (action < 0 || action >= numActions)
                 continue;
             target = actionBase + (int) action;

@@ -1,5 +1,7 @@
 #include "processor/PluginStateNumbers.h"
 
+#include "processor/LeadingWhole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,22 +29,7 @@ int readWhole (const juce::var& value, int fallback)
         return std::isfinite (number) ? (int) juce::jlimit ((double) lowest, (double) highest, std::trunc (number)) : 0;
     }
 
-    const auto text = value.toString().trimStart();
-    auto p = text.getCharPointer();
-
-    bool negative = false;
-
-    if (*p == '-' || *p == '+')
-        negative = (p.getAndAdvance() == '-');
-
-    std::int64_t magnitude = 0;
-
-    while (p.isDigit())
-    {
-        magnitude = std::min<std::int64_t> (magnitude * 10 + (std::int64_t) (p.getAndAdvance() - '0'), highest + 1);
-    }
-
-    return (int) juce::jlimit (lowest, highest, negative ? -magnitude : magnitude);
+    return (int) juce::jlimit (lowest, highest, leadingWhole (value.toString()));
 }
 
 double readFinite (const juce::String& text, double fallback)

@@ -1,11 +1,12 @@
 #include "ui/HistoryPanel.h"
 
+#include "processor/LeadingWhole.h"
+
 #include "ui/Legible.h"
 #include "ui/LookAndFeel.h"
 #include "ui/Skin.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace vesk::tolvane::ui
 {
@@ -17,35 +18,6 @@ constexpr int kReloadMs = 200;
 juce::String separator()
 {
     return juce::String::charToString (kSeparator);
-}
-
-// Reads a whole number the way C's atoll does (leading white space, one sign,
-// digits up to the first other character), saturating instead of overflowing.
-juce::int64 leadingInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
-        ++p;
-
-    bool negative = false;
-
-    if (*p == '+' || *p == '-')
-    {
-        negative = (*p == '-');
-        ++p;
-    }
-
-    constexpr auto largest = std::numeric_limits<juce::int64>::max();
-    juce::int64 value = 0;
-
-    for (; *p >= '0' && *p <= '9'; ++p)
-    {
-        const auto digit = static_cast<juce::int64> (*p - '0');
-        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
-    }
-
-    return negative ? -value : value;
 }
 
 juce::String stepsText (int count)
@@ -70,7 +42,7 @@ juce::int64 HistoryPanel::timeOf (const juce::String& transactionName)
     if (! transactionName.containsChar (kSeparator))
         return 0;
 
-    return std::max<juce::int64> (leadingInteger (transactionName.fromFirstOccurrenceOf (separator(), false, false)), 0);
+    return std::max<juce::int64> (leadingWhole (transactionName.fromFirstOccurrenceOf (separator(), false, false)), 0);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "ui/RandomDock.h"
 
+#include "processor/LeadingWhole.h"
+
 #include "ui/Legible.h"
 #include "ui/LookAndFeel.h"
 #include "ui/Skin.h"
@@ -12,32 +14,6 @@ namespace
 {
 constexpr int kWideFrom = 540;
 constexpr double kDefaultAmount = 60.0;
-
-// Reads a whole number the way C's atoi does (leading white space, one sign,
-// digits up to the first other character, 0 when there are none), but stops
-// growing once it is far past any amount, so a long run of digits cannot overflow.
-int leadingInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
-        ++p;
-
-    bool negative = false;
-
-    if (*p == '+' || *p == '-')
-    {
-        negative = (*p == '-');
-        ++p;
-    }
-
-    long long value = 0;
-
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = std::min (value * 10 + static_cast<long long> (*p - '0'), 1000000000LL);
-
-    return static_cast<int> (negative ? -value : value);
-}
 
 void setPill (juce::Button& button)
 {
@@ -200,7 +176,7 @@ void RandomDock::setState (const juce::String& text)
     if (! text.containsChar ('|'))
         return;
 
-    const auto value = juce::jlimit (0, 100, leadingInteger (text.upToFirstOccurrenceOf ("|", false, false)));
+    const auto value = (int) juce::jlimit<std::int64_t> (0, 100, leadingWhole (text.upToFirstOccurrenceOf ("|", false, false)));
     amount.setValue (static_cast<double> (value), juce::dontSendNotification);
 
     // Split at every blank: two blanks in a row leave an empty word, which names no chip.
