@@ -49,7 +49,7 @@ TEST_F (EditorCoreGesturesTest, AnEmptyGestureStaysUnnamedAndAMoveOfNoRowIsAChan
 {
     press (editor->content, { 500.0f, 860.0f });
     release (editor->content, { 500.0f, 860.0f });
-    pumpUntil (450);
+    pumpFor (std::chrono::milliseconds (450));
     EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
     EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
 
@@ -67,7 +67,7 @@ TEST_F (EditorCoreGesturesTest, TheLateNamingWaitsForThePendingChangesButNotForA
     setPlain (param::size, 600.0f);
     release (editor->size);
     EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
-    pumpUntil (600, [this] { return undo().getCurrentTransactionName().isNotEmpty(); });
+    pumpUntil ([this] { return undo().getCurrentTransactionName().isNotEmpty(); }, std::chrono::milliseconds (600));
     EXPECT_TRUE (currentLabel().startsWith ("SIZE  "));
 
     // A new press inside the 300 ms takes the late naming away from the old gesture.
@@ -75,14 +75,14 @@ TEST_F (EditorCoreGesturesTest, TheLateNamingWaitsForThePendingChangesButNotForA
     setPlain (param::size, 300.0f);
     release (editor->size);
     press (editor->content, { 500.0f, 860.0f });
-    pumpUntil (600);
+    pumpFor (std::chrono::milliseconds (600));
     EXPECT_GT (undo().getNumActionsInCurrentTransaction(), 0);
     EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
 
     // An editor closed inside the 300 ms is left alone.
     release (editor->content, { 500.0f, 860.0f });
     editor.reset();
-    pumpUntil (450);
+    pumpFor (std::chrono::milliseconds (450));
 }
 
 // A popup press that opens a menu is no gesture: no snapshot, no step. (The menus
@@ -135,7 +135,7 @@ TEST_F (EditorCoreGesturesTest, GesturesArriveThroughTheWholeMouseRoad)
     window.click (editor->colorOn.getBounds().getCentre().toFloat());
     EXPECT_EQ (editor->gestureSerial, 1);
     EXPECT_NE (plain (param::colorOn) > 0.5f, wasOn);
-    pumpUntil (600, [this] { return undo().getCurrentTransactionName().isNotEmpty(); });
+    pumpUntil ([this] { return undo().getCurrentTransactionName().isNotEmpty(); }, std::chrono::milliseconds (600));
     EXPECT_EQ (currentLabel(), "COLOR  " + textOf (param::colorOn, wasOn ? 1.0f : 0.0f) + " > "
                                    + textOf (param::colorOn, wasOn ? 0.0f : 1.0f));
 

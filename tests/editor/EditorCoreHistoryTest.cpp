@@ -40,7 +40,7 @@ TEST_F (EditorCoreHistoryTest, ThePanelAsksToCloseAndGoesOnTheNextTurn)
     editor->historyPanel->onClose();
     EXPECT_NE (editor->historyPanel, nullptr);
 
-    pumpUntil (500, [this] { return editor->historyPanel == nullptr; });
+    pumpUntil ([this] { return editor->historyPanel == nullptr; }, std::chrono::milliseconds (500));
     EXPECT_EQ (editor->historyPanel, nullptr);
     EXPECT_FALSE (editor->historyKey.getToggleState());
 
@@ -48,7 +48,7 @@ TEST_F (EditorCoreHistoryTest, ThePanelAsksToCloseAndGoesOnTheNextTurn)
     editor->toggleHistory();
     editor->historyPanel->onClose();
     editor->historyPanel->onClose();
-    pumpUntil (200);
+    pumpFor (std::chrono::milliseconds (200));
     EXPECT_EQ (editor->historyPanel, nullptr);
 
     // Closed by the key and opened anew before the call runs: the new panel stays.
@@ -56,7 +56,7 @@ TEST_F (EditorCoreHistoryTest, ThePanelAsksToCloseAndGoesOnTheNextTurn)
     editor->historyPanel->onClose();
     editor->toggleHistory();
     editor->toggleHistory();
-    pumpUntil (200);
+    pumpFor (std::chrono::milliseconds (200));
     EXPECT_NE (editor->historyPanel, nullptr);
     EXPECT_TRUE (editor->historyKey.getToggleState());
     editor->toggleHistory();
@@ -65,7 +65,7 @@ TEST_F (EditorCoreHistoryTest, ThePanelAsksToCloseAndGoesOnTheNextTurn)
     editor->toggleHistory();
     editor->historyPanel->onClose();
     editor.reset();
-    pumpUntil (200);
+    pumpFor (std::chrono::milliseconds (200));
 }
 
 TEST_F (EditorCoreHistoryTest, EscapeClosesThePadWindowBeforeTheHistory)

@@ -4,27 +4,12 @@
 #pragma once
 
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/MessagePump.h"
 
 #include <chrono>
-#include <thread>
-
-namespace juce
-{
-// The framework's own step of its message loop; the test thread runs no loop of its own.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace vesk::test
 {
-// Runs the message loop for a moment, or until `done` holds.
-inline void pumpUntil (int milliseconds, const std::function<bool()>& done = {})
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-    while (std::chrono::steady_clock::now() < end && ! (done && done()))
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-}
-
 class CoreRig : public EditorTest
 {
 protected:
@@ -48,7 +33,7 @@ protected:
     // Until the parameter state has moved what changed into the undo manager.
     bool waitForActions()
     {
-        pumpUntil (2000, [this] { return undo().getNumActionsInCurrentTransaction() > 0; });
+        pumpUntil ([this] { return undo().getNumActionsInCurrentTransaction() > 0; }, std::chrono::milliseconds (2000));
         return undo().getNumActionsInCurrentTransaction() > 0;
     }
 

@@ -161,7 +161,7 @@ TEST_F (EditorMenusLearnTest, ShownMenusAnswerLaterAndDismissingDoesNothing)
     ui::showMidiMenuFor (*processor, { 75 }, "PAD X", &editor->padKey, recorder());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 
-    runMessagesFor (std::chrono::milliseconds (100));
+    pumpFor (std::chrono::milliseconds (100));
     EXPECT_TRUE (said.isEmpty());
     EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
 }

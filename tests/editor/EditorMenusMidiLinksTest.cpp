@@ -201,7 +201,7 @@ TEST_F (EditorMenusMidiLinksTest, PortsOpenTheStandaloneDevicesWhenThereAreAny)
 TEST_F (EditorMenusMidiLinksTest, TheMidiKeyOpensTheMenu)
 {
     editor->midiKey.triggerClick();
-    runMessagesFor (std::chrono::milliseconds (50));
+    pumpFor (std::chrono::milliseconds (50));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 }
 }

@@ -233,9 +233,9 @@ TEST_F (EditorMenusModuleTest, ResetReturnsTheZoneToDefaultsSwitchedOn)
 TEST_F (EditorMenusModuleTest, AZoneWithoutRowsShowsNoMenu)
 {
     // Menus closed before are gone only once the message loop has run.
-    runMessagesFor (std::chrono::milliseconds (50));
+    pumpFor (std::chrono::milliseconds (50));
     juce::PopupMenu::dismissAllActiveMenus();
-    runMessagesFor (std::chrono::milliseconds (50));
+    pumpFor (std::chrono::milliseconds (50));
 
     editor->showModuleMenu ({ "NOWHERE", { -50, -50, 20, 20 }, {} });
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
@@ -244,7 +244,7 @@ TEST_F (EditorMenusModuleTest, AZoneWithoutRowsShowsNoMenu)
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 
     editor->say ("before");
-    runMessagesFor (std::chrono::milliseconds (100));
+    pumpFor (std::chrono::milliseconds (100));
     EXPECT_EQ (editor->sayText, "before");
 }
 }

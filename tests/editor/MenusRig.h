@@ -2,29 +2,14 @@
 // a user sees it without opening it.
 #pragma once
 
+#include "tests/support/MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
-
-namespace juce
-{
-// The framework's own step of its message loop; the test thread runs no loop of its own.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace vesk::test
 {
-// Runs what the message loop holds for a while, e.g. a dismissed menu's answer.
-inline void runMessagesFor (std::chrono::milliseconds span)
-{
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-}
-
 struct MenuRow
 {
     int id = 0;

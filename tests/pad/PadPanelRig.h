@@ -4,6 +4,7 @@
 
 #include "PadRig.h"
 #include "pad/PadPanel.h"
+#include "tests/support/MessagePump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,32 +13,9 @@
 #include <thread>
 #include <vector>
 
-namespace juce
-{
-// The framework's own step of its message loop; the test thread runs no loop of its own.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace vesk::test
 {
-// Runs the message loop until the condition holds or the time is up.
-template <typename Condition>
-bool pumpUntil (Condition condition, std::chrono::milliseconds limit = std::chrono::milliseconds (3000))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-
-    return true;
-}
-
 struct PanelRig : PadRig
 {
     struct Learn

@@ -1,44 +1,14 @@
+#include "tests/support/MessagePump.h"
 #include "tests/ui/support/ComponentTester.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
-
-namespace juce
-{
-// The framework's own step of its message loop (defined with the Linux message
-// queue). The test thread is the message thread but runs no loop of its own.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
 using namespace vesk::test;
 using Clock = std::chrono::steady_clock;
-
-// Runs the message loop until the condition holds or the time is up.
-template <typename Condition>
-bool pumpUntil (Condition condition, std::chrono::milliseconds limit = std::chrono::milliseconds (3000))
-{
-    const auto end = Clock::now() + limit;
-
-    while (! condition())
-    {
-        if (Clock::now() >= end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-
-    return true;
-}
-
-void pumpFor (std::chrono::milliseconds duration)
-{
-    pumpUntil ([] { return false; }, duration);
-}
 
 // A real window on the display (no window manager under a bare virtual
 // display), with a menu shown over it the way every menu of the interface is:

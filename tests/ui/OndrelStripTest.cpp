@@ -2,6 +2,7 @@
 #include "engine/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"
+#include "tests/support/MessagePump.h"
 #include "tests/ui/support/ComponentTester.h"
 #include "ui/HistoryPanel.h"
 #include "ui/Legible.h"
@@ -18,12 +19,6 @@
 #include <thread>
 #include <vector>
 
-namespace juce
-{
-// The framework's own step of its message loop; the test thread runs no loop of its own.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
 using vesk::tolvane::getPalette;
@@ -37,20 +32,11 @@ using namespace vesk::test;
 
 juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha (static_cast<juce::uint8> (a)); }
 
-// Runs the message loop for a moment: dismissed menus hear their result and go.
-void pump (int milliseconds = 60)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-    while (std::chrono::steady_clock::now() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-}
-
 // Whether a menu was open; closes it and lets it go, so the next check starts clean.
 bool closeMenus()
 {
     const bool any = juce::PopupMenu::dismissAllActiveMenus();
-    pump();
+    pumpFor (std::chrono::milliseconds (60)); // dismissed menus hear their result and go
     return any;
 }
 
