@@ -6,6 +6,7 @@
 #include "tests/editor/EditorFixture.h"
 
 #include "ui/HistoryPanel.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -50,7 +51,7 @@ class ThreadsTest : public EditorTest
 protected:
     ThreadsTest()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        folder = vesk::test::scratchFolder()
                      .getNonexistentChildFile ("ThreadsRig", "", false);
         folder.createDirectory();
     }

@@ -1,6 +1,7 @@
 #include "PadRig.h"
 
 #include "pad/TemplateFile.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ struct TemplateFolder
 
     juce::File file() const { return folder.getChildFile ("Pad Templates.xml"); }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    juce::File folder = vesk::test::scratchFolder()
                             .getNonexistentChildFile ("pad-templates", "");
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/SampleLoader.h"
 #include "tests/processor/EncodedSoundFile.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ class FfmpegAudioFormatTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vesk-ffmpeg", {});
+        folder = vesk::test::scratchFolder().getNonexistentChildFile ("vesk-ffmpeg", {});
         ASSERT_TRUE (folder.createDirectory());
         vesk::tolvane::registerSoundFileFormats (formats);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/FactoryPresets.h"
 #include "ui/HistoryPanel.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ struct GestureCounter : juce::AudioProcessorListener
 
 juce::File writePreset (const juce::String& name, const juce::String& text)
 {
-    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    auto file = vesk::test::scratchFolder().getChildFile (name);
     file.replaceWithText (text);
     return file;
 }
@@ -218,7 +219,7 @@ TEST (ProcessorValues, UserPresetFolderLiesUnderTheMusicFolder)
 TEST (ProcessorValues, UnusableFilesGiveNoPresetValues)
 {
     VeskTolvaneProcessor processor;
-    const auto missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no such preset.tolvane");
+    const auto missing = vesk::test::scratchFolder().getChildFile ("no such preset.tolvane");
 
     EXPECT_FALSE (processor.filePresetValues (missing).has_value());
     EXPECT_FALSE (processor.filePresetValues (writePreset ("bad.tolvane", "<VESK_TOLVANE><PARAM")).has_value());

@@ -1,4 +1,5 @@
 #include "tests/processor/TestSounds.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <memory>
 
@@ -32,7 +33,7 @@ bool writeWav (const juce::File& file, double sampleRate, int channels, int fram
 }
 
 TemporaryFolder::TemporaryFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vesk-sounds", {}))
+    : folder (vesk::test::scratchFolder().getNonexistentChildFile ("vesk-sounds", {}))
 {
     folder.createDirectory();
 }

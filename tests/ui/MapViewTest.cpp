@@ -7,6 +7,7 @@
 #include "ui/Legible.h"
 #include "ui/MapView.h"
 #include "ui/Skin.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ class Folder
 {
 public:
     explicit Folder (const juce::String& name)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, {}, true))
+        : folder (vesk::test::scratchFolder().getNonexistentChildFile (name, {}, true))
     {
         folder.createDirectory();
     }
@@ -771,7 +772,7 @@ TEST_P (MapViewPainting, AnEmptyMapShowsItsFrameChipsAndInvitation)
 
 TEST_P (MapViewPainting, StonesShowTheirBrightnessAndTheHoveredOneItsName)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto folder = vesk::test::scratchFolder();
     setStones ({ stone (0.1f, 0.5f, folder.getChildFile ("dark.wav"), 8.0f),
                  stone (0.9f, 0.5f, folder.getChildFile ("bright.wav"), 8.0f),
                  stone (0.9f, 0.1f, folder.getChildFile ("short.wav"), 0.0f) });

@@ -9,6 +9,7 @@
 #include "ui/Legible.h"
 #include "ui/Skin.h"
 #include "ui/ThreadViewGeometry.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -117,7 +118,7 @@ protected:
 
     std::unique_ptr<VeskTolvaneProcessor> processor = std::make_unique<VeskTolvaneProcessor>();
     ThreadView view { *processor };
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    juce::File folder = vesk::test::scratchFolder()
                             .getNonexistentChildFile ("thread-view-test", "", false);
 };
 
