@@ -15,24 +15,9 @@ namespace ui = vesk::tolvane::ui;
 
 const juce::String learnHint = "  -  then move a knob or fader on your controller";
 
-class EditorMenusLearnTest : public EditorTest
+class EditorMenusLearnTest : public MidiMapEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        open();
-        mapFile().deleteFile();
-    }
-
-    void TearDown() override { mapFile().deleteFile(); }
-
-    juce::File mapFile() const { return processor->midiMap->defaultFile(); }
-
-    void link (int channel, int cc, int target)
-    {
-        processor->midiMap->links[(size_t) vesk::MidiMap::slotOf (channel, cc)].store (target + 1);
-    }
-
     int linkAt (int channel, int cc) const
     {
         return processor->midiMap->links[(size_t) vesk::MidiMap::slotOf (channel, cc)].load() - 1;

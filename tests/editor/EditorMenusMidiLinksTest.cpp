@@ -11,24 +11,9 @@ namespace
 using namespace vesk::test;
 namespace param = vesk::tolvane::param;
 
-class EditorMenusMidiLinksTest : public EditorTest
+class EditorMenusMidiLinksTest : public MidiMapEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        open();
-        mapFile().deleteFile();
-    }
-
-    void TearDown() override { mapFile().deleteFile(); }
-
-    juce::File mapFile() const { return processor->midiMap->defaultFile(); }
-
-    void link (int channel, int cc, int target)
-    {
-        processor->midiMap->links[(size_t) vesk::MidiMap::slotOf (channel, cc)].store (target + 1);
-    }
-
     std::vector<MenuRow> rows()
     {
         menu = editor->buildMidiLinksMenu();
