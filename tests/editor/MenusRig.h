@@ -1,5 +1,5 @@
 // The rows of a popup menu as plain values, so that a test reads a menu the way
-// a user sees it without opening it.
+// a user sees it without opening it; and an editor over a MIDI map that starts empty.
 #pragma once
 
 #include "processor/MidiMap.h"
