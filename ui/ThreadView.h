@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Sample.h"
+#include "processor/Map.h"
 #include "ui/ThreadViewGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,8 +41,8 @@ public:
         levelZone = 6    // a thread's level bar
     };
 
-    // The sound files a drop takes.
-    static constexpr const char* soundExtensions = "wav;aif;aiff;flac;ogg;mp3;m4a;caf";
+    // The sound files a drop takes: the ones the map scans.
+    static constexpr const char* soundExtensions = Map::extensions;
 
     explicit ThreadView (VeskTolvaneProcessor& processor);
     ~ThreadView() override;
