@@ -1,5 +1,6 @@
 // The engine at its worst, rendered offline in 64-sample pieces as a host would call it: how many seconds of
-// audio one core renders per second of CPU, and how much of its budget the slowest single piece takes.
+// audio one core renders per second of CPU, and how much of its budget the slowest single piece takes (and the
+// piece that only one in a hundred exceeds, which tells the engine's own spikes from the machine's).
 #include "engine/Engine.h"
 #include "engine/ParamTable.h"
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -171,6 +173,7 @@ void renderScenario (benchmark::State& state, const Scenario& scenario)
     const double budget = (double) pieceLength / rate;
     double worst = 0.0, cpu = 0.0, audio = 0.0;
     double drops = 0.0;
+    std::vector<double> times;
 
     for (auto _ : state)
     {
@@ -181,6 +184,7 @@ void renderScenario (benchmark::State& state, const Scenario& scenario)
             const double took = threadCpuSeconds() - before;
             worst = std::max (worst, took);
             cpu += took;
+            times.push_back (took); // after the piece's own timing
         }
 
         audio += piecesPerRound * budget;
@@ -189,6 +193,14 @@ void renderScenario (benchmark::State& state, const Scenario& scenario)
 
     state.counters["realtimeX"] = cpu > 0.0 ? audio / cpu : 0.0;
     state.counters["worstPiece%"] = 100.0 * worst / budget;
+
+    if (! times.empty())
+    {
+        const auto at = times.begin() + (std::ptrdiff_t) ((times.size() - 1) * 99 / 100);
+        std::nth_element (times.begin(), at, times.end());
+        state.counters["piece99%"] = 100.0 * *at / budget;
+    }
+
     state.counters["drops"] = drops / (double) std::max<benchmark::IterationCount> (1, state.iterations());
 }
 
