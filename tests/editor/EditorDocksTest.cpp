@@ -1,4 +1,5 @@
 #include "tests/editor/DocksRig.h"
+#include "tests/ui/support/DockChips.h"
 
 #include "engine/ParamTable.h"
 #include "processor/VeskTolvaneProcessor.h"
@@ -14,15 +15,6 @@ namespace param = vesk::tolvane::param;
 using EditorDocks = DocksTest;
 
 const char* const neverChange = "   (SOURCE, KEYS ON / OFF, MIX, DRY, VOLUME, ESCARCHA, TEMPO AND ONDREL NEVER CHANGE)";
-
-juce::StringArray ticked (const RandomDock& dock)
-{
-    juce::StringArray names;
-    for (const auto& chip : dock.chipButtons)
-        if (chip->getToggleState())
-            names.add (chip->name);
-    return names;
-}
 
 RandomDock::ChipButton& chip (RandomDock& dock, const juce::String& name)
 {

@@ -1,5 +1,6 @@
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/ComponentTester.h"
+#include "tests/ui/support/DockChips.h"
 #include "ui/Legible.h"
 #include "ui/RandomDock.h"
 #include "ui/Skin.h"
@@ -38,15 +39,6 @@ std::unique_ptr<RandomDock> makeDock (RandomDock::Words words = {}, const juce::
                                               std::move (words));
     dock->setSize (600, 176);
     return dock;
-}
-
-juce::StringArray ticked (const RandomDock& dock)
-{
-    juce::StringArray names;
-    for (const auto& chip : dock.chipButtons)
-        if (chip->getToggleState())
-            names.add (chip->name);
-    return names;
 }
 
 //==============================================================================
