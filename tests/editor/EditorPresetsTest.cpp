@@ -1,4 +1,5 @@
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/MenuRows.h"
 
 #include "engine/FactoryPresets.h"
 #include "ui/HistoryPanel.h"
@@ -15,44 +16,10 @@ using namespace vesk::test;
 namespace tol = vesk::tolvane;
 namespace param = vesk::tolvane::param;
 
-struct MenuEntry
-{
-    bool header = false;
-    int id = 0;
-    juce::String text;
-    bool enabled = false;
-    bool ticked = false;
-    const juce::PopupMenu* subMenu = nullptr;
-};
-
-std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
-{
-    std::vector<MenuEntry> entries;
-    juce::PopupMenu::MenuItemIterator it (menu);
-
-    while (it.next())
-    {
-        const auto& item = it.getItem();
-        entries.push_back ({ item.isSectionHeader, item.itemID, item.text, item.isEnabled, item.isTicked,
-                             item.subMenu.get() });
-    }
-
-    return entries;
-}
-
 // Parameters store single precision: a few ulps of the larger values.
 float near (float value)
 {
     return 1.0e-4f * std::max (1.0f, std::abs (value));
-}
-
-std::vector<int> tickedIds (const juce::PopupMenu& menu)
-{
-    std::vector<int> ids;
-    for (const auto& entry : entriesOf (menu))
-        if (entry.ticked)
-            ids.push_back (entry.id);
-    return ids;
 }
 
 class EditorPresetsTest : public EditorTest
@@ -99,12 +66,12 @@ protected:
 TEST_F (EditorPresetsTest, MenuListsEveryFactoryPresetUnderItsCategoryAndTicksTheCurrentOne)
 {
     const auto menu = editor->buildPresetMenu ({});
-    const auto entries = entriesOf (menu);
+    const auto entries = rowsOf (menu);
     const auto& presets = tol::getFactoryPresets();
     ASSERT_EQ (presets.size(), 101u);
 
     juce::StringArray headers;
-    std::vector<MenuEntry> items;
+    std::vector<MenuRow> items;
     for (const auto& entry : entries)
     {
         if (entry.header)
@@ -127,18 +94,18 @@ TEST_F (EditorPresetsTest, MenuListsEveryFactoryPresetUnderItsCategoryAndTicksTh
         EXPECT_EQ (items[i].subMenu, nullptr);
     }
 
-    EXPECT_EQ (tickedIds (menu), std::vector<int> { 1 });
+    EXPECT_EQ (tickedIds (rowsOf (menu)), std::vector<int> { 1 });
 
     editor->choosePreset (43, {});
-    EXPECT_EQ (tickedIds (editor->buildPresetMenu ({})), std::vector<int> { 43 });
+    EXPECT_EQ (tickedIds (rowsOf (editor->buildPresetMenu ({}))), std::vector<int> { 43 });
 
     // A user preset sets the index to 0 but keeps its own name: nothing is ticked...
     editor->loadUserPreset (writeCurrentAs ("Dew.tolvane"));
-    EXPECT_TRUE (tickedIds (editor->buildPresetMenu ({})).empty());
+    EXPECT_TRUE (tickedIds (rowsOf (editor->buildPresetMenu ({}))).empty());
 
     // ...unless the file is named INIT.
     editor->loadUserPreset (writeCurrentAs ("INIT.tolvane"));
-    EXPECT_EQ (tickedIds (editor->buildPresetMenu ({})), std::vector<int> { 1 });
+    EXPECT_EQ (tickedIds (rowsOf (editor->buildPresetMenu ({}))), std::vector<int> { 1 });
 }
 
 TEST_F (EditorPresetsTest, MyPresetsListsOnlyTolvaneFilesDirectlyInTheFolder)
@@ -148,7 +115,7 @@ TEST_F (EditorPresetsTest, MyPresetsListsOnlyTolvaneFilesDirectlyInTheFolder)
     folder().getChildFile ("notes.txt").replaceWithText ("x");
 
     EXPECT_TRUE (VeskTolvaneEditor::findUserPresets().isEmpty());
-    EXPECT_EQ (entriesOf (editor->buildPresetMenu (VeskTolvaneEditor::findUserPresets())).back().subMenu, nullptr);
+    EXPECT_EQ (rowsOf (editor->buildPresetMenu (VeskTolvaneEditor::findUserPresets())).back().subMenu, nullptr);
 
     folder().getChildFile ("My Rain.tolvane").replaceWithText ("x");
     folder().getChildFile ("dusk.tolvane").replaceWithText ("x");
@@ -157,11 +124,11 @@ TEST_F (EditorPresetsTest, MyPresetsListsOnlyTolvaneFilesDirectlyInTheFolder)
     ASSERT_EQ (files.size(), 2);
 
     const auto menu = editor->buildPresetMenu (files);
-    const auto last = entriesOf (menu).back();
+    const auto last = rowsOf (menu).back();
     EXPECT_EQ (last.text, "MY PRESETS");
     ASSERT_NE (last.subMenu, nullptr);
 
-    const auto mine = entriesOf (*last.subMenu);
+    const auto mine = rowsOf (*last.subMenu);
     ASSERT_EQ (mine.size(), 2u);
     for (int k = 0; k < 2; ++k)
     {

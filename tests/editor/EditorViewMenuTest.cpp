@@ -1,4 +1,5 @@
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/MenuRows.h"
 
 #include "ui/Skin.h"
 
@@ -12,36 +13,13 @@ using namespace vesk::test;
 using vesk::tolvane::Skin;
 using Safe = juce::Component::SafePointer<VeskTolvaneEditor>;
 
-struct MenuEntry
+// The view menu's rows; every one of them can be chosen.
+std::vector<MenuRow> viewRows (const juce::PopupMenu& menu)
 {
-    bool header = false;
-    int id = 0;
-    juce::String text;
-    bool ticked = false;
-};
-
-std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
-{
-    std::vector<MenuEntry> entries;
-    juce::PopupMenu::MenuItemIterator it (menu);
-
-    while (it.next())
-    {
-        const auto& item = it.getItem();
-        EXPECT_TRUE (item.isSectionHeader || item.isEnabled) << item.text;
-        entries.push_back ({ item.isSectionHeader, item.itemID, item.text, item.isTicked });
-    }
-
-    return entries;
-}
-
-std::vector<int> tickedIds (const juce::PopupMenu& menu)
-{
-    std::vector<int> ids;
-    for (const auto& entry : entriesOf (menu))
-        if (entry.ticked)
-            ids.push_back (entry.id);
-    return ids;
+    const auto rows = rowsOf (menu);
+    for (const auto& row : rows)
+        EXPECT_TRUE (row.header || row.enabled) << row.text;
+    return rows;
 }
 
 // The settings as a later editor would read them from disk.
@@ -71,7 +49,7 @@ TEST_F (EditorViewMenuTest, MenuOffersBothSkinsAndSevenSizesTickingTheCurrentOne
 {
     open();
 
-    const auto entries = entriesOf (editor->buildViewMenu());
+    const auto entries = viewRows (editor->buildViewMenu());
     juce::StringArray texts;
     std::vector<int> ids;
     for (const auto& entry : entries)
@@ -95,11 +73,11 @@ TEST_F (EditorViewMenuTest, MenuOffersBothSkinsAndSevenSizesTickingTheCurrentOne
                            Case { 700, { 1, 10 } }, Case { 1750, { 1, 16 } } })
     {
         editor->setSize (c.width, juce::roundToInt ((float) c.width * 0.864f));
-        EXPECT_EQ (tickedIds (editor->buildViewMenu()), c.ticked) << c.width;
+        EXPECT_EQ (tickedIds (viewRows (editor->buildViewMenu())), c.ticked) << c.width;
     }
 
     vesk::tolvane::currentSkin() = Skin::vesk;
-    EXPECT_EQ (tickedIds (editor->buildViewMenu()), (std::vector<int> { 2, 16 }));
+    EXPECT_EQ (tickedIds (viewRows (editor->buildViewMenu())), (std::vector<int> { 2, 16 }));
 }
 
 TEST_F (EditorViewMenuTest, SizeItemsSetTheWindowAndStoreTheFactor)
