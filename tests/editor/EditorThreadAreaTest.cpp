@@ -54,7 +54,7 @@ TEST_F (EditorThreadAreaTest, LoadMenuListsTheThreadsAndMarksTheNextEmpty)
     setPlain (param::source, 1.0f);
 
     const auto menu = editor->buildLoadMenu (processor->firstEmptyThread());
-    const auto items = itemsOf (menu);
+    const auto items = rowsOf (menu);
     ASSERT_FALSE (items.empty());
     EXPECT_TRUE (items[0].header);
     EXPECT_EQ (items[0].text, "THE FIVE THREADS  (or drop files on a thread)");
@@ -90,7 +90,7 @@ TEST_F (EditorThreadAreaTest, LoadMenuWithoutAnEmptySlotRecordsIntoThreadOne)
     ASSERT_EQ (processor->firstEmptyThread(), -1);
 
     const auto menu = editor->buildLoadMenu (-1);
-    for (const auto& item : itemsOf (menu))
+    for (const auto& item : rowsOf (menu))
         EXPECT_FALSE (item.text.contains ("NEXT EMPTY")) << item.text;
 
     EXPECT_EQ (itemWithId (menu, 20)->text, "RECORD THE INPUT ONTO THREAD 1  (waits for sound)");
@@ -187,7 +187,7 @@ TEST_F (EditorThreadAreaTest, ThreadMenuHeadersAndItemsFollowTheSlot)
 
     {
         const auto menu = editor->buildThreadMenu (editor->threadMenuContext (0));
-        const auto items = itemsOf (menu);
+        const auto items = rowsOf (menu);
         EXPECT_TRUE (items[0].header);
         EXPECT_EQ (items[0].text, "THREAD 1  REZUV (FACTORY THREAD)");
         EXPECT_EQ (itemWithId (menu, 1)->text, "LOAD A SOUND FILE...");
@@ -205,7 +205,7 @@ TEST_F (EditorThreadAreaTest, ThreadMenuHeadersAndItemsFollowTheSlot)
     {
         // Empty, but a stored state named a file that is gone.
         const auto menu = editor->buildThreadMenu (editor->threadMenuContext (1));
-        EXPECT_EQ (itemsOf (menu)[0].text, "THREAD 2  (EMPTY)");
+        EXPECT_EQ (rowsOf (menu)[0].text, "THREAD 2  (EMPTY)");
         ASSERT_TRUE (itemWithId (menu, 2).has_value());
         EXPECT_EQ (itemWithId (menu, 2)->text, "FIND NIGHT BIRDS.FLAC AGAIN...");
         EXPECT_FALSE (itemWithId (menu, 6)->enabled);
@@ -214,7 +214,7 @@ TEST_F (EditorThreadAreaTest, ThreadMenuHeadersAndItemsFollowTheSlot)
 
     {
         const auto menu = editor->buildThreadMenu (editor->threadMenuContext (4));
-        EXPECT_EQ (itemsOf (menu)[0].text, "THREAD 5  (EMPTY)");
+        EXPECT_EQ (rowsOf (menu)[0].text, "THREAD 5  (EMPTY)");
         EXPECT_FALSE (itemWithId (menu, 6)->enabled);
         EXPECT_FALSE (itemWithId (menu, 7)->enabled);
     }
@@ -265,7 +265,7 @@ TEST_F (EditorThreadAreaTest, FactoryThreadIsOneStepAndLeavesSourceAlone)
     EXPECT_EQ (plain (param::source), 1.0f);
     EXPECT_EQ (undoLabels(), juce::StringArray ("THREAD 4  REZUV"));
     EXPECT_EQ (editor->sayText, "THREAD 4  |  REZUV  |  UNDO BRINGS BACK WHAT WAS THERE");
-    EXPECT_EQ (itemsOf (editor->buildThreadMenu (editor->threadMenuContext (3)))[0].text,
+    EXPECT_EQ (rowsOf (editor->buildThreadMenu (editor->threadMenuContext (3)))[0].text,
                "THREAD 4  REZUV (FACTORY THREAD)");
 
     ASSERT_TRUE (processor->undoManager.undo());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/MenuRows.h"
 
 #include "ui/HistoryPanel.h"
 #include "tests/support/ScratchFolder.h"
@@ -17,32 +18,12 @@
 
 namespace vesk::test::threads
 {
-struct Item
+// The menu row with `id`, copied so that it outlives the rows it came from.
+inline std::optional<MenuRow> itemWithId (const juce::PopupMenu& menu, int id)
 {
-    int id = 0;
-    juce::String text;
-    bool enabled = false;
-    bool ticked = false;
-    bool header = false;
-    bool separator = false;
-};
-
-inline std::vector<Item> itemsOf (const juce::PopupMenu& menu)
-{
-    std::vector<Item> items;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& i = it.getItem();
-        items.push_back ({ i.itemID, i.text, i.isEnabled, i.isTicked, i.isSectionHeader, i.isSeparator });
-    }
-    return items;
-}
-
-inline std::optional<Item> itemWithId (const juce::PopupMenu& menu, int id)
-{
-    for (const auto& item : itemsOf (menu))
-        if (item.id == id && ! item.header && ! item.separator)
-            return item;
+    const auto rows = rowsOf (menu);
+    if (const auto* row = findRow (rows, id))
+        return *row;
     return std::nullopt;
 }
 
