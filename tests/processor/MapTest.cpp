@@ -406,10 +406,12 @@ TEST_F (MapScanTest, PreloadFillsTheCacheAndTrimsTheLowestUnaskedFirst)
     ASSERT_TRUE (scanIsDone (map));
     ASSERT_EQ (stonesOf (map).size(), 70u);
 
+    // Sixty stones, then one asked again while pending and two that do not exist, in one call: a second call
+    // would trim whatever had loaded by then down to the cache's limit.
     std::vector<int> first (60);
     std::iota (first.begin(), first.end(), 0);
+    first.insert (first.end(), { 3, 70, -1 });
     map.preload (first);
-    map.preload ({ 3, 70, -1 }); // already pending, or no such stone
 
     const auto settled = [&]
     {
