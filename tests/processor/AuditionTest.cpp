@@ -2,6 +2,7 @@
 
 #include "tests/engine/EngineFixture.h"
 #include "tests/processor/TestSounds.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "processor/SoundFolderWalk.h"
 #include "tests/processor/EncodedSoundFile.h"
 #include "tests/processor/TestSounds.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -42,19 +42,4 @@ TemporaryFolder::~TemporaryFolder()
 {
     folder.deleteRecursively();
 }
-
-bool waitUntil (const std::function<bool()>& condition, double seconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return condition();
-
-        juce::Thread::sleep (2);
-    }
-
-    return true;
-}
 }

@@ -27,7 +27,4 @@ public:
 private:
     juce::File folder;
 };
-
-// Polls `condition` until it holds or `seconds` have passed; its last answer.
-bool waitUntil (const std::function<bool()>& condition, double seconds = 10.0);
 }

@@ -8,6 +8,7 @@
 #include "ui/MapView.h"
 #include "ui/Skin.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -62,21 +63,6 @@ bool writeWav (const juce::File& file, int frames)
         audio.setSample (0, i, 0.5f * std::sin (0.05f * (float) i) * (i < frames / 4 ? 1.0f : 0.3f));
 
     return writer->writeFromAudioSampleBuffer (audio, 0, frames);
-}
-
-bool waitUntil (const std::function<bool()>& condition, double seconds = 10.0)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return condition();
-
-        juce::Thread::sleep (5);
-    }
-
-    return true;
 }
 
 // A fresh folder in the test's home, gone with its content afterwards.
