@@ -17,6 +17,13 @@ juce_add_plugin(VeskTolvane
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# The editor sizes its own window in a host; the manifest says so (after the
+# framework has written the bundle's files, so this runs second).
+add_custom_command(TARGET VeskTolvane_LV2 POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-DMANIFEST=$<TARGET_FILE_DIR:VeskTolvane_LV2>/manifest.ttl"
+            -P "${CMAKE_SOURCE_DIR}/cmake/Lv2UiManifest.cmake"
+    VERBATIM)
+
 file(GLOB VESK_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/engine/*.cpp"
     "${CMAKE_SOURCE_DIR}/pad/*.cpp"

@@ -112,6 +112,13 @@ VeskTolvaneEditor::VeskTolvaneEditor (VeskTolvaneProcessor& p)
     setResizeLimits (700, 604, 1750, 1512);
     getConstrainer()->setFixedAspectRatio (aspectRatio);
 
+    // A host window that the user may resize keeps its size when the editor asks
+    // for a smaller one (a GTK host only ever grows it), and it knows nothing of
+    // the fixed aspect. So the plug-in's window is sized by the editor alone: the
+    // view menu and the corner resizer, both of which the host follows both ways.
+    if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+        setResizable (false, true);
+
     // The gesture handling hears every press on every nested child.
     addMouseListener (this, true);
     setWantsKeyboardFocus (true);
