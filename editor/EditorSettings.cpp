@@ -1,5 +1,7 @@
 #include "editor/EditorSettings.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace vesk::tolvane::editor
@@ -12,6 +14,55 @@ juce::PropertiesFile::Options settingsOptions()
     options.filenameSuffix = "settings";
     options.osxLibrarySubFolder = "Application Support";
     return options;
+}
+
+juce::File settingsFile()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    const auto options = settingsOptions();
+    const auto fileName = options.applicationName + "." + options.filenameSuffix;
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    // The base directory specification ignores a relative path here.
+    const auto configFolder = juce::File::isAbsolutePath (configHome)
+                                ? juce::File (configHome)
+                                : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+
+    return configFolder.getChildFile (options.folderName).getChildFile (fileName);
+   #else
+    return settingsOptions().getDefaultFile();
+   #endif
+}
+
+juce::File oldSettingsFile()
+{
+    const auto options = settingsOptions();
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile (options.folderName)
+        .getChildFile (options.applicationName + "." + options.filenameSuffix);
+}
+
+std::unique_ptr<juce::PropertiesFile> openSettings()
+{
+    const auto file = settingsFile();
+
+   #if JUCE_LINUX || JUCE_BSD
+    const auto old = oldSettingsFile();
+
+    if (old != file && old.existsAsFile() && ! file.exists() && file.getParentDirectory().createDirectory())
+    {
+        // A failed move leaves the old file where it is, to be tried again next time.
+        if (old.moveFileTo (file))
+        {
+            // The old folder goes too once nothing else is in it.
+            const auto oldFolder = old.getParentDirectory();
+            if (oldFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+                oldFolder.deleteFile();
+        }
+    }
+   #endif
+
+    return std::make_unique<juce::PropertiesFile> (file, settingsOptions());
 }
 
 float storedScale (const juce::PropertiesFile& settings)

@@ -6,13 +6,28 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
+
 namespace vesk::tolvane::editor
 {
 inline constexpr float minScale = 0.7f;
 inline constexpr float maxScale = 1.75f;
 
-// "Quendral" / "VESK TOLVANE.settings" in the user's folders.
+// The file's name and format: "VESK TOLVANE" with the suffix "settings", in a
+// folder "Quendral" ("Application Support" on macOS).
 juce::PropertiesFile::Options settingsOptions();
+
+// Where the file lives: on Linux "Quendral" / "VESK TOLVANE.settings" in the
+// user's configuration folder ($XDG_CONFIG_HOME when it is an absolute path,
+// else ~/.config); elsewhere where the framework puts it for the options.
+juce::File settingsFile();
+
+// Where earlier versions left the file on Linux: "Quendral" in the home folder.
+juce::File oldSettingsFile();
+
+// Opens the settings file. A file left in the old place, with none in the new
+// one yet, is moved there first, so its skin, size and dock states carry over.
+std::unique_ptr<juce::PropertiesFile> openSettings();
 
 // The stored window factor ("scale", 1 when absent), held to minScale..maxScale;
 // a value that is no number reads as 0 and so becomes the smallest size.

@@ -83,7 +83,7 @@ VeskTolvaneEditor::VeskTolvaneEditor (VeskTolvaneProcessor& p)
     };
     content.addAndMakeVisible (skinButton);
 
-    settings = std::make_unique<juce::PropertiesFile> (vesk::tolvane::editor::settingsOptions());
+    settings = vesk::tolvane::editor::openSettings();
 
     // The stored skin, without going through a skin change: nothing exists yet to re-lay out.
     vesk::tolvane::currentSkin() = vesk::tolvane::editor::storedSkin (*settings);

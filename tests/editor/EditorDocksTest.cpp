@@ -154,7 +154,7 @@ TEST_F (EditorDocks, WithoutASettingsFileTheDocksStillOpenAndCloseButStoreNothin
     editor->toggleResetPanel();
 
     EXPECT_EQ (editor->resetPanel->getState(), "60|THREAD DROPS");
-    EXPECT_FALSE (vesk::tolvane::editor::settingsOptions().getDefaultFile().existsAsFile());
+    EXPECT_FALSE (vesk::tolvane::editor::settingsFile().existsAsFile());
 }
 
 TEST_F (EditorDocks, AtMostOneOfTheDocksAndThePadWindowIsOpen)

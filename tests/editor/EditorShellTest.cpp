@@ -23,7 +23,7 @@ TEST_F (EditorShellTest, OpensWithoutSettingsAtDesignSizeInNoche)
     EXPECT_TRUE (editor->getTransform().isIdentity());
 
     // Construction writes nothing.
-    EXPECT_FALSE (vesk::tolvane::editor::settingsOptions().getDefaultFile().existsAsFile());
+    EXPECT_FALSE (vesk::tolvane::editor::settingsFile().existsAsFile());
 
     // The canvas and the tooltip window are the editor's own children; the
     // framework's corner resizer is the only other.
@@ -96,7 +96,7 @@ TEST_F (EditorShellTest, StoredSkinZeroIsVeskAnythingElseNoche)
             << stored;
 
         // Reading the skin rewrites nothing.
-        juce::PropertiesFile settings (vesk::tolvane::editor::settingsOptions());
+        juce::PropertiesFile settings (vesk::tolvane::editor::settingsFile(), vesk::tolvane::editor::settingsOptions());
         EXPECT_EQ (settings.getValue ("skin"), juce::String (stored));
     }
 }
