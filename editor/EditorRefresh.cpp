@@ -223,6 +223,9 @@ juce::String VeskTolvaneEditor::findStatusHint() const
     const auto& p = audioProcessor;
     const bool live = isOn (param::source);
 
+    if (waitsForMutedInput())
+        return mutedInputHint;
+
     if (live && ! p.inputHeard.load (std::memory_order_relaxed))
         return "LIVE, NO SOUND IN YET  |  PUT TOLVANE ON A TRACK THAT PLAYS, OR SOURCE: SAMPLE";
 

@@ -195,6 +195,16 @@ public:
     // Puts whatever lies over the canvas (docks, pad window, history, credits)
     // back above the controls that a layout brought forward.
     void raiseOverlays();
+
+    // The hint while the sound waits for an input that the standalone wrapper
+    // mutes: SOURCE LIVE, or a take of the input armed or running.
+    static const juce::String mutedInputHint;
+    bool waitsForMutedInput() const;
+
+    // Whether the standalone wrapper mutes the input. Empty: its holder's own
+    // switch decides (never muted outside the standalone). A test stands in for it.
+    std::function<bool()> inputMuted;
+    bool inputIsMuted() const;
     // -- core (end)
 
     // -- menus: right-click menus, MIDI links menu (begin)
