@@ -80,6 +80,25 @@ public:
         XSync (display, False);
     }
 
+    void drag (juce::Point<int> from, juce::Point<int> to) const
+    {
+        XTestFakeMotionEvent (display, -1, from.x, from.y, CurrentTime);
+        XSync (display, False);
+        juce::Thread::sleep (150);
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        XSync (display, False);
+        for (int step = 1; step <= 10; ++step)
+        {
+            const auto at = from + (to - from) * step / 10;
+            juce::Thread::sleep (60);
+            XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
+            XSync (display, False);
+        }
+        juce::Thread::sleep (150);
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XSync (display, False);
+    }
+
     void press (KeySym key) const
     {
         const auto code = XKeysymToKeycode (display, key);
@@ -214,4 +233,44 @@ TEST (Lv2Window, TheHostWindowFollowsTheViewMenuUpAndDown)
     EXPECT_TRUE (waitFor ([&] { return near (x.screenBounds (topLevel), first.getWidth(), first.getHeight()); }, 10000))
         << x.screenBounds (topLevel).toString();
     EXPECT_TRUE (near (x.screenBounds (editor), 1000, 864)) << x.screenBounds (editor).toString();
+}
+
+TEST (Lv2Window, DraggingTheCornerKeepsTheAspectAndTheHostFollows)
+{
+    HostDisplay x;
+    ASSERT_TRUE (x.isOpen()) << "needs a display";
+
+    setenv ("LV2_PATH", juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+    vesk::test::JackSession jack;
+    ASSERT_TRUE (jack.isRunning());
+
+    auto& host = jack.start ({ "jalv.gtk3", "-n", "vesk-corner", pluginUri });
+    ASSERT_TRUE (host.isRunning());
+
+    Window topLevel = 0;
+    ASSERT_TRUE (waitFor ([&] { return (topLevel = x.findTopLevel ("VESK TOLVANE")) != 0; }, 40000));
+    Window editor = 0;
+    ASSERT_TRUE (waitFor ([&]
+    {
+        editor = x.findEditor (topLevel);
+        return near (x.screenBounds (editor), 1000, 864);
+    }, 20000)) << x.screenBounds (editor).toString();
+
+    const auto first = x.screenBounds (topLevel);
+    juce::Thread::sleep (1000);
+
+    // Wider by far more than taller: the aspect decides the height.
+    const auto corner = x.screenBounds (editor).getBottomRight() - juce::Point<int> (5, 5);
+    x.drag (corner, corner + juce::Point<int> (200, 10));
+
+    const auto grown = [&]
+    {
+        const auto bounds = x.screenBounds (editor);
+        return bounds.getWidth() > 1100
+               && std::abs (bounds.getWidth() * 864 - bounds.getHeight() * 1000) <= 3 * 1000
+               && x.screenBounds (topLevel).getWidth() - first.getWidth() == bounds.getWidth() - 1000
+               && x.screenBounds (topLevel).getHeight() - first.getHeight() == bounds.getHeight() - 864;
+    };
+    EXPECT_TRUE (waitFor (grown, 10000)) << x.screenBounds (editor).toString() << " in "
+                                         << x.screenBounds (topLevel).toString();
 }
