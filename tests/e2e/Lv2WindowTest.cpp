@@ -197,68 +197,61 @@ void chooseViewItem (const HostDisplay& x, Window editor, int rowsDown)
         x.press (XK_Down);
     x.press (XK_Return);
 }
+
+// jalv.gtk3 showing the plug-in's editor at its first size, on a JACK server of its own.
+class Lv2Window : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (x.isOpen()) << "needs a display";
+        setenv ("LV2_PATH", juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+        ASSERT_TRUE (jack.isRunning());
+        ASSERT_TRUE (jack.start ({ "jalv.gtk3", "-n", "vesk-window", pluginUri }).isRunning());
+
+        ASSERT_TRUE (waitFor ([&] { return (topLevel = x.findTopLevel ("VESK TOLVANE")) != 0; }, 40000));
+        ASSERT_TRUE (waitFor ([&]
+        {
+            editor = x.findEditor (topLevel);
+            return near (x.screenBounds (editor), 1000, 864);
+        }, 20000)) << x.screenBounds (editor).toString();
+
+        first = x.screenBounds (topLevel);
+        juce::Thread::sleep (1000); // the editor takes the mouse once it has settled
+    }
+
+    // The host's window, by how much it differs from its first size.
+    bool hostGrewBy (int width, int height) const
+    {
+        return near (x.screenBounds (topLevel), first.getWidth() + width, first.getHeight() + height);
+    }
+
+    juce::String sizes() const
+    {
+        return x.screenBounds (editor).toString() + " in " + x.screenBounds (topLevel).toString();
+    }
+
+    HostDisplay x;
+    vesk::test::JackSession jack;
+    Window topLevel = 0;
+    Window editor = 0;
+    juce::Rectangle<int> first;
+};
 }
 
-TEST (Lv2Window, TheHostWindowFollowsTheViewMenuUpAndDown)
+TEST_F (Lv2Window, TheHostWindowFollowsTheViewMenuUpAndDown)
 {
-    HostDisplay x;
-    ASSERT_TRUE (x.isOpen()) << "needs a display";
-
-    setenv ("LV2_PATH", juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-    vesk::test::JackSession jack;
-    ASSERT_TRUE (jack.isRunning());
-
-    auto& host = jack.start ({ "jalv.gtk3", "-n", "vesk-window", pluginUri });
-    ASSERT_TRUE (host.isRunning());
-
-    Window topLevel = 0;
-    ASSERT_TRUE (waitFor ([&] { return (topLevel = x.findTopLevel ("VESK TOLVANE")) != 0; }, 40000));
-    Window editor = 0;
-    ASSERT_TRUE (waitFor ([&]
-    {
-        editor = x.findEditor (topLevel);
-        return near (x.screenBounds (editor), 1000, 864);
-    }, 20000)) << x.screenBounds (editor).toString();
-
-    const auto first = x.screenBounds (topLevel);
-    juce::Thread::sleep (1000); // the editor takes the mouse once it has settled
-
     chooseViewItem (x, editor, 7); // 130 %
-    EXPECT_TRUE (waitFor ([&] { return near (x.screenBounds (topLevel), first.getWidth() + 300, first.getHeight() + 259); },
-                          10000))
-        << x.screenBounds (topLevel).toString();
-    EXPECT_TRUE (near (x.screenBounds (editor), 1300, 1123)) << x.screenBounds (editor).toString();
+    EXPECT_TRUE (waitFor ([&] { return hostGrewBy (300, 259) && near (x.screenBounds (editor), 1300, 1123); }, 10000))
+        << sizes();
 
     chooseViewItem (x, editor, 5); // 100 %
-    EXPECT_TRUE (waitFor ([&] { return near (x.screenBounds (topLevel), first.getWidth(), first.getHeight()); }, 10000))
-        << x.screenBounds (topLevel).toString();
-    EXPECT_TRUE (near (x.screenBounds (editor), 1000, 864)) << x.screenBounds (editor).toString();
+    EXPECT_TRUE (waitFor ([&] { return hostGrewBy (0, 0) && near (x.screenBounds (editor), 1000, 864); }, 10000))
+        << sizes();
 }
 
-TEST (Lv2Window, DraggingTheCornerKeepsTheAspectAndTheHostFollows)
+TEST_F (Lv2Window, DraggingTheCornerKeepsTheAspectAndTheHostFollows)
 {
-    HostDisplay x;
-    ASSERT_TRUE (x.isOpen()) << "needs a display";
-
-    setenv ("LV2_PATH", juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-    vesk::test::JackSession jack;
-    ASSERT_TRUE (jack.isRunning());
-
-    auto& host = jack.start ({ "jalv.gtk3", "-n", "vesk-corner", pluginUri });
-    ASSERT_TRUE (host.isRunning());
-
-    Window topLevel = 0;
-    ASSERT_TRUE (waitFor ([&] { return (topLevel = x.findTopLevel ("VESK TOLVANE")) != 0; }, 40000));
-    Window editor = 0;
-    ASSERT_TRUE (waitFor ([&]
-    {
-        editor = x.findEditor (topLevel);
-        return near (x.screenBounds (editor), 1000, 864);
-    }, 20000)) << x.screenBounds (editor).toString();
-
-    const auto first = x.screenBounds (topLevel);
-    juce::Thread::sleep (1000);
-
     // Wider by far more than taller: the aspect decides the height.
     const auto corner = x.screenBounds (editor).getBottomRight() - juce::Point<int> (5, 5);
     x.drag (corner, corner + juce::Point<int> (200, 10));
@@ -266,11 +259,8 @@ TEST (Lv2Window, DraggingTheCornerKeepsTheAspectAndTheHostFollows)
     const auto grown = [&]
     {
         const auto bounds = x.screenBounds (editor);
-        return bounds.getWidth() > 1100
-               && std::abs (bounds.getWidth() * 864 - bounds.getHeight() * 1000) <= 3 * 1000
-               && x.screenBounds (topLevel).getWidth() - first.getWidth() == bounds.getWidth() - 1000
-               && x.screenBounds (topLevel).getHeight() - first.getHeight() == bounds.getHeight() - 864;
+        return bounds.getWidth() > 1100 && std::abs (bounds.getWidth() * 864 - bounds.getHeight() * 1000) <= 3000
+               && hostGrewBy (bounds.getWidth() - 1000, bounds.getHeight() - 864);
     };
-    EXPECT_TRUE (waitFor (grown, 10000)) << x.screenBounds (editor).toString() << " in "
-                                         << x.screenBounds (topLevel).toString();
+    EXPECT_TRUE (waitFor (grown, 10000)) << sizes();
 }
