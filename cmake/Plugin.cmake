@@ -5,17 +5,31 @@ juce_add_plugin(VeskTolvane
     PRODUCT_NAME "VESK TOLVANE"
     COMPANY_NAME "Quendral"
     COMPANY_WEBSITE "https://quendral.example"
+    # The LV2 description writes this inside <...>: it must be a mailto: URI.
+    COMPANY_EMAIL "mailto:plugins@quendral.example"
     VERSION 0.2.1
     FORMATS Standalone LV2
     LV2URI "https://quendral.example/plugins/vesk-tolvane"
     PLUGIN_MANUFACTURER_CODE Qndr
     PLUGIN_CODE Vskt
-    IS_SYNTH FALSE
+    # An instrument that takes MIDI and keeps its stereo input (LIVE, takes):
+    # hosts list it among instruments and give a MIDI track its audio outputs.
+    IS_SYNTH TRUE
     NEEDS_MIDI_INPUT TRUE
     NEEDS_MIDI_OUTPUT FALSE
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# The LV2 bundle and its binary get file names without blanks, which LV2 tools
+# and hosts handle badly. Hosts know the plug-in by its URI, and users by its
+# name, the state keeps its keys: none of them follows the file names.
+set(VESK_LV2_FILE_NAME "vesk-tolvane")
+get_target_property(vesk_lv2_products VeskTolvane LIBRARY_OUTPUT_DIRECTORY)
+set_target_properties(VeskTolvane_LV2 PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME "${VESK_LV2_FILE_NAME}"
+    LIBRARY_OUTPUT_DIRECTORY "${vesk_lv2_products}/LV2/${VESK_LV2_FILE_NAME}.lv2")
 
 file(GLOB VESK_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/engine/*.cpp"
