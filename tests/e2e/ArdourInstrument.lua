@@ -1,0 +1,81 @@
+-- Ardour without its window (ardour7-lua) on a running JACK server. Step "make"
+-- makes a session with a MIDI track in strict I/O carrying the plug-in, loads a
+-- factory preset, plays notes into the track's input and listens to its output,
+-- then saves; step "reopen" opens the saved session and saves it again. Each
+-- finding is printed as a line "VESK key=value".
+local dir = os.getenv ("VESK_SESSION_DIR")
+local uri = os.getenv ("VESK_PLUGIN_URI")
+local function say (key, value) print ("VESK " .. key .. "=" .. tostring (value)) io.stdout:flush () end
+
+-- The values of SIZE and DENSITY as the host's own controls of the plug-in hold them.
+local function hostValues (insert)
+  local controls = insert:to_automatable ()
+  for parameter in controls:all_automatable_params ():iter () do
+    local control = controls:automation_control (parameter, false)
+    local id = control:name ():match (":(%w+)$")
+    if id == "size" or id == "density" then say ("host." .. id, control:get_value ()) end
+  end
+end
+
+-- The highest peak of the track's two outputs over a time.
+local function loudest (route, seconds)
+  local peak = 0
+  for _ = 1, seconds * 20 do
+    ARDOUR.LuaAPI.usleep (50000)
+    for channel = 0, 1 do
+      peak = math.max (peak, route:peak_meter ():meter_level (channel, ARDOUR.MeterType.MeterPeak))
+    end
+  end
+  return peak
+end
+
+AudioEngine:set_backend ("JACK", "", "")
+assert (AudioEngine:start (false) == 0, "no audio engine")
+
+if os.getenv ("VESK_STEP") == "reopen" then
+  local session = load_session (dir, "vesk")
+  assert (session, "the session did not reopen")
+  local route = session:route_by_name ("Vesk")
+  local insert = route:nth_plugin (0):to_insert ()
+  say ("reopened.plugin", insert:plugin (0):name ())
+  say ("instrument", not route:the_instrument ():isnil ())
+  hostValues (insert)
+  session:save_state ("", false, false, false, false, false)
+  say ("done", true)
+  return
+end
+
+local session = create_session (dir, "vesk", 48000)
+assert (session, "no session")
+local info = ARDOUR.LuaAPI.new_plugin_info (uri, ARDOUR.PluginType.LV2)
+assert (not info:isnil (), "the plug-in was not found")
+say ("info.instrument", info:is_instrument ())
+
+-- The 'true' before the name asks for strict I/O, Ardour's default for new tracks.
+local tracks = session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+                                       true, info, nil, nil, 1, "Vesk", ARDOUR.PresentationInfo.max_order,
+                                       ARDOUR.TrackMode.Normal, true, false)
+local route = tracks:front ()
+local insert = route:nth_plugin (0):to_insert ()
+local plugin = insert:plugin (0)
+say ("strict", route:strict_io ())
+say ("instrument", not route:the_instrument ():isnil ())
+say ("plugin.audio.out", insert:output_streams ():n_audio ())
+say ("track.audio.out", route:n_outputs ():n_audio ())
+
+local preset = plugin:preset_by_label (os.getenv ("VESK_PRESET"))
+say ("preset.loaded", preset ~= nil and plugin:load_preset (preset))
+
+-- Notes come in through the track's input, which it plays while stopped.
+route:to_track ():monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+say ("quiet.peak", loudest (route, 1))
+local notes = "vesk-notes"
+os.execute ("timeout 10 jack_midiseq " .. notes .. " 24000 0 60 12000 0 67 12000 >/dev/null 2>&1 &")
+os.execute ("for i in $(seq 50); do jack_lsp | grep -q '^" .. notes .. ":out$' && break; sleep 0.1; done")
+local input = route:input ():nth (0)
+say ("notes.connected", AudioEngine:connect (notes .. ":out", input:name ()) == 0)
+say ("played.peak", loudest (route, 3))
+hostValues (insert)
+session:save_state ("", false, false, false, false, false)
+say ("done", true)
