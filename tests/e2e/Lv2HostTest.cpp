@@ -126,7 +126,16 @@ TEST (Lv2Bundle, ValidatesAgainstTheLv2SchemasButForWhatTheFrameworkWrites)
     const auto report = runAndRead (command, 60000, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
     ASSERT_TRUE (report.contains ("Found ")) << "the validator did not run through:\n" << report;
 
+    // Every file of the bundle is read: the validator skips what it cannot open,
+    // such as a path it split at a blank.
+    juce::StringArray lines;
+    lines.addLines (report);
+    for (const auto& line : lines)
+        EXPECT_FALSE (line.startsWith ("Skipping file") && ! line.startsWith ("Skipping file /usr/lib/lv2/")) << line;
+
     const auto findings = validatorFindings (report);
+    // What the framework writes is always there; none of it means none of ours was read.
+    EXPECT_FALSE (findings.empty());
     int ours = 0;
     for (const auto& finding : findings)
     {
