@@ -123,9 +123,11 @@ TEST (ArdourHost, PlaysTheInstrumentInAStrictTrackAndKeepsThePresetAcrossReopeni
     EXPECT_EQ (only (made, "preset.loaded"), "true");
     EXPECT_EQ (only (made, "notes.connected"), "true");
 
-    // Silent until notes come; the notes sound at the track's outputs.
+    // Silent until notes come; the notes sound at the track's outputs and in the recording.
     EXPECT_LT (only (made, "quiet.peak").getFloatValue(), 0.001f);
     EXPECT_GT (only (made, "played.peak").getFloatValue(), 0.01f);
+    EXPECT_EQ (only (made, "take.wired"), "true");
+    EXPECT_GT (only (made, "recorded.peak").getFloatValue(), 0.01f);
 
     const auto saved = storedValues();
     ASSERT_TRUE (saved.count ("size") == 1 && saved.count ("density") == 1) << "no state of the plug-in in the saved session";

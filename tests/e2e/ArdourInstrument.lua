@@ -1,7 +1,7 @@
 -- Ardour without its window (ardour7-lua) on a running JACK server. Step "make"
 -- makes a session with a MIDI track in strict I/O carrying the plug-in, loads a
--- factory preset, plays notes into the track's input and listens to its output,
--- then saves; step "reopen" opens the saved session and saves it again. Each
+-- factory preset, plays notes into the track's input, listens to its output and
+-- records it into an audio track, then saves; step "reopen" opens the saved session and saves it again. Each
 -- finding is printed as a line "VESK key=value".
 local dir = os.getenv ("VESK_SESSION_DIR")
 local uri = os.getenv ("VESK_PLUGIN_URI")
@@ -75,7 +75,27 @@ os.execute ("timeout 10 jack_midiseq " .. notes .. " 24000 0 60 12000 0 67 12000
 os.execute ("for i in $(seq 50); do jack_lsp | grep -q '^" .. notes .. ":out$' && break; sleep 0.1; done")
 local input = route:input ():nth (0)
 say ("notes.connected", AudioEngine:connect (notes .. ":out", input:name ()) == 0)
+
+-- The instrument's output is recorded into an audio track while it plays.
+local takes = session:new_audio_track (2, 2, nil, 1, "Take", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local take = takes:front ()
+take:input ():disconnect_all (nil)
+local wired = true
+for channel = 0, 1 do
+  wired = wired and AudioEngine:connect (route:output ():audio (channel):name (), take:input ():audio (channel):name ()) == 0
+end
+say ("take.wired", wired)
+take:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
+session:maybe_enable_record (false)
+session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
 say ("played.peak", loudest (route, 3))
+session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep (500000)
+local recorded = 0
+for region in take:playlist ():region_list ():iter () do
+  recorded = math.max (recorded, region:to_audioregion ():maximum_amplitude (nil))
+end
+say ("recorded.peak", recorded)
 hostValues (insert)
 session:save_state ("", false, false, false, false, false)
 say ("done", true)
