@@ -46,7 +46,7 @@ Findings runStep (const juce::String& step)
     for (const auto& line : lines)
         if (line.startsWith ("VESK "))
             findings[line.substring (5).upToFirstOccurrenceOf ("=", false, false)].add (line.fromFirstOccurrenceOf ("=", false, false));
-        else if (line.startsWith ("Error"))
+        else if (line.containsIgnoreCase ("error"))
             findings["error"].add (line);
     return findings;
 }
@@ -121,12 +121,12 @@ TEST (ArdourHost, PlaysTheInstrumentInAStrictTrackAndKeepsThePresetAcrossReopeni
     EXPECT_EQ (only (made, "plugin.audio.out"), "2");
     EXPECT_EQ (only (made, "track.audio.out"), "2");
     EXPECT_EQ (only (made, "preset.loaded"), "true");
-    EXPECT_EQ (only (made, "notes.connected"), "true");
+    EXPECT_EQ (only (made, "notes.connected"), "true") << only (made, "error");
 
     // Silent until notes come; the notes sound at the track's outputs and in the recording.
     EXPECT_LT (only (made, "quiet.peak").getFloatValue(), 0.001f);
     EXPECT_GT (only (made, "played.peak").getFloatValue(), 0.01f);
-    EXPECT_EQ (only (made, "take.wired"), "true");
+    EXPECT_EQ (only (made, "take.wired"), "true") << only (made, "error");
     EXPECT_GT (only (made, "recorded.peak").getFloatValue(), 0.01f);
 
     const auto saved = storedValues();

@@ -73,16 +73,27 @@ say ("quiet.peak", loudest (route, 1))
 local notes = "vesk-notes"
 os.execute ("timeout 10 jack_midiseq " .. notes .. " 24000 0 60 12000 0 67 12000 >/dev/null 2>&1 &")
 os.execute ("for i in $(seq 50); do jack_lsp | grep -q '^" .. notes .. ":out$' && break; sleep 0.1; done")
-local input = route:input ():nth (0)
-say ("notes.connected", AudioEngine:connect (notes .. ":out", input:name ()) == 0)
+-- Connects two ports, trying again while a busy server refuses.
+local function connect (from, to)
+  for _ = 1, 20 do
+    if AudioEngine:connect (from, to) == 0 then return true end
+    ARDOUR.LuaAPI.usleep (100000)
+  end
+  return false
+end
+
+say ("notes.connected", connect (notes .. ":out", route:input ():nth (0):name ()))
 
 -- The instrument's output is recorded into an audio track while it plays.
 local takes = session:new_audio_track (2, 2, nil, 1, "Take", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 local take = takes:front ()
+-- Ardour wires a new track from a thread of its own; port requests made at the
+-- same time can garble the JACK client's request channel, so wait for it first.
+ARDOUR.LuaAPI.usleep (1500000)
 take:input ():disconnect_all (nil)
 local wired = true
 for channel = 0, 1 do
-  wired = wired and AudioEngine:connect (route:output ():audio (channel):name (), take:input ():audio (channel):name ()) == 0
+  wired = connect (route:output ():audio (channel):name (), take:input ():audio (channel):name ()) and wired
 end
 say ("take.wired", wired)
 take:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
