@@ -30,6 +30,11 @@ set_target_properties(VeskTolvane_LV2 PROPERTIES
     PREFIX ""
     OUTPUT_NAME "${VESK_LV2_FILE_NAME}"
     LIBRARY_OUTPUT_DIRECTORY "${vesk_lv2_products}/LV2/${VESK_LV2_FILE_NAME}.lv2")
+# A bundle left by a build from before, under the product's name, would offer the
+# same URI a second time to every host that searches the folder.
+if(CMAKE_BUILD_TYPE)
+    file(REMOVE_RECURSE "${CMAKE_CURRENT_BINARY_DIR}/VeskTolvane_artefacts/${CMAKE_BUILD_TYPE}/LV2/VESK TOLVANE.lv2")
+endif()
 
 file(GLOB VESK_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/engine/*.cpp"
