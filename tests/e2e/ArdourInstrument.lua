@@ -70,9 +70,11 @@ say ("preset.loaded", preset ~= nil and plugin:load_preset (preset))
 -- Notes come in through the track's input, which it plays while stopped.
 route:to_track ():monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
 say ("quiet.peak", loudest (route, 1))
+-- A JACK client that loops two notes; it ends by itself, or with the server.
 local notes = "vesk-notes"
-os.execute ("timeout 10 jack_midiseq " .. notes .. " 24000 0 60 12000 0 67 12000 >/dev/null 2>&1 &")
+os.execute ("timeout 30 jack_midiseq " .. notes .. " 24000 0 60 12000 0 67 12000 >/dev/null 2>&1 &")
 os.execute ("for i in $(seq 50); do jack_lsp | grep -q '^" .. notes .. ":out$' && break; sleep 0.1; done")
+
 -- Connects two ports, trying again while a busy server refuses.
 local function connect (from, to)
   for _ = 1, 20 do
