@@ -28,6 +28,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth
     jackd2 jalv lilv-utils procps
+    ardour lv2-dev sordi liblilv-dev
 )
 
 missing=()

@@ -5,17 +5,36 @@ juce_add_plugin(VeskTolvane
     PRODUCT_NAME "VESK TOLVANE"
     COMPANY_NAME "Quendral"
     COMPANY_WEBSITE "https://quendral.example"
+    # The LV2 description writes this inside <...>: it must be a mailto: URI.
+    COMPANY_EMAIL "mailto:plugins@quendral.example"
     VERSION 0.2.1
     FORMATS Standalone LV2
     LV2URI "https://quendral.example/plugins/vesk-tolvane"
     PLUGIN_MANUFACTURER_CODE Qndr
     PLUGIN_CODE Vskt
-    IS_SYNTH FALSE
+    # An instrument that takes MIDI and keeps its stereo input (LIVE, takes):
+    # hosts list it among instruments and give a MIDI track its audio outputs.
+    IS_SYNTH TRUE
     NEEDS_MIDI_INPUT TRUE
     NEEDS_MIDI_OUTPUT FALSE
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# The LV2 bundle and its binary get file names without blanks, which LV2 tools
+# and hosts handle badly. Hosts know the plug-in by its URI, and users by its
+# name, the state keeps its keys: none of them follows the file names.
+set(VESK_LV2_FILE_NAME "vesk-tolvane")
+get_target_property(vesk_lv2_products VeskTolvane LIBRARY_OUTPUT_DIRECTORY)
+set_target_properties(VeskTolvane_LV2 PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME "${VESK_LV2_FILE_NAME}"
+    LIBRARY_OUTPUT_DIRECTORY "${vesk_lv2_products}/LV2/${VESK_LV2_FILE_NAME}.lv2")
+# A bundle left by a build from before, under the product's name, would offer the
+# same URI a second time to every host that searches the folder.
+if(CMAKE_BUILD_TYPE)
+    file(REMOVE_RECURSE "${CMAKE_CURRENT_BINARY_DIR}/VeskTolvane_artefacts/${CMAKE_BUILD_TYPE}/LV2/VESK TOLVANE.lv2")
+endif()
 
 # The editor sizes its own window in a host; the manifest says so (after the
 # framework has written the bundle's files, so this runs second).

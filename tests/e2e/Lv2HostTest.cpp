@@ -16,21 +16,71 @@ juce::File bundle()
     return juce::File (VESK_LV2_BUNDLE_DIR);
 }
 
-// Standard output only: jalv's diagnostics on standard error would interleave with it.
-juce::String runAndRead (const juce::StringArray& command, int timeoutMs)
+// Standard output only unless asked: jalv's diagnostics on standard error would interleave with it.
+juce::String runAndRead (const juce::StringArray& command, int timeoutMs, int streams = juce::ChildProcess::wantStdOut)
 {
     juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
+    if (! process.start (command, streams))
         return {};
     auto text = process.readAllProcessOutput();
     process.waitForProcessToFinish (timeoutMs);
     return text;
 }
 
+// The bundle and the installed LV2 specifications, where hosts find the plug-in classes.
 struct Lv2Path
 {
-    Lv2Path() { setenv ("LV2_PATH", bundle().getParentDirectory().getFullPathName().toRawUTF8(), 1); }
+    Lv2Path() { setenv ("LV2_PATH", (bundle().getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1); }
 };
+
+// One finding of the LV2 validator: its message and the statement it is about.
+struct Finding
+{
+    juce::String message;
+    juce::StringArray statement;
+};
+
+std::vector<Finding> validatorFindings (const juce::String& report)
+{
+    std::vector<Finding> findings;
+    juce::StringArray lines;
+    lines.addLines (report);
+    for (const auto& line : lines)
+    {
+        if (line.startsWith ("error: "))
+            findings.push_back ({ line.fromFirstOccurrenceOf ("error: ", false, false), {} });
+        else if (! findings.empty() && line.startsWith (" ") && line.trim().isNotEmpty())
+            findings.back().statement.add (line.trim());
+    }
+    return findings;
+}
+
+// What the framework's LV2 description writes and no setting of ours changes:
+// the program number it stores in each factory preset is a property it never
+// describes; it marks its parameters with port properties; it gives the plug-in
+// doap terms of a project; and it lists the UI's resize flag as extension data.
+bool writtenByTheFramework (const Finding& finding)
+{
+    const auto program = "<" + pluginUri + ":Program>";
+    const auto& m = finding.message;
+    const auto& s = finding.statement;
+    const auto about = [&s] (int index) { return s[index]; };
+
+    if (m == "Property " + program + " has no label")
+        return true;
+    if (m == "Use of undefined property")
+        return about (1) == pluginUri + ":Program";
+    if (m == "Subject not in domain <http://lv2plug.in/ns/lv2core#Port>")
+        return about (0).startsWith (pluginUri + ":") && about (1) == "http://lv2plug.in/ns/lv2core#portProperty";
+    if (m == "Subject not in domain <http://usefulinc.com/ns/doap#Project>")
+        return about (0) == pluginUri
+               && (about (1) == "http://usefulinc.com/ns/doap#maintainer" || about (1) == "http://usefulinc.com/ns/doap#release");
+    if (m == "Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData>")
+        return about (0) == pluginUri + ":UI" && about (2) == "http://lv2plug.in/ns/extensions/ui#noUserResize";
+    if (m == "Object not in range <http://lv2plug.in/ns/lv2core#Feature>")
+        return about (0) == pluginUri + ":UI" && about (2) == "http://lv2plug.in/ns/ext/options#interface";
+    return false;
+}
 }
 
 TEST (Lv2Bundle, LilvFindsThePluginWithItsParametersAndPrograms)
@@ -49,6 +99,52 @@ TEST (Lv2Bundle, LilvFindsThePluginWithItsParametersAndPrograms)
     for (int at = dsp.indexOf ("a lv2:Parameter"); at >= 0; at = dsp.indexOf (at + 1, "a lv2:Parameter"))
         ++parameters;
     EXPECT_EQ (parameters, 79);
+}
+
+TEST (Lv2Bundle, IsAnInstrumentWithBlankFreeFileNamesAndAMailAddress)
+{
+    Lv2Path path;
+    // Blanks in the bundle's file names stop the validator and trouble some hosts.
+    EXPECT_FALSE (bundle().getFileName().containsChar (' '));
+    for (const auto& file : bundle().findChildFiles (juce::File::findFiles, false))
+        EXPECT_FALSE (file.getFileName().containsChar (' ')) << file.getFullPathName();
+
+    const auto info = runAndRead ({ "lv2info", pluginUri }, 20000);
+    EXPECT_TRUE (info.contains ("Class:             Instrument Plugin")) << info;
+    EXPECT_TRUE (info.contains ("Author Email:      mailto:")) << info;
+    EXPECT_TRUE (info.contains ("Name:              VESK TOLVANE")) << info;
+}
+
+TEST (Lv2Bundle, ValidatesAgainstTheLv2SchemasButForWhatTheFrameworkWrites)
+{
+    juce::StringArray command { "lv2_validate" };
+    for (const auto& file : bundle().findChildFiles (juce::File::findFiles, false, "*.ttl"))
+        command.add (file.getFullPathName());
+    ASSERT_GE (command.size(), 3) << "no description in " << bundle().getFullPathName();
+
+    // The validator reports its findings on standard error and its sum on standard output.
+    const auto report = runAndRead (command, 60000, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    ASSERT_TRUE (report.contains ("Found ")) << "the validator did not run through:\n" << report;
+
+    // Every file of the bundle is read: the validator skips what it cannot open,
+    // such as a path it split at a blank.
+    juce::StringArray lines;
+    lines.addLines (report);
+    for (const auto& line : lines)
+        EXPECT_FALSE (line.startsWith ("Skipping file") && ! line.startsWith ("Skipping file /usr/lib/lv2/")) << line;
+
+    const auto findings = validatorFindings (report);
+    // What the framework writes is always there; none of it means none of ours was read.
+    EXPECT_FALSE (findings.empty());
+    int ours = 0;
+    for (const auto& finding : findings)
+    {
+        if (writtenByTheFramework (finding))
+            continue;
+        ++ours;
+        ADD_FAILURE() << finding.message << "\n    " << finding.statement.joinIntoString ("\n    ");
+    }
+    EXPECT_EQ (ours, 0);
 }
 
 TEST (Lv2Bundle, JalvRunsItOnJackAndListsTheFactoryPresets)

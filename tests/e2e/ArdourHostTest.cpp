@@ -1,0 +1,169 @@
+// The LV2 bundle as an instrument in Ardour, driven without its window by
+// ardour7-lua on JACK's dummy backend (tests/e2e/ArdourInstrument.lua).
+#include "engine/FactoryPresets.h"
+#include "engine/ParamIndex.h"
+#include "engine/ParamTable.h"
+#include "processor/PluginStateBlob.h"
+#include "tests/e2e/JackSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+
+namespace
+{
+using Findings = std::map<juce::String, juce::StringArray>;
+
+const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
+const juce::String presetName { "Coal Seam" };
+
+juce::File sessionFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-ardour-session");
+}
+
+// Runs one step of the script and collects its "VESK key=value" lines.
+Findings runStep (const juce::String& step)
+{
+    setenv ("LV2_PATH", (juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
+    setenv ("VESK_STEP", step.toRawUTF8(), 1);
+    setenv ("VESK_SESSION_DIR", sessionFolder().getFullPathName().toRawUTF8(), 1);
+    setenv ("VESK_PLUGIN_URI", pluginUri.toRawUTF8(), 1);
+    setenv ("VESK_PRESET", presetName.toRawUTF8(), 1);
+
+    juce::ChildProcess ardour;
+    Findings findings;
+    if (! ardour.start (juce::StringArray { "timeout", "90", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
+                        juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return findings;
+
+    juce::StringArray lines;
+    lines.addLines (ardour.readAllProcessOutput());
+    ardour.waitForProcessToFinish (10000);
+    for (const auto& line : lines)
+        if (line.startsWith ("VESK "))
+            findings[line.substring (5).upToFirstOccurrenceOf ("=", false, false)].add (line.fromFirstOccurrenceOf ("=", false, false));
+        else if (line.containsIgnoreCase ("error"))
+            findings["error"].add (line);
+    return findings;
+}
+
+juce::String only (const Findings& findings, const juce::String& key)
+{
+    const auto found = findings.find (key);
+    return found == findings.end() ? juce::String ("(none)") : found->second.joinIntoString (" | ");
+}
+
+// The plug-in's values as the session stores them: the state Ardour keeps in the
+// session's folder, named by the session file.
+std::map<juce::String, float> storedValues()
+{
+    std::map<juce::String, float> values;
+    const auto session = juce::parseXML (sessionFolder().getChildFile ("vesk.ardour"));
+    if (session == nullptr)
+        return values;
+
+    juce::String folder;
+    juce::String processorId;
+    for (auto* route : session->getChildByName ("Routes")->getChildIterator())
+        for (auto* processor : route->getChildWithTagNameIterator ("Processor"))
+            if (processor->getStringAttribute ("unique-id") == pluginUri)
+                if (auto* lv2 = processor->getChildByName ("lv2"))
+                {
+                    folder = lv2->getStringAttribute ("state-dir");
+                    processorId = processor->getStringAttribute ("id");
+                }
+
+    const auto turtle = sessionFolder().getChildFile ("plugins").getChildFile (processorId).getChildFile (folder).getChildFile ("state.ttl").loadFileAsString();
+    const auto text = turtle.fromFirstOccurrenceOf (pluginUri + ":StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+    juce::MemoryBlock blob;
+    if (text.isEmpty() || ! blob.fromBase64Encoding (text))
+        return values;
+
+    const auto xml = vesk::tolvane::pluginstate::unwrapState (blob.getData(), (int) blob.getSize());
+    if (xml == nullptr)
+        return values;
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        values[param->getStringAttribute ("id")] = (float) param->getDoubleAttribute ("value");
+    return values;
+}
+
+// The preset's value of a row, or not a number when there is no such preset.
+float presetValue (int row)
+{
+    for (const auto& preset : vesk::tolvane::getFactoryPresets())
+        if (preset.name == presetName)
+            return preset.values[(size_t) row];
+    return std::numeric_limits<float>::quiet_NaN();
+}
+}
+
+TEST (ArdourHost, PlaysTheInstrumentInAStrictTrackAndKeepsThePresetAcrossReopening)
+{
+    using namespace vesk::tolvane;
+    // The preset must move both from their defaults, or keeping them proves nothing.
+    ASSERT_TRUE (std::isfinite (presetValue (param::size))) << "no factory preset " << presetName;
+    ASSERT_NE (presetValue (param::size), getParamSpec (param::size).defaultValue);
+    ASSERT_NE (presetValue (param::density), getParamSpec (param::density).defaultValue);
+
+    sessionFolder().deleteRecursively();
+    vesk::test::JackSession jack;
+    ASSERT_TRUE (jack.isRunning());
+
+    const auto made = runStep ("make");
+    ASSERT_EQ (only (made, "done"), "true") << only (made, "error");
+    EXPECT_EQ (only (made, "info.instrument"), "true");
+    EXPECT_EQ (only (made, "strict"), "true");
+    EXPECT_EQ (only (made, "instrument"), "true");
+    EXPECT_EQ (only (made, "plugin.audio.out"), "2");
+    EXPECT_EQ (only (made, "track.audio.out"), "2");
+    EXPECT_EQ (only (made, "preset.loaded"), "true");
+    EXPECT_EQ (only (made, "notes.connected"), "true") << only (made, "error");
+
+    // Silent until notes come; the notes sound at the track's outputs and in the recording.
+    EXPECT_LT (only (made, "quiet.peak").getFloatValue(), 0.001f);
+    EXPECT_GT (only (made, "played.peak").getFloatValue(), 0.01f);
+    EXPECT_EQ (only (made, "take.wired"), "true") << only (made, "error");
+    EXPECT_GT (only (made, "recorded.peak").getFloatValue(), 0.01f);
+
+    const auto saved = storedValues();
+    ASSERT_TRUE (saved.count ("size") == 1 && saved.count ("density") == 1) << "no state of the plug-in in the saved session";
+    EXPECT_FLOAT_EQ (saved.at ("size"), presetValue (param::size));
+    EXPECT_FLOAT_EQ (saved.at ("density"), presetValue (param::density));
+
+    const auto reopened = runStep ("reopen");
+    ASSERT_EQ (only (reopened, "done"), "true") << only (reopened, "error");
+    EXPECT_EQ (only (reopened, "reopened.plugin"), "VESK TOLVANE");
+    EXPECT_EQ (only (reopened, "instrument"), "true");
+
+    const auto resaved = storedValues();
+    ASSERT_TRUE (resaved.count ("size") == 1 && resaved.count ("density") == 1);
+    EXPECT_FLOAT_EQ (resaved.at ("size"), presetValue (param::size));
+    EXPECT_FLOAT_EQ (resaved.at ("density"), presetValue (param::density));
+    sessionFolder().deleteRecursively();
+}
+
+// Ardour 7.3 keeps the plug-in's parameters (LV2 patch properties) in controls of
+// its own: it reads them only from what it sent, and what the plug-in announces
+// (patch:Set on its output) never reaches those controls. Disabled until a host
+// or the framework can carry the values; run with --gtest_also_run_disabled_tests.
+TEST (ArdourHost, DISABLED_ShowsTheFactoryPresetsValuesInItsOwnControls)
+{
+    using namespace vesk::tolvane;
+    sessionFolder().deleteRecursively();
+    vesk::test::JackSession jack;
+    ASSERT_TRUE (jack.isRunning());
+
+    const auto made = runStep ("make");
+    ASSERT_EQ (only (made, "done"), "true") << only (made, "error");
+    EXPECT_FLOAT_EQ (only (made, "host.size").getFloatValue(), presetValue (param::size));
+    EXPECT_FLOAT_EQ (only (made, "host.density").getFloatValue(), presetValue (param::density));
+
+    const auto reopened = runStep ("reopen");
+    EXPECT_FLOAT_EQ (only (reopened, "host.size").getFloatValue(), presetValue (param::size));
+    EXPECT_FLOAT_EQ (only (reopened, "host.density").getFloatValue(), presetValue (param::density));
+    sessionFolder().deleteRecursively();
+}

@@ -1,0 +1,114 @@
+-- Ardour without its window (ardour7-lua) on a running JACK server. Step "make"
+-- makes a session with a MIDI track in strict I/O carrying the plug-in, loads a
+-- factory preset, plays notes into the track's input, listens to its output and
+-- records it into an audio track, then saves; step "reopen" opens the saved session and saves it again. Each
+-- finding is printed as a line "VESK key=value".
+local dir = os.getenv ("VESK_SESSION_DIR")
+local uri = os.getenv ("VESK_PLUGIN_URI")
+local function say (key, value) print ("VESK " .. key .. "=" .. tostring (value)) io.stdout:flush () end
+
+-- The values of SIZE and DENSITY as the host's own controls of the plug-in hold them.
+local function hostValues (insert)
+  local controls = insert:to_automatable ()
+  for parameter in controls:all_automatable_params ():iter () do
+    local control = controls:automation_control (parameter, false)
+    local id = control:name ():match (":(%w+)$")
+    if id == "size" or id == "density" then say ("host." .. id, control:get_value ()) end
+  end
+end
+
+-- The highest peak of the track's two outputs over a time.
+local function loudest (route, seconds)
+  local peak = 0
+  for _ = 1, seconds * 20 do
+    ARDOUR.LuaAPI.usleep (50000)
+    for channel = 0, 1 do
+      peak = math.max (peak, route:peak_meter ():meter_level (channel, ARDOUR.MeterType.MeterPeak))
+    end
+  end
+  return peak
+end
+
+AudioEngine:set_backend ("JACK", "", "")
+assert (AudioEngine:start (false) == 0, "no audio engine")
+
+if os.getenv ("VESK_STEP") == "reopen" then
+  local session = load_session (dir, "vesk")
+  assert (session, "the session did not reopen")
+  local route = session:route_by_name ("Vesk")
+  local insert = route:nth_plugin (0):to_insert ()
+  say ("reopened.plugin", insert:plugin (0):name ())
+  say ("instrument", not route:the_instrument ():isnil ())
+  hostValues (insert)
+  session:save_state ("", false, false, false, false, false)
+  say ("done", true)
+  return
+end
+
+local session = create_session (dir, "vesk", 48000)
+assert (session, "no session")
+local info = ARDOUR.LuaAPI.new_plugin_info (uri, ARDOUR.PluginType.LV2)
+assert (not info:isnil (), "the plug-in was not found")
+say ("info.instrument", info:is_instrument ())
+
+-- The 'true' before the name asks for strict I/O, Ardour's default for new tracks.
+local tracks = session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+                                       true, info, nil, nil, 1, "Vesk", ARDOUR.PresentationInfo.max_order,
+                                       ARDOUR.TrackMode.Normal, true, false)
+local route = tracks:front ()
+local insert = route:nth_plugin (0):to_insert ()
+local plugin = insert:plugin (0)
+say ("strict", route:strict_io ())
+say ("instrument", not route:the_instrument ():isnil ())
+say ("plugin.audio.out", insert:output_streams ():n_audio ())
+say ("track.audio.out", route:n_outputs ():n_audio ())
+
+local preset = plugin:preset_by_label (os.getenv ("VESK_PRESET"))
+say ("preset.loaded", preset ~= nil and plugin:load_preset (preset))
+
+-- Notes come in through the track's input, which it plays while stopped.
+route:to_track ():monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+say ("quiet.peak", loudest (route, 1))
+-- A JACK client that loops two notes; it ends by itself, or with the server.
+local notes = "vesk-notes"
+os.execute ("timeout 30 jack_midiseq " .. notes .. " 24000 0 60 12000 0 67 12000 >/dev/null 2>&1 &")
+os.execute ("for i in $(seq 50); do jack_lsp | grep -q '^" .. notes .. ":out$' && break; sleep 0.1; done")
+
+-- Connects two ports, trying again while a busy server refuses.
+local function connect (from, to)
+  for _ = 1, 20 do
+    if AudioEngine:connect (from, to) == 0 then return true end
+    ARDOUR.LuaAPI.usleep (100000)
+  end
+  return false
+end
+
+say ("notes.connected", connect (notes .. ":out", route:input ():nth (0):name ()))
+
+-- The instrument's output is recorded into an audio track while it plays.
+local takes = session:new_audio_track (2, 2, nil, 1, "Take", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local take = takes:front ()
+-- Ardour wires a new track from a thread of its own; port requests made at the
+-- same time can garble the JACK client's request channel, so wait for it first.
+ARDOUR.LuaAPI.usleep (1500000)
+take:input ():disconnect_all (nil)
+local wired = true
+for channel = 0, 1 do
+  wired = connect (route:output ():audio (channel):name (), take:input ():audio (channel):name ()) and wired
+end
+say ("take.wired", wired)
+take:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
+session:maybe_enable_record (false)
+session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+say ("played.peak", loudest (route, 3))
+session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep (500000)
+local recorded = 0
+for region in take:playlist ():region_list ():iter () do
+  recorded = math.max (recorded, region:to_audioregion ():maximum_amplitude (nil))
+end
+say ("recorded.peak", recorded)
+hostValues (insert)
+session:save_state ("", false, false, false, false, false)
+say ("done", true)

@@ -1,0 +1,130 @@
+// What the host hears from the plug-in about its parameters: a small lilv host
+// (tests/e2e/listener) runs the LV2 bundle and prints every value the plug-in
+// announces on its output (patch:Set), after a restored state, a factory preset
+// or a MIDI-learned controller.
+#include "engine/ParamIndex.h"
+#include "engine/ParamTable.h"
+#include "processor/MidiMap.h"
+#include "processor/VeskTolvaneProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace
+{
+const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
+
+struct Announcement
+{
+    float value = 0.0f;
+    int block = -1;
+};
+
+// The last value the plug-in announced for each parameter id.
+using Announcements = std::map<juce::String, Announcement>;
+
+Announcements listen (const juce::StringArray& options)
+{
+    setenv ("LV2_PATH", (juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
+    juce::StringArray command { VESK_LV2_LISTENER, pluginUri };
+    command.addArray (options);
+
+    juce::ChildProcess listener;
+    Announcements heard;
+    if (! listener.start (command, juce::ChildProcess::wantStdOut))
+        return heard;
+    juce::StringArray lines;
+    lines.addLines (listener.readAllProcessOutput());
+    listener.waitForProcessToFinish (30000);
+
+    for (const auto& line : lines)
+    {
+        const auto words = juce::StringArray::fromTokens (line, " ", "");
+        if (words.size() == 4 && words[0] == "SET" && words[1].startsWith (pluginUri + ":"))
+            heard[words[1].fromLastOccurrenceOf (":", false, false)] = { words[2].getFloatValue(), words[3].getIntValue() };
+        else if (line == "DONE")
+            heard["(done)"] = {};
+    }
+    return heard;
+}
+
+// A state folder as hosts keep one, holding the processor's state.
+juce::File writeStateFolder (const juce::MemoryBlock& blob)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-listener-state");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    folder.getChildFile ("state.ttl").replaceWithText (
+        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+        "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n"
+        "<>\n\ta pset:Preset ;\n\tlv2:appliesTo <" + pluginUri + "> ;\n"
+        "\tstate:state [\n\t\t<" + pluginUri + ":StateString> \"" + blob.toBase64Encoding() + "\"\n\t] .\n");
+    return folder;
+}
+
+void setPlain (VeskTolvaneProcessor& processor, int row, float plain)
+{
+    auto& parameter = *processor.params[(size_t) row];
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
+}
+}
+
+TEST (Lv2Listener, TheHostHearsTheValuesOfARestoredState)
+{
+    using namespace vesk::tolvane;
+    juce::MemoryBlock blob;
+    {
+        VeskTolvaneProcessor processor;
+        setPlain (processor, param::size, 777.0f);
+        setPlain (processor, param::density, 33.0f);
+        processor.getStateInformation (blob);
+    }
+    const auto folder = writeStateFolder (blob);
+
+    const auto heard = listen ({ "-l", folder.getFullPathName(), "-b", "4" });
+    ASSERT_EQ (heard.count ("(done)"), 1u) << "the listener did not run through";
+    ASSERT_EQ (heard.count ("size"), 1u);
+    ASSERT_EQ (heard.count ("density"), 1u);
+    EXPECT_FLOAT_EQ (heard.at ("size").value, 777.0f);
+    EXPECT_FLOAT_EQ (heard.at ("density").value, 33.0f);
+    // Values the state left as they were need no announcement.
+    EXPECT_EQ (heard.count ("output"), 0u);
+    folder.deleteRecursively();
+}
+
+TEST (Lv2Listener, TheHostHearsAFactoryPresetsValues)
+{
+    // "Coal Seam", the 84th program: SIZE 500 ms and DENSITY 10 a second.
+    const auto heard = listen ({ "-p", pluginUri + ":preset84", "-b", "4" });
+    ASSERT_EQ (heard.count ("(done)"), 1u) << "the listener did not run through";
+    ASSERT_EQ (heard.count ("size"), 1u);
+    ASSERT_EQ (heard.count ("density"), 1u);
+    EXPECT_FLOAT_EQ (heard.at ("size").value, 500.0f);
+    EXPECT_FLOAT_EQ (heard.at ("density").value, 10.0f);
+}
+
+TEST (Lv2Listener, TheHostHearsAParameterMovedByALearnedController)
+{
+    using namespace vesk::tolvane;
+    juce::MemoryBlock blob;
+    juce::File mapFile;
+    {
+        VeskTolvaneProcessor processor;
+        processor.midiMap->links[(size_t) vesk::MidiMap::slotOf (3, 21)].store (param::size + 1);
+        processor.getStateInformation (blob);
+        mapFile = processor.midiMap->defaultFile();
+    }
+    const auto folder = writeStateFolder (blob);
+
+    // Controller 21 on channel 3 at its top, in the fourth block.
+    const auto heard = listen ({ "-l", folder.getFullPathName(), "-c", "3:21:127@3", "-b", "6" });
+    ASSERT_EQ (heard.count ("(done)"), 1u) << "the listener did not run through";
+    ASSERT_EQ (heard.count ("size"), 1u);
+    EXPECT_FLOAT_EQ (heard.at ("size").value, getParamSpec (param::size).maxValue);
+    EXPECT_EQ (heard.at ("size").block, 3);
+    folder.deleteRecursively();
+    mapFile.deleteFile();
+}

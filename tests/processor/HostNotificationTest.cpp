@@ -1,0 +1,138 @@
+// What a host's wrapper hears about parameters. The plug-in wrappers learn of new
+// values and of change gestures only as the processor's listeners; the LV2 one,
+// for instance, turns what it hears into patch:Set messages on its output. Every
+// way the sound's values change must reach that listener with the new value.
+#include "processor/VeskTolvaneProcessor.h"
+
+#include "engine/FactoryPresets.h"
+#include "engine/ParamTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+using namespace vesk::tolvane;
+
+namespace
+{
+// Listens as a wrapper does: the last normalised value and the gestures per index.
+struct HostEar : juce::AudioProcessorListener
+{
+    std::map<int, float> values;
+    std::map<int, int> begun, ended;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values[index] = value; }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begun[index]; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ended[index]; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void clear() { values.clear(); begun.clear(); ended.clear(); }
+};
+
+int presetIndex (const juce::String& name)
+{
+    const auto& presets = getFactoryPresets();
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].name == name)
+            return (int) i;
+    return -1;
+}
+
+struct HostNotification : ::testing::Test
+{
+    HostNotification()
+    {
+        processor.prepareToPlay (48000.0, 512);
+        processor.addListener (&ear);
+    }
+
+    ~HostNotification() override { processor.removeListener (&ear); }
+
+    // The plain value the host was last told for a row, or NaN when it heard nothing.
+    float heardPlain (int row) const
+    {
+        const auto found = ear.values.find (processor.params[(size_t) row]->getParameterIndex());
+        if (found == ear.values.end())
+            return std::numeric_limits<float>::quiet_NaN();
+        return processor.params[(size_t) row]->convertFrom0to1 (found->second);
+    }
+
+    int gestures (int row) const
+    {
+        const auto index = processor.params[(size_t) row]->getParameterIndex();
+        const auto count = [index] (const std::map<int, int>& counts) { const auto f = counts.find (index); return f == counts.end() ? 0 : f->second; };
+        return count (ear.begun) == count (ear.ended) ? count (ear.begun) : -1;
+    }
+
+    VeskTolvaneProcessor processor;
+    HostEar ear;
+};
+}
+
+TEST_F (HostNotification, PresetsUndoAndRedoReachTheHostWithWholeGestures)
+{
+    const int coal = presetIndex ("Coal Seam");
+    ASSERT_GE (coal, 0);
+    const auto& preset = getFactoryPresets()[(size_t) coal];
+
+    processor.loadFactoryPreset (coal);
+    EXPECT_FLOAT_EQ (heardPlain (param::size), preset.values[param::size]);
+    EXPECT_FLOAT_EQ (heardPlain (param::density), preset.values[param::density]);
+    EXPECT_EQ (gestures (param::size), 1);
+
+    ear.clear();
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (heardPlain (param::size), getParamSpec (param::size).defaultValue);
+    EXPECT_FLOAT_EQ (heardPlain (param::density), getParamSpec (param::density).defaultValue);
+
+    ear.clear();
+    ASSERT_TRUE (processor.undoManager.redo());
+    EXPECT_FLOAT_EQ (heardPlain (param::size), preset.values[param::size]);
+    EXPECT_FLOAT_EQ (heardPlain (param::density), preset.values[param::density]);
+}
+
+TEST_F (HostNotification, ARestoredStateReachesTheHost)
+{
+    juce::MemoryBlock blob;
+    {
+        VeskTolvaneProcessor other;
+        auto& size = *other.params[param::size];
+        size.setValueNotifyingHost (size.convertTo0to1 (777.0f));
+        other.getStateInformation (blob);
+    }
+
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FLOAT_EQ (heardPlain (param::size), 777.0f);
+}
+
+TEST_F (HostNotification, ALearnedControllerReachesTheHostWithoutAGesture)
+{
+    processor.midiMap->links[(size_t) vesk::MidiMap::slotOf (1, 21)] = param::density + 1;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, 127), 0);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+
+    EXPECT_FLOAT_EQ (heardPlain (param::density), getParamSpec (param::density).maxValue);
+    EXPECT_EQ (gestures (param::density), 0);
+}
+
+TEST_F (HostNotification, SetsOfValuesReachTheHostOnePerChangedRow)
+{
+    // The random roll, the reset chooser and user presets all set a whole set of values.
+    ParamValues next {};
+    for (size_t row = 0; row < next.size(); ++row)
+        next[row] = processor.raw[row]->load();
+    next[param::size] = 1234.0f;
+    next[param::spaceMix] = 0.75f;
+    processor.setValues (next, "ROLL");
+
+    EXPECT_FLOAT_EQ (heardPlain (param::size), 1234.0f);
+    EXPECT_FLOAT_EQ (heardPlain (param::spaceMix), 0.75f);
+    EXPECT_EQ (gestures (param::size), 1);
+    // Rows that kept their value are not announced.
+    EXPECT_TRUE (std::isnan (heardPlain (param::density)));
+}
