@@ -171,7 +171,13 @@ void VeskTolvaneEditor::setUpTopBar()
 
 std::function<void (const juce::String&)> VeskTolvaneEditor::statusSink()
 {
-    return [this] (const juce::String& text) { say (text); };
+    // Menus, choosers and panels may answer after the window has closed: a line
+    // for an editor that is gone goes nowhere.
+    return [editor = juce::Component::SafePointer<VeskTolvaneEditor> (this)] (const juce::String& text)
+    {
+        if (editor != nullptr)
+            editor->say (text);
+    };
 }
 
 void VeskTolvaneEditor::say (const juce::String& text)
