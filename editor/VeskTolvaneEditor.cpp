@@ -51,7 +51,8 @@ VeskTolvaneEditor::VeskTolvaneEditor (VeskTolvaneProcessor& p)
       redoKey (tips::redo, IconKey::redo),
       historyKey (tips::history, IconKey::history),
       resetKey (tips::reset, IconKey::reset),
-      padKey (tips::pad, IconKey::pad)
+      padKey (tips::pad, IconKey::pad),
+      pressStart (p.params)
 {
     skinButton.setTooltip (tips::skin);
     nameSpot.setTooltip (tips::nameSpot);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "editor/PressStart.h"
 #include "engine/ParamIndex.h"
 #include "pad/PadPanel.h"
 #include "ui/HistoryPanel.h"
@@ -159,6 +160,7 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::array<float, vesk::tolvane::kNumParams> gestureStart {};
     int gestureSerial = 0;
+    vesk::tolvane::editor::PressStart pressStart;
     juce::String sayText;
     juce::uint32 sayTime = 0;
     vesk::tolvane::Engine::Display display;
