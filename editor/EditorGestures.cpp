@@ -15,8 +15,8 @@ namespace param = vesk::tolvane::param;
 
 // A row counts as moved by a gesture beyond this.
 constexpr float movedThreshold = 0.000001f;
-// The parameter state hands changes to the undo manager on its own timer, so a
-// release is named again once that timer has surely run.
+// A release is named again a little later, for changes that reach the
+// parameters only after the release (a choice in a control's own popup).
 constexpr int lateNamingMs = 300;
 
 float plainValue (const juce::RangedAudioParameter& parameter)
@@ -80,9 +80,10 @@ void VeskTolvaneEditor::mouseDown (const juce::MouseEvent& event)
 
     // A plain press: remember where every row starts and open a fresh step for
     // whatever this gesture moves. A name the child gave its own step at this
-    // press is superseded before anything enters it.
-    for (size_t row = 0; row < gestureStart.size(); ++row)
-        gestureStart[row] = plainValue (*audioProcessor.params[row]);
+    // press is superseded before anything enters it. The child has handled the
+    // press already and may have moved its row (a fader jumps to the click): the
+    // values from before that move are the start.
+    gestureStart = pressStart.take (event.mouseDownTime).value_or (pressStart.current());
 
     ++gestureSerial;
     audioProcessor.undoManager.beginNewTransaction();
@@ -106,6 +107,11 @@ void VeskTolvaneEditor::mouseUp (const juce::MouseEvent&)
 void VeskTolvaneEditor::nameGesture()
 {
     auto& undo = audioProcessor.undoManager;
+
+    // The parameter state hands changes to the undo manager on a timer whose pace
+    // varies (up to 500 ms when idle): written now, the gesture's changes are in
+    // its step whatever that timer does.
+    audioProcessor.state.copyState();
 
     if (undo.getNumActionsInCurrentTransaction() <= 0 || undo.getCurrentTransactionName().isNotEmpty())
         return;

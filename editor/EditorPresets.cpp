@@ -21,6 +21,17 @@ juce::String headerFor (const juce::String& category)
 {
     return category == "INIT" ? category : category + "S";
 }
+
+// The file a name typed in the save chooser stands for: everything typed is the
+// preset's name ("Rain v1.2" stays whole), and ".tolvane" is added unless the
+// name already ends with it.
+juce::File presetFileFor (const juce::File& chosen)
+{
+    const auto typed = chosen.getFileName();
+    const auto name = typed.endsWithIgnoreCase (presetExtension) ? typed.dropLastCharacters (juce::String (presetExtension).length())
+                                                                 : typed;
+    return chosen.getSiblingFile (name + presetExtension);
+}
 }
 
 void VeskTolvaneEditor::wirePresets()
@@ -180,10 +191,13 @@ void VeskTolvaneEditor::savePreset()
     SaveAnswer done = [safe = juce::Component::SafePointer<VeskTolvaneEditor> (this)] (const juce::File& chosen)
     {
         if (safe != nullptr)
-            safe->writeUserPreset (chosen);
+            safe->savePresetAs (chosen);
     };
 
-    const int browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
+    // The chooser asks before replacing the file it hands back; a name that
+    // gets its extension only afterwards is asked about in savePresetAs.
+    const int browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                           | juce::FileBrowserComponent::warnAboutOverwriting;
 
     if (showSaveChooser)
     {
@@ -195,13 +209,51 @@ void VeskTolvaneEditor::savePreset()
                               { answer (chooser.getResult()); });
 }
 
+void VeskTolvaneEditor::savePresetAs (const juce::File& chosen)
+{
+    // Cancelled.
+    if (chosen == juce::File())
+        return;
+
+    const auto file = presetFileFor (chosen);
+
+    // The chooser has asked about the file it gave; not about this one.
+    if (file == chosen || ! file.exists())
+    {
+        writeUserPreset (file);
+        return;
+    }
+
+    auto answer = [safe = juce::Component::SafePointer<VeskTolvaneEditor> (this), file] (bool replace)
+    {
+        if (safe != nullptr && replace)
+            safe->writeUserPreset (file);
+    };
+
+    if (askToReplace)
+    {
+        askToReplace (file, std::move (answer));
+        return;
+    }
+
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                                      .withTitle ("REPLACE A PRESET")
+                                      .withMessage (file.getFileNameWithoutExtension().toUpperCase()
+                                                    + " IS ALREADY ONE OF MY PRESETS. REPLACE IT?")
+                                      .withButton ("REPLACE")
+                                      .withButton ("CANCEL")
+                                      .withAssociatedComponent (this),
+                                  [answer = std::move (answer)] (int result) { answer (result == 1); });
+}
+
 bool VeskTolvaneEditor::writeUserPreset (const juce::File& chosen)
 {
     // Cancelled.
     if (chosen == juce::File())
         return false;
 
-    const auto file = chosen.withFileExtension (presetExtension);
+    const auto file = presetFileFor (chosen);
     const VeskTolvaneProcessor::Held old { audioProcessor.presetName, audioProcessor.factory };
 
     // The tree carries the name the preset is saved under.

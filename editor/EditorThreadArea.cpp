@@ -386,9 +386,13 @@ std::function<void (const juce::File&)> VeskTolvaneEditor::soundChooserResult (i
             return;
         }
 
-        // Joins the load's own step, so one undo brings back the sound and LIVE.
+        // Joins the load's own step, so one undo brings back the sound and LIVE:
+        // written now, not when the parameter state's timer gets to it.
         if (plainValue (hub, param::source) > 0.5f)
+        {
             setWithGesture (hub, param::source, 0.0f);
+            hub.state.copyState();
+        }
 
         editor->say ("THREAD " + n + "  |  " + file.getFileNameWithoutExtension().toUpperCase()
                      + "  |  UNDO BRINGS BACK WHAT WAS THERE");

@@ -62,10 +62,13 @@ namespace
             say ("MIDI LEARN  |  CANCELLED");
     }
 
+    // An answer that comes after the anchor is gone (its window closed while the
+    // menu stayed open) arrives as a dismissal: the anchor's owner, its status
+    // line and possibly the processor are gone with it.
     juce::PopupMenu::Options optionsAt (juce::Component* attachTo)
     {
         juce::PopupMenu::Options options;
-        return attachTo != nullptr ? options.withTargetComponent (attachTo) : options;
+        return attachTo != nullptr ? options.withTargetComponent (attachTo).withDeletionCheck (*attachTo) : options;
     }
 }
 

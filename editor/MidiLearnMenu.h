@@ -34,7 +34,8 @@ void chooseInMidiMenuFor (VeskTolvaneProcessor& processor, const std::vector<int
                           const StatusCallback& say);
 
 // Shown asynchronously at `attachTo`; the result handler keeps the processor and
-// a copy of `say`, so the processor must outlive an open menu (the editor's does).
+// a copy of `say`. An answer given after `attachTo` is deleted does nothing, so a
+// menu left open when its window closes never reaches what closed with it.
 void showMidiMenu (VeskTolvaneProcessor& processor, int target, juce::Component* attachTo, StatusCallback say);
 void showMidiMenuFor (VeskTolvaneProcessor& processor, std::vector<int> targets, const juce::String& title,
                       juce::Component* attachTo, StatusCallback say);

@@ -51,7 +51,8 @@ VeskTolvaneEditor::VeskTolvaneEditor (VeskTolvaneProcessor& p)
       redoKey (tips::redo, IconKey::redo),
       historyKey (tips::history, IconKey::history),
       resetKey (tips::reset, IconKey::reset),
-      padKey (tips::pad, IconKey::pad)
+      padKey (tips::pad, IconKey::pad),
+      pressStart (p.params)
 {
     skinButton.setTooltip (tips::skin);
     nameSpot.setTooltip (tips::nameSpot);
@@ -178,7 +179,13 @@ void VeskTolvaneEditor::setUpTopBar()
 
 std::function<void (const juce::String&)> VeskTolvaneEditor::statusSink()
 {
-    return [this] (const juce::String& text) { say (text); };
+    // Menus, choosers and panels may answer after the window has closed: a line
+    // for an editor that is gone goes nowhere.
+    return [editor = juce::Component::SafePointer<VeskTolvaneEditor> (this)] (const juce::String& text)
+    {
+        if (editor != nullptr)
+            editor->say (text);
+    };
 }
 
 void VeskTolvaneEditor::say (const juce::String& text)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "editor/PressStart.h"
 #include "engine/ParamIndex.h"
 #include "pad/PadPanel.h"
 #include "ui/HistoryPanel.h"
@@ -159,6 +160,7 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::array<float, vesk::tolvane::kNumParams> gestureStart {};
     int gestureSerial = 0;
+    vesk::tolvane::editor::PressStart pressStart;
     juce::String sayText;
     juce::uint32 sayTime = 0;
     vesk::tolvane::Engine::Display display;
@@ -340,8 +342,15 @@ public:
     void stepPreset (int delta);
 
     void savePreset();
-    // Writes the current settings to `chosen` (its extension made ".tolvane"); false when nothing was written.
+    // The save chooser's answer: writes the preset, first asking when ".tolvane"
+    // had to be added and a preset of that name exists.
+    void savePresetAs (const juce::File& chosen);
+    // Writes the current settings to `chosen` (".tolvane" added unless it ends so); false when nothing was written.
     bool writeUserPreset (const juce::File& chosen);
+
+    // Asks whether `existing` may be replaced and answers through `replace`. Empty:
+    // the framework's alert window. A test sets it and answers for the user.
+    std::function<void (const juce::File& existing, std::function<void (bool replace)>)> askToReplace;
 
     // Shows the save chooser with the given browser flags; a test sets this and
     // answers in place of the user. `done` may be kept and called later.

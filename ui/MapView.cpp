@@ -187,6 +187,10 @@ void MapView::mouseDown (const juce::MouseEvent& e)
     heardStone = -1;
     trail.clear();
 
+    // A new drag hears the stone under it even when it is the one the last drag
+    // ended on (a recording drag's release leaves that stone playing on).
+    processor->auditionStone = -1;
+
     // Over an empty map there is nothing to record; the drag still runs.
     if (recArmed && ! stones.empty())
     {
@@ -247,6 +251,10 @@ void MapView::mouseDoubleClick (const juce::MouseEvent& e)
         source->beginChangeGesture();
         source->setValueNotifyingHost (source->convertTo0to1 (0.0f));
         source->endChangeGesture();
+
+        // Into the load's own step now, not whichever step is open when the
+        // parameter state's timer runs: one undo brings back the thread and LIVE.
+        processor->state.copyState();
     }
 
     say ("THREAD " + juce::String (targetThread + 1) + "  |  " + name + "  |  UNDO BRINGS BACK WHAT WAS THERE");

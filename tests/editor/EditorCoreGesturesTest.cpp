@@ -1,6 +1,8 @@
 #include "tests/editor/EditorCoreRig.h"
 
+#include "engine/ParamTable.h"
 #include "processor/MidiMap.h"
+#include "ui/ThreadViewGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -60,20 +62,27 @@ TEST_F (EditorCoreGesturesTest, AnEmptyGestureStaysUnnamedAndAMoveOfNoRowIsAChan
     EXPECT_EQ (currentLabel(), "CHANGE");
 }
 
-TEST_F (EditorCoreGesturesTest, TheLateNamingWaitsForThePendingChangesButNotForANewPress)
+TEST_F (EditorCoreGesturesTest, AReleaseIsNamedAtOnceAndLaterChangesOnlyUntilTheNextPress)
 {
-    // Released before the parameter state hands the change over: named 300 ms later.
+    // Released before the parameter state's timer has handed the change over:
+    // named at the release all the same, whatever that timer's pace.
     press (editor->size);
     setPlain (param::size, 600.0f);
     release (editor->size);
-    EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
-    pumpUntil ([this] { return undo().getCurrentTransactionName().isNotEmpty(); }, std::chrono::milliseconds (600));
-    EXPECT_TRUE (currentLabel().startsWith ("SIZE  "));
+    EXPECT_EQ (currentLabel(), "SIZE  " + textOf (param::size, 140.0f) + " > " + textOf (param::size, 600.0f));
 
-    // A new press inside the 300 ms takes the late naming away from the old gesture.
+    // A change that reaches the parameters after the release is named 300 ms later ...
     press (editor->size);
-    setPlain (param::size, 300.0f);
     release (editor->size);
+    setPlain (param::size, 450.0f);
+    pumpUntil ([this] { return undo().getNumActionsInCurrentTransaction() > 0 && undo().getCurrentTransactionName().isNotEmpty(); },
+               std::chrono::milliseconds (600));
+    EXPECT_EQ (currentLabel(), "SIZE  " + textOf (param::size, 600.0f) + " > " + textOf (param::size, 450.0f));
+
+    // ... unless a new press came in between: that press's step is left to its own release.
+    press (editor->size);
+    release (editor->size);
+    setPlain (param::size, 300.0f);
     press (editor->content, { 500.0f, 860.0f });
     pumpFor (std::chrono::milliseconds (600));
     EXPECT_GT (undo().getNumActionsInCurrentTransaction(), 0);
@@ -83,6 +92,71 @@ TEST_F (EditorCoreGesturesTest, TheLateNamingWaitsForThePendingChangesButNotForA
     release (editor->content, { 500.0f, 860.0f });
     editor.reset();
     pumpFor (std::chrono::milliseconds (450));
+}
+
+// Faders jump to the click and the thread lanes set POSITION in their own press
+// handlers, before the editor hears the press: the step still starts from the
+// value the click found.
+TEST_F (EditorCoreGesturesTest, AClickThatMovesItsControlIsNamedFromTheValueBeforeTheClick)
+{
+    // A real window, clear of where the display's own pointer rests, so that the
+    // cursors the controls ask for have somewhere to go.
+    editor->setTopLeftPosition (980, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto send = [peer] (juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+
+    const auto& view = editor->threadView;
+    const vesk::tolvane::ui::ThreadViewGeometry lanes ((float) view.getWidth(), (float) view.getHeight(), false);
+
+    struct Case
+    {
+        juce::Component* control;
+        int row;
+        juce::Point<float> at; // in the control
+        float start;
+    };
+
+    const Case cases[] {
+        { &editor->output, param::output, { (float) editor->output.getWidth() / 2.0f, 4.0f }, 0.0f },
+        { &editor->threadLevels[2], param::thread1Level + 2, { (float) editor->threadLevels[2].getWidth() / 2.0f, 4.0f }, 0.3f },
+        { &editor->threadView, param::position, { lanes.xAt (0.8f), lanes.laneTop + lanes.lanes / 2.0f }, 0.25f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto name = vesk::tolvane::getParamSpec (c.row).name.toUpperCase();
+        SCOPED_TRACE (name);
+        const auto at = editor->getLocalPoint (c.control, c.at);
+
+        send (at, {}); // the pointer comes first: a press lands on what it is over
+        setPlain (c.row, c.start);
+        if (c.control == &editor->threadView)
+            setPlain (param::thread, lanes.threadAtY (c.at.y)); // the lane clicked is the thread playing
+        processor->state.copyState();
+        const float start = plain (c.row);
+
+        send (at, mouse::left());
+        send (at, {});
+
+        ASSERT_NE (plain (c.row), start) << "the click moves the control";
+        EXPECT_EQ (currentLabel(), name + "  " + textOf (c.row, start) + " > " + textOf (c.row, plain (c.row)));
+        EXPECT_GT (vesk::tolvane::ui::HistoryPanel::timeOf (undo().getCurrentTransactionName()), 0);
+    }
+
+    // The pointer leaves on the plain cursor, which the next window takes over.
+    send ({ 500.0f, 30.0f }, {});
+    juce::ModifierKeys::currentModifiers = {};
+    editor->removeFromDesktop();
 }
 
 // A popup press that opens a menu is no gesture: no snapshot, no step. (The menus

@@ -290,15 +290,16 @@ TEST_F (EditorPresetsTest, SaveWritesTheSettingsUnderTheChosenNameWithTheTolvane
     processor->state.copyState();
     processor->undoManager.clearUndoHistory();
 
-    // The chooser is answered with a name typed with another extension.
-    saveAnswering (folder().getChildFile ("My Rain.txt"));
+    // The chooser is answered with the name as typed; it asks before replacing.
+    saveAnswering (folder().getChildFile ("My Rain"));
 
-    EXPECT_EQ (chooserFlags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles);
+    EXPECT_EQ (chooserFlags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                 | juce::FileBrowserComponent::warnAboutOverwriting);
     ASSERT_NE (editor->fileChooser, nullptr);
 
     const auto file = folder().getChildFile ("My Rain.tolvane");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_FALSE (folder().getChildFile ("My Rain.txt").exists());
+    EXPECT_FALSE (folder().getChildFile ("My Rain").exists());
 
     // The standard declaration and CR LF line ends.
     const auto text = file.loadFileAsString();
@@ -322,10 +323,64 @@ TEST_F (EditorPresetsTest, SaveWritesTheSettingsUnderTheChosenNameWithTheTolvane
     ASSERT_TRUE (values.has_value());
     EXPECT_NEAR ((*values)[param::size], size, near (size));
 
-    // No extension at all gets one too.
-    saveAnswering (folder().getChildFile ("Bare"));
+    // A name already ending in the extension keeps it, in any case, and gets no second one.
+    saveAnswering (folder().getChildFile ("Bare.TOLVANE"));
     EXPECT_TRUE (folder().getChildFile ("Bare.tolvane").existsAsFile());
     EXPECT_EQ (VeskTolvaneEditor::findUserPresets().size(), 2);
+}
+
+TEST_F (EditorPresetsTest, ADottedNameIsKeptWholeAndAnExistingPresetIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const auto older = writeCurrentAs ("Rain v1.tolvane");
+    const auto olderText = older.loadFileAsString();
+    setPlain (param::size, processor->params[param::size]->convertFrom0to1 (0.7f));
+    processor->state.copyState();
+
+    juce::Array<juce::File> asked;
+    std::function<void (bool)> pending;
+    editor->askToReplace = [&] (const juce::File& existing, std::function<void (bool)> answer)
+    {
+        asked.add (existing);
+        pending = std::move (answer);
+    };
+
+    // Everything after the dot is part of the name: a new preset, nothing asked, nothing replaced.
+    saveAnswering (folder().getChildFile ("Rain v1.2"));
+    const auto dotted = folder().getChildFile ("Rain v1.2.tolvane");
+    ASSERT_TRUE (dotted.existsAsFile());
+    EXPECT_EQ (older.loadFileAsString(), olderText);
+    EXPECT_TRUE (asked.isEmpty());
+    EXPECT_EQ (processor->presetName, "Rain v1.2");
+    EXPECT_EQ (editor->sayText, "SAVED  |  RAIN V1.2  |  MY PRESETS");
+
+    // The same name again: the file that gets written exists, so the user is asked first.
+    dotted.replaceWithText ("kept");
+    editor->sayText = {};
+    saveAnswering (folder().getChildFile ("Rain v1.2"));
+    ASSERT_EQ (asked, juce::Array<juce::File> { dotted });
+    ASSERT_TRUE (pending != nullptr);
+
+    pending (false);
+    EXPECT_EQ (dotted.loadFileAsString(), "kept");
+    EXPECT_TRUE (editor->sayText.isEmpty());
+
+    saveAnswering (folder().getChildFile ("Rain v1.2"));
+    pending (true);
+    EXPECT_NE (dotted.loadFileAsString(), "kept");
+    EXPECT_EQ (editor->sayText, "SAVED  |  RAIN V1.2  |  MY PRESETS");
+
+    // A name given with its extension was asked about by the chooser itself.
+    dotted.replaceWithText ("kept");
+    saveAnswering (dotted);
+    EXPECT_EQ (asked.size(), 2);
+    EXPECT_NE (dotted.loadFileAsString(), "kept");
+
+    // An answer that comes after the editor is gone writes nothing.
+    dotted.replaceWithText ("kept");
+    saveAnswering (folder().getChildFile ("Rain v1.2"));
+    editor.reset();
+    pending (true);
+    EXPECT_EQ (dotted.loadFileAsString(), "kept");
 }
 
 TEST_F (EditorPresetsTest, SaveMakesTheFolderAndACancelOrAFailedWriteChangesNothing)

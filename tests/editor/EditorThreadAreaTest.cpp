@@ -179,6 +179,28 @@ TEST_F (EditorThreadAreaTest, MenuAnswersAfterTheEditorClosedOrDismissedChangeNo
     EXPECT_EQ (slot (3), nullptr);
 }
 
+TEST_F (EditorThreadAreaTest, UndoingAChosenSoundAtOnceBringsBackTheThreadAndLive)
+{
+    openEditor();
+    setPlain (param::source, 1.0f);
+    clearHistory();
+    const auto before = slot (2);
+
+    editor->soundChooserResult (2) (tone ("Chosen.wav"));
+    ASSERT_NE (slot (2), before);
+    ASSERT_EQ (plain (param::source), 0.0f);
+
+    // Before the parameter state's own timer has run.
+    ASSERT_TRUE (processor->undoManager.undo());
+    EXPECT_EQ (slot (2), before);
+    EXPECT_EQ (plain (param::source), 1.0f);
+
+    flush();
+    ASSERT_TRUE (processor->undoManager.redo());
+    EXPECT_EQ (plain (param::source), 0.0f);
+    EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), 1);
+}
+
 //==============================================================================
 TEST_F (EditorThreadAreaTest, ThreadMenuHeadersAndItemsFollowTheSlot)
 {

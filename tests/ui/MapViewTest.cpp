@@ -431,6 +431,67 @@ TEST_F (MapViewTest, ADoubleClickPutsTheStoneOnTheTargetThreadAndMovesToTheNextE
     EXPECT_EQ (view.targetThread, 3);
 }
 
+TEST_F (MapViewTest, UndoingADoubleClickLoadAtOnceBringsBackTheThreadAndLive)
+{
+    const auto kick = sounds / "Kick Drum.wav";
+    ASSERT_TRUE (writeWav (kick, 9600));
+    setStones ({ stone (0.3f, 0.4f, kick) });
+
+    auto* source = processor->params[(size_t) vesk::tolvane::param::source];
+    const auto* sourceRaw = processor->raw[(size_t) vesk::tolvane::param::source];
+    source->setValueNotifyingHost (source->convertTo0to1 (1.0f)); // LIVE
+    processor->state.copyState();
+    processor->undoManager.clearUndoHistory();
+    const auto before = thread (0);
+
+    mouse::doubleClick (view, screenOf (0));
+    ASSERT_EQ (thread (0)->path, kick.getFullPathName());
+    ASSERT_LT (sourceRaw->load(), 0.5f);
+
+    // Undone before the parameter state's own timer has run.
+    ASSERT_TRUE (processor->undoManager.undo());
+    EXPECT_EQ (thread (0), before);
+    EXPECT_GT (sourceRaw->load(), 0.5f) << "LIVE again";
+
+    // The timer then finds nothing to record: redo still brings back the whole load.
+    processor->state.copyState();
+    ASSERT_TRUE (processor->undoManager.canRedo());
+    ASSERT_TRUE (processor->undoManager.redo());
+    EXPECT_EQ (thread (0)->path, kick.getFullPathName());
+    EXPECT_LT (sourceRaw->load(), 0.5f);
+    EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), 1);
+}
+
+TEST_F (MapViewTest, APressOnTheStoneARecordingDragEndedOnHearsItAgain)
+{
+    setStones ({ stone (0.5f, 0.5f, sounds / "Bell Tree.aif") });
+    cache (0, makeSound());
+
+    view.recArmed = true;
+    mouse::press (view, screenOf (0));
+    mouse::release (view, screenOf (0), screenOf (0));
+    ASSERT_EQ (processor->auditionStone, 0) << "the last stone plays on";
+
+    // The next press on that very stone, recording or not, plays it from the start.
+    for (const bool recording : { true, false })
+    {
+        SCOPED_TRACE (recording);
+        view.recArmed = recording;
+        said.clear();
+        {
+            const juce::SpinLock::ScopedLockType lock (processor->engine.threadLock);
+            processor->engine.auditionChanged = false;
+        }
+
+        mouse::press (view, screenOf (0));
+        EXPECT_TRUE (processor->engine.auditionChanged);
+        EXPECT_EQ (engineAudition(), cached (0));
+        EXPECT_EQ (processor->auditionStone, 0);
+        EXPECT_EQ (said.size(), 1);
+        mouse::release (view, screenOf (0), screenOf (0));
+    }
+}
+
 TEST_F (MapViewTest, AStillLoadingAuditionIsInstalledByTheTimerOnceLoaded)
 {
     const auto file = sounds / "slow.wav";
