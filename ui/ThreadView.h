@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Sample.h"
 #include "processor/Map.h"
+#include "ui/PaintLayer.h"
 #include "ui/ThreadViewGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -71,6 +72,12 @@ public:
     // when this view has not opened it yet.
     void set (int row, float value);
 
+    // Repaints what changed since the last repaint it asked for: the whole view
+    // when anything but the motes and the drops changed, else only the motes'
+    // and the drops' own small regions; nothing when nothing moved. The owner
+    // calls it on every tick in place of a plain repaint.
+    void refresh();
+
     // The text of a zone's hint line; empty for zone 0.
     static juce::String hintOf (int zone);
 
@@ -98,6 +105,53 @@ public:
     juce::uint32 lastTickMs = 0; // the owner's previous tick, 0 before the first
 
 private:
+    // What the lanes layer shows: everything drawn between the motes and the
+    // size bracket (the sun, the spray band and playhead, the posts, the threads
+    // with their labels and level bars).
+    struct Lanes
+    {
+        float w = 0.0f, h = 0.0f;
+        int skin = 0;
+        int live = 0;
+        int hover = 0;
+        float position = 0.0f, thread = 0.0f, frost = 0.0f;
+        float colorOn = 0.0f, tone = 0.0f, drive = 0.0f, resonance = 0.0f, bits = 0.0f, spray = 0.0f;
+        std::array<float, Engine::numThreads> levels {};
+        std::array<const Sample*, Engine::numThreads> sounds {};
+        std::array<juce::String, Engine::numThreads> missing;
+        int recordSlot = -1, recordState = 0;
+        float recordSeconds = 0.0f;
+        float liveHead = 0.0f;
+        std::array<float, Engine::overviewBins> liveOverview {};
+
+        bool operator== (const Lanes&) const = default;
+    };
+
+    // Everything the view shows but the motes and the drops.
+    struct Shown
+    {
+        Lanes lanes;
+        float size = 0.0f;
+        bool hasSource = false, dragOver = false;
+        juce::String readout;
+
+        bool operator== (const Shown&) const = default;
+    };
+
+    Lanes lanesNow() const;
+    Shown shownNow() const;
+    // The pixels a mote covers at a given fall, and a drop's, grown to whole pixels.
+    juce::Rectangle<int> moteArea (int mote, float fall, const ThreadViewGeometry&) const;
+    juce::Rectangle<int> dropArea (const Engine::Display::Dot&, const ThreadViewGeometry&) const;
+    void paintLanes (juce::Graphics&, const ThreadViewGeometry&) const;
+
+    PaintLayer lanesLayer;
+    Lanes layerLanes;
+    Shown requested;                  // what the last full repaint asked for
+    float requestedFall = -1.0f;      // the motes' fall the last repaint asked for
+    std::array<juce::Rectangle<int>, Engine::maxDots> requestedDrops {};
+    int numRequestedDrops = 0;
+
     ThreadViewGeometry geometry() const;
     bool isLive() const noexcept { return display.live == 1; }
     float rawValue (int row) const;

@@ -64,24 +64,37 @@ void ThreadView::paint (juce::Graphics& g)
 
         paintSky (g, geo);
         paintMotes (g, geo);
-        paintSun (g);
-        paintSprayAndPlayhead (g, geo);
-        paintPosts (g, geo);
 
-        if (geo.live)
-            paintThread (g, geo, 0);
-        else
-            for (int i = 0; i < ThreadViewGeometry::numRows; ++i)
-                paintThread (g, geo, i);
+        // The lanes change far less often than the motes fall: they are one picture.
+        if (auto lanes = lanesNow(); ! (lanes == layerLanes))
+        {
+            layerLanes = std::move (lanes);
+            lanesLayer.invalidate();
+        }
 
-        if (geo.live)
-            paintLiveEnds (g, geo);
+        lanesLayer.draw (g, *this, inner.toNearestInt(), [this, &geo] (juce::Graphics& layer) { paintLanes (layer, geo); });
 
         paintSizeBracket (g, geo);
         paintDrops (g, geo);
     }
 
     paintTexts (g, geo);
+}
+
+void ThreadView::paintLanes (juce::Graphics& g, const ThreadViewGeometry& geo) const
+{
+    paintSun (g);
+    paintSprayAndPlayhead (g, geo);
+    paintPosts (g, geo);
+
+    if (geo.live)
+        paintThread (g, geo, 0);
+    else
+        for (int i = 0; i < ThreadViewGeometry::numRows; ++i)
+            paintThread (g, geo, i);
+
+    if (geo.live)
+        paintLiveEnds (g, geo);
 }
 
 void ThreadView::paintSky (juce::Graphics& g, const ThreadViewGeometry& geo) const
@@ -108,6 +121,9 @@ void ThreadView::paintMotes (juce::Graphics& g, const ThreadViewGeometry& geo) c
         const float y = 2.0f + std::fmod (geo.innerH * threadViewNoise (s + 0x27D4EB2Fu) + speed * fall, geo.innerH);
 
         if (! std::isfinite (y))
+            continue;
+
+        if (! g.clipRegionIntersects (juce::Rectangle<float> (x, y, 1.3f, 1.3f).getSmallestIntegerContainer()))
             continue;
 
         g.setColour (p.text.withAlpha (0.08f + 0.1f * threadViewNoise (s + 0x777EC18Du)));
@@ -390,6 +406,9 @@ void ThreadView::paintDrops (juce::Graphics& g, const ThreadViewGeometry& geo) c
         if (! (std::isfinite (dot.position) && std::isfinite (dot.pitch) && std::isfinite (dot.span)))
             continue;
 
+        if (! g.clipRegionIntersects (dropArea (dot, geo)))
+            continue;
+
         const float x = geo.xAt (dot.position);
         const float yt = geo.yAt (juce::jlimit (0, ThreadViewGeometry::numRows - 1, dot.thread), dot.position);
         const float lv = clamp01 (dot.level);
@@ -423,15 +442,21 @@ void ThreadView::paintTexts (juce::Graphics& g, const ThreadViewGeometry& geo) c
 
     g.setFont (LookAndFeel::data (9.5f));
 
-    if (readout != nullptr)
+    const juce::Rectangle<float> readoutArea (12.0f, 8.0f, std::max (innerW - 100.0f, 0.0f),
+                                              std::min (std::max (innerH - 12.0f, 0.0f), 12.0f));
+
+    if (readout != nullptr && g.clipRegionIntersects (readoutArea.getSmallestIntegerContainer()))
     {
         g.setColour (secondary (p));
-        g.drawText (readout(), juce::Rectangle<float> (12.0f, 8.0f, std::max (innerW - 100.0f, 0.0f),
-                                                      std::min (std::max (innerH - 12.0f, 0.0f), 12.0f)),
-                    juce::Justification::centredLeft, true);
+        g.drawText (readout(), readoutArea, juce::Justification::centredLeft, true);
     }
 
     const juce::Rectangle<float> hintArea (12.0f, innerH - 16.0f, std::max (innerW - 20.0f, 0.0f), 12.0f);
+
+    if (! g.clipRegionIntersects (hintArea.getSmallestIntegerContainer().getUnion (
+            juce::Rectangle<float> (2.0f, geo.laneTop + geo.lanes - 18.0f, innerW, 18.0f).getSmallestIntegerContainer()))
+        && ! dragOver)
+        return;
 
     if (hoverZone >= threadsZone && hoverZone <= levelZone)
     {
