@@ -50,11 +50,15 @@ sleep 8 # start-up, the first layout and the first paints
 
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+messageThread() { awk '{ print $14 + $15 }' "/proc/$pid/task/$pid/stat"; }
 before=$(cpu)
+beforeMessages=$(messageThread)
 sleep "$span"
 after=$(cpu)
+afterMessages=$(messageThread)
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 
-awk -v a="$before" -v b="$after" -v t="$ticks" -v s="$span" -v m="$mode" \
-    'BEGIN { printf "%s: %.2f s of CPU in %d s: %.1f %% of one core\n", m, (b - a) / t, s, 100 * (b - a) / t / s }'
+awk -v a="$before" -v b="$after" -v c="$beforeMessages" -v d="$afterMessages" -v t="$ticks" -v s="$span" -v m="$mode" \
+    'BEGIN { printf "%s: %.2f s of CPU in %d s: %.1f %% of one core (the message thread %.1f %%)\n",
+             m, (b - a) / t, s, 100 * (b - a) / t / s, 100 * (d - c) / t / s }'

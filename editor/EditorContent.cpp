@@ -2,6 +2,8 @@
 
 VeskTolvaneEditor::Content::Content (VeskTolvaneEditor& editor) : owner (editor)
 {
+    // The canvas's ground covers every pixel of it: what lies behind is never seen.
+    setOpaque (true);
 }
 
 VeskTolvaneEditor::Content::~Content() = default;

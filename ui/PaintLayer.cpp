@@ -41,7 +41,7 @@ void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Re
         covered = area;
         pixels = (area.toFloat() * s + fraction).getSmallestIntegerContainer();
 
-        picture = juce::Image (juce::Image::ARGB, std::max (1, pixels.getWidth()), std::max (1, pixels.getHeight()),
+        picture = juce::Image (isOpaque ? juce::Image::RGB : juce::Image::ARGB, std::max (1, pixels.getWidth()), std::max (1, pixels.getHeight()),
                                true, juce::SoftwareImageType());
         juce::Graphics layer (picture);
         layer.addTransform (juce::AffineTransform::scale (s).translated (fraction - pixels.getPosition().toFloat()));
@@ -49,12 +49,23 @@ void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Re
         ++paintCount;
     }
 
+    // Only the part of the picture that the clip lets through: the renderer's
+    // cost follows the size of the image it is handed, not of what shows.
+    const auto visible = area.getIntersection (g.getClipBounds());
+    const auto part = ((visible.toFloat() * scale + phase).getSmallestIntegerContainer().expanded (1)
+                       - pixels.getPosition())
+                          .getIntersection (picture.getBounds());
+
+    if (part.isEmpty())
+        return;
+
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area);
     g.setOpacity (1.0f);
     // Whole pixels onto whole pixels: no resampling.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (picture, juce::AffineTransform::translation (pixels.getPosition().toFloat() - phase)
-                                         .scaled (1.0f / scale));
+    g.drawImageTransformed (picture.getClippedImage (part),
+                            juce::AffineTransform::translation ((pixels.getPosition() + part.getPosition()).toFloat() - phase)
+                                .scaled (1.0f / scale));
 }
 }

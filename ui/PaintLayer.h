@@ -15,6 +15,10 @@ namespace vesk::tolvane::ui
 class PaintLayer
 {
 public:
+    // An opaque layer paints every pixel of its area: it is kept without an
+    // alpha channel and copied rather than blended.
+    explicit PaintLayer (bool opaque = false) noexcept : isOpaque (opaque) {}
+
     // Paints the layer's contents in the owner's coordinates.
     using Painter = std::function<void (juce::Graphics&)>;
 
@@ -32,6 +36,7 @@ public:
     int paints() const noexcept { return paintCount; }
 
 private:
+    bool isOpaque = false;
     juce::Image picture;
     juce::Rectangle<int> pixels; // the picture's place, in pixels from the owner's nearest whole pixel
     juce::Rectangle<int> covered;

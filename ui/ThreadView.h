@@ -72,10 +72,11 @@ public:
     // when this view has not opened it yet.
     void set (int row, float value);
 
-    // Repaints what changed since the last repaint it asked for: the whole view
-    // when anything but the motes and the drops changed, else only the motes'
-    // and the drops' own small regions; nothing when nothing moved. The owner
-    // calls it on every tick in place of a plain repaint.
+    // Repaints the view when anything it shows changed since the last repaint
+    // it asked for (the motes moved, drops fall or fell, anything else), and
+    // nothing when nothing did. The owner calls it on every tick in place of a
+    // plain repaint. The whole view at once: a region of many small pieces
+    // costs the renderer more than the pixels it saves.
     void refresh();
 
     // The text of a zone's hint line; empty for zone 0.
@@ -140,17 +141,22 @@ private:
 
     Lanes lanesNow() const;
     Shown shownNow() const;
-    // The pixels a mote covers at a given fall, and a drop's, grown to whole pixels.
-    juce::Rectangle<int> moteArea (int mote, float fall, const ThreadViewGeometry&) const;
+    // The pixels a drop covers, grown to whole pixels.
     juce::Rectangle<int> dropArea (const Engine::Display::Dot&, const ThreadViewGeometry&) const;
     void paintLanes (juce::Graphics&, const ThreadViewGeometry&) const;
+    void paintGround (juce::Graphics&, const ThreadViewGeometry&) const;
+    // Where the frame's ground covers every pixel: the inner rectangle less its rounded rim.
+    static juce::Rectangle<int> solidInside (const ThreadViewGeometry&);
 
-    PaintLayer lanesLayer;
+    // The view's inside, away from the rounded frame, is kept as two opaque
+    // pictures (the ground alone, and the ground with the lanes) and the lanes
+    // alone as a third; the motes fall between the ground and the lanes.
+    PaintLayer groundLayer { true }, groundAndLanesLayer { true }, lanesLayer;
+    int groundSkin = -1;
     Lanes layerLanes;
-    Shown requested;                  // what the last full repaint asked for
-    float requestedFall = -1.0f;      // the motes' fall the last repaint asked for
-    std::array<juce::Rectangle<int>, Engine::maxDots> requestedDrops {};
-    int numRequestedDrops = 0;
+    Shown requested;             // what the last repaint asked for showed
+    float requestedFall = -1.0f; // the motes' fall then
+    bool requestedDrops = false; // and whether drops were falling
 
     ThreadViewGeometry geometry() const;
     bool isLive() const noexcept { return display.live == 1; }
@@ -164,6 +170,8 @@ private:
     // Painting, in the order the layers go down (ThreadViewPaint.cpp).
     void paintSky (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintMotes (juce::Graphics&, const ThreadViewGeometry&) const;
+    void paintMote (juce::Graphics&, const ThreadViewGeometry&, int mote) const;
+    juce::Rectangle<float> moteBounds (const ThreadViewGeometry&, int mote) const;
     void paintSun (juce::Graphics&) const;
     void paintSprayAndPlayhead (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintPosts (juce::Graphics&, const ThreadViewGeometry&) const;

@@ -1,6 +1,5 @@
-// What the thread view asks to have repainted on each of its owner's ticks:
-// the whole view only when something besides the motes and the drops changed,
-// else the few pixels the motes and the drops leave and reach.
+// Whether the thread view needs painting on one of its owner's ticks: what it
+// shows, compared with what the last repaint it asked for showed.
 #include "ui/ThreadView.h"
 
 #include "engine/ParamIndex.h"
@@ -16,7 +15,6 @@ namespace vesk::tolvane::ui
 {
 namespace
 {
-constexpr int numMotes = 40;
 // The fastest mote falls 6 px a second; a fall that moves it less than this is
 // not worth a repaint (a thousandth of a pixel).
 constexpr float fastestMote = 6.0f;
@@ -75,19 +73,6 @@ ThreadView::Shown ThreadView::shownNow() const
     return shown;
 }
 
-juce::Rectangle<int> ThreadView::moteArea (int mote, float fall, const ThreadViewGeometry& geo) const
-{
-    const std::uint32_t s = 0x27D4EB2Fu + (std::uint32_t) mote * 0x165667B1u;
-    const float x = 2.0f + geo.innerW * threadViewNoise (s);
-    const float speed = 2.0f + 4.0f * threadViewNoise (s + 0x4FA9D65Eu);
-    const float y = 2.0f + std::fmod (geo.innerH * threadViewNoise (s + 0x27D4EB2Fu) + speed * fall, geo.innerH);
-
-    if (! std::isfinite (y))
-        return {};
-
-    return juce::Rectangle<float> (x, y, 1.3f, 1.3f).getSmallestIntegerContainer().expanded (1);
-}
-
 juce::Rectangle<int> ThreadView::dropArea (const Engine::Display::Dot& dot, const ThreadViewGeometry& geo) const
 {
     // The same measures as the drop's painting: its stem, its tail, its body.
@@ -111,46 +96,18 @@ juce::Rectangle<int> ThreadView::dropArea (const Engine::Display::Dot& dot, cons
 
 void ThreadView::refresh()
 {
-    const auto geo = geometry();
     const float fall = (1.0f - frost) * clock;
-    const int dots = juce::jlimit (0, Engine::maxDots, display.numDots);
+    const bool drops = display.numDots > 0;
+    auto shown = shownNow();
 
-    const auto rememberDrops = [&]
-    {
-        numRequestedDrops = dots;
-        for (int n = 0; n < dots; ++n)
-            requestedDrops[(size_t) n] = dropArea (display.dots[(size_t) n], geo);
-    };
+    const bool motesMoved = getHeight() > 4 && ! (std::abs (fall - requestedFall) * fastestMote < leastMoteStep);
 
-    if (auto shown = shownNow(); ! (shown == requested))
-    {
-        requested = std::move (shown);
-        requestedFall = fall;
-        rememberDrops();
-        repaint();
+    if (shown == requested && ! motesMoved && ! drops && ! requestedDrops)
         return;
-    }
 
-    if (geo.innerH > 0.0f && ! (std::abs (fall - requestedFall) * fastestMote < leastMoteStep))
-    {
-        for (int k = 0; k < numMotes; ++k)
-        {
-            repaint (moteArea (k, requestedFall, geo));
-            repaint (moteArea (k, fall, geo));
-        }
-
-        requestedFall = fall;
-    }
-
-    if (dots > 0 || numRequestedDrops > 0)
-    {
-        for (int n = 0; n < numRequestedDrops; ++n)
-            repaint (requestedDrops[(size_t) n]);
-
-        rememberDrops();
-
-        for (int n = 0; n < numRequestedDrops; ++n)
-            repaint (requestedDrops[(size_t) n]);
-    }
+    requested = std::move (shown);
+    requestedFall = fall;
+    requestedDrops = drops;
+    repaint();
 }
 }
