@@ -10,6 +10,12 @@ VeskTolvaneEditor::Content::~Content() = default;
 
 void VeskTolvaneEditor::Content::paint (juce::Graphics& g)
 {
+    // The thread view covers its inside with its own opaque ground: nothing of
+    // the canvas shows there, so nothing of it is painted there.
+    const juce::Graphics::ScopedSaveState saved (g);
+    if (owner.threadView.isVisible())
+        g.excludeClipRegion (owner.threadView.getBounds().reduced (6));
+
     owner.paintContent (g);
 }
 

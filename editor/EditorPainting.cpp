@@ -56,12 +56,6 @@ void VeskTolvaneEditor::paintContent (juce::Graphics& g)
         canvasPlate.invalidate();
     }
 
-    // The thread view covers its inside with its own opaque ground: nothing of
-    // the canvas shows there, so nothing of it is painted there.
-    const juce::Graphics::ScopedSaveState saved (g);
-    if (threadView.isVisible())
-        g.excludeClipRegion (threadView.getBounds().reduced (6));
-
     canvasPlate.draw (g, content, content.getLocalBounds(), [this] (juce::Graphics& plate) { paintCanvasPlate (plate); });
     paintCanvasTexts (g);
 }
