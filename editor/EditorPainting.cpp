@@ -1,5 +1,10 @@
 // The canvas under the widgets: ground, title, status line, zone panels,
 // captions, labels, counts, thread names and the frost's glow.
+//
+// What changes only with the skin, the layout or a module switch (ground, dust,
+// preset plate, panels, dividers, captions, fixed labels) is kept as one
+// picture; the texts that follow the sound are painted over it, each only
+// where the region being painted reaches it.
 #include "editor/VeskTolvaneEditor.h"
 
 #include "engine/ParamIndex.h"
@@ -33,9 +38,69 @@ void paintDust (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colou
         g.fillEllipse (x, y, dot, dot);
     }
 }
+
+juce::Colour quietText (const vesk::tolvane::Palette& palette)
+{
+    return vesk::legible::reach (palette.dim, palette.panel, 5.0f);
+}
+
+const juce::Rectangle<int> titleArea { 20, 10, 360, 36 };
+const juce::Rectangle<int> sayArea { 200, 49, 600, 13 };
 }
 
 void VeskTolvaneEditor::paintContent (juce::Graphics& g)
+{
+    if (auto key = canvasPlateKey(); key != plateKey)
+    {
+        plateKey = std::move (key);
+        canvasPlate.invalidate();
+    }
+
+    canvasPlate.draw (g, content, content.getLocalBounds(), [this] (juce::Graphics& plate) { paintCanvasPlate (plate); });
+    paintCanvasTexts (g);
+}
+
+std::vector<int> VeskTolvaneEditor::canvasPlateKey() const
+{
+    std::vector<int> key { (int) vesk::tolvane::currentSkin(), content.getWidth(), content.getHeight(),
+                           standalone() ? 1 : 0 };
+    key.reserve (8 + 5 * (zones.size() + captions.size() + 5));
+
+    const auto add = [&key] (juce::Rectangle<int> r, bool shown)
+    {
+        key.insert (key.end(), { r.getX(), r.getY(), r.getWidth(), r.getHeight(), shown ? 1 : 0 });
+    };
+
+    for (size_t z = 0; z < zones.size(); ++z)
+        add (zones[z], zoneLit (z));
+
+    for (const auto& [component, caption] : captions)
+        add (component->getBounds(), component->isVisible());
+
+    for (const juce::Component* c : std::initializer_list<const juce::Component*> { &presetButton, &tempo, &grid,
+                                                                                    &steps, &shape })
+        add (c->getBounds(), c->isVisible());
+
+    return key;
+}
+
+bool VeskTolvaneEditor::zoneLit (size_t zone) const
+{
+    switch (zone)
+    {
+        case 2: return isOn (param::keysOn);
+        case 3: return isOn (param::colorOn);
+        case 4: return isOn (param::echoOn);
+        case 5: return isOn (param::spaceOn);
+        case 7: return isOn (param::ondrelOn);
+        case 8:
+            return isOn (param::lfo1On) || isOn (param::lfo1On + param::lfoStride)
+                || isOn (param::lfo1On + 2 * param::lfoStride);
+        default: return true;
+    }
+}
+
+void VeskTolvaneEditor::paintCanvasPlate (juce::Graphics& g) const
 {
     const auto& palette = vesk::tolvane::getPalette (vesk::tolvane::currentSkin());
     const auto bounds = content.getLocalBounds();
@@ -46,27 +111,6 @@ void VeskTolvaneEditor::paintContent (juce::Graphics& g)
                                              false));
     g.fillRect (bounds);
     paintDust (g, bounds, palette.text);
-
-    // Title; TOLVANE dims as the frost sets in.
-    {
-        const auto font = LookAndFeel::heading (24.0f);
-        g.setFont (font);
-        g.setColour (palette.dim.brighter (0.2f));
-        g.drawText ("VESK", juce::Rectangle<int> (24, 12, 120, 32), juce::Justification::centredLeft, true);
-
-        const int w = (int) vesk::compat::stringWidth (font, "VESK");
-        const int gap = (int) (0.45f * font.getHeight());
-        g.setColour (palette.text.interpolatedWith (palette.dim, 0.6f * display.freeze));
-        g.drawText ("TOLVANE", juce::Rectangle<int> (24 + w + gap, 12, 260, 32), juce::Justification::centredLeft,
-                    true);
-    }
-
-    if (sayText.isNotEmpty())
-    {
-        g.setFont (LookAndFeel::font (11.0f));
-        g.setColour (palette.text.withAlpha ((juce::uint8) 217));
-        g.drawFittedText (sayText, juce::Rectangle<int> (200, 49, 600, 13), juce::Justification::centred, 1, 0.7f);
-    }
 
     // The plate behind the preset name reaches under both arrow keys.
     {
@@ -80,24 +124,8 @@ void VeskTolvaneEditor::paintContent (juce::Graphics& g)
         g.drawRoundedRectangle (plate, 3.0f, 1.0f);
     }
 
-    {
-        const bool anyLfo = isOn (param::lfo1On) || isOn (param::lfo1On + param::lfoStride)
-                         || isOn (param::lfo1On + 2 * param::lfoStride);
-        const std::array<bool, numZones> lit { true,
-                                               true,
-                                               isOn (param::keysOn),
-                                               isOn (param::colorOn),
-                                               isOn (param::echoOn),
-                                               isOn (param::spaceOn),
-                                               true,
-                                               isOn (param::ondrelOn),
-                                               anyLfo };
-
-        // A child's repaint repaints what lies under it: skip the panels it cannot touch.
-        for (size_t z = 0; z < zones.size(); ++z)
-            if (g.clipRegionIntersects (zones[z]))
-                LookAndFeel::drawPanel (g, zones[z].toFloat(), 0.0f, zoneTitles()[z], lit[z]);
-    }
+    for (size_t z = 0; z < zones.size(); ++z)
+        LookAndFeel::drawPanel (g, zones[z].toFloat(), 0.0f, zoneTitles()[z], zoneLit (z));
 
     // Dividers between the three LFOs.
     {
@@ -113,19 +141,8 @@ void VeskTolvaneEditor::paintContent (juce::Graphics& g)
         }
     }
 
-    if (statusHint.isNotEmpty())
-    {
-        const auto& area = zones[0];
-        g.setFont (LookAndFeel::font (11.0f));
-        g.setColour (palette.lightAccentDeep);
-        g.drawText (statusHint, juce::Rectangle<int> (area.getX() + 120, area.getY() + 9, area.getWidth() - 284, 14),
-                    juce::Justification::centredRight, true);
-    }
-
-    const auto quiet = vesk::legible::reach (palette.dim, palette.panel, 5.0f);
-
     g.setFont (LookAndFeel::font (10.5f));
-    g.setColour (quiet);
+    g.setColour (quietText (palette));
     for (const auto& [component, caption] : captions)
     {
         if (! component->isVisible())
@@ -141,72 +158,130 @@ void VeskTolvaneEditor::paintContent (juce::Graphics& g)
         g.drawText ("THE APP'S OWN CLOCK", juce::Rectangle<int> (tempo.getRight() + 8, tempo.getY() + 12, 120, 12),
                     juce::Justification::centredLeft, true);
 
-    for (const auto& [box, label] : { std::pair<juce::ComboBox*, const char*> { &grid, "GRID" },
-                                      std::pair<juce::ComboBox*, const char*> { &steps, "STEPS" },
-                                      std::pair<juce::ComboBox*, const char*> { &shape, "SHAPE" } })
+    for (const auto& [box, label] : { std::pair<const juce::ComboBox*, const char*> { &grid, "GRID" },
+                                      std::pair<const juce::ComboBox*, const char*> { &steps, "STEPS" },
+                                      std::pair<const juce::ComboBox*, const char*> { &shape, "SHAPE" } })
     {
         const auto b = box->getBounds();
         g.drawText (label, juce::Rectangle<int> (b.getX(), b.getBottom() + 2, b.getWidth(), 11),
                     juce::Justification::centred, true);
     }
+}
 
+void VeskTolvaneEditor::paintCanvasTexts (juce::Graphics& g)
+{
+    const auto& palette = vesk::tolvane::getPalette (vesk::tolvane::currentSkin());
+    // Title; TOLVANE dims as the frost sets in.
+    if (g.clipRegionIntersects (titleArea))
+    {
+        const auto font = LookAndFeel::heading (24.0f);
+        g.setFont (font);
+        g.setColour (palette.dim.brighter (0.2f));
+        g.drawText ("VESK", juce::Rectangle<int> (24, 12, 120, 32), juce::Justification::centredLeft, true);
+
+        const int w = (int) vesk::compat::stringWidth (font, "VESK");
+        const int gap = (int) (0.45f * font.getHeight());
+        g.setColour (palette.text.interpolatedWith (palette.dim, 0.6f * display.freeze));
+        g.drawText ("TOLVANE", juce::Rectangle<int> (24 + w + gap, 12, 260, 32), juce::Justification::centredLeft,
+                    true);
+    }
+
+    if (sayText.isNotEmpty() && g.clipRegionIntersects (sayArea))
+    {
+        g.setFont (LookAndFeel::font (11.0f));
+        g.setColour (palette.text.withAlpha ((juce::uint8) 217));
+        g.drawFittedText (sayText, sayArea, juce::Justification::centred, 1, 0.7f);
+    }
+
+    if (const auto hintArea = juce::Rectangle<int> (zones[0].getX() + 120, zones[0].getY() + 9,
+                                                    zones[0].getWidth() - 284, 14);
+        statusHint.isNotEmpty() && g.clipRegionIntersects (hintArea))
+    {
+        g.setFont (LookAndFeel::font (11.0f));
+        g.setColour (palette.lightAccentDeep);
+        g.drawText (statusHint, hintArea, juce::Justification::centredRight, true);
+    }
+
+    const auto& mixer = zones[6];
+    if (const auto countArea = juce::Rectangle<int> (mixer.getX() + 14, mixer.getBottom() - 20, 200, 14);
+        g.clipRegionIntersects (countArea))
     {
         auto count = juce::String (display.drops) + " DROPS";
         count += isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
                                       : juce::String ("   THE DEW FORMS ON ITS OWN");
-        const auto& mixer = zones[6];
         g.setFont (LookAndFeel::data (10.0f));
         g.setColour (display.drops > 0 ? palette.rollAccent : palette.dim);
-        g.drawText (count, juce::Rectangle<int> (mixer.getX() + 14, mixer.getBottom() - 20, 200, 14),
-                    juce::Justification::centredLeft, true);
+        g.drawText (count, countArea, juce::Justification::centredLeft, true);
     }
 
     // Thread names: lit while a drop falls on the thread, faint while the slot is empty.
     g.setFont (LookAndFeel::data (8.0f));
     for (int slot = 0; slot < param::numThreads; ++slot)
     {
-        std::shared_ptr<const vesk::tolvane::Sample> sound;
-        {
-            const juce::SpinLock::ScopedLockType lock (audioProcessor.engine.threadLock);
-            sound = audioProcessor.engine.threads[(size_t) slot];
-        }
-
-        bool dropped = false;
-        for (int d = 0; d < std::clamp (display.numDots, 0, (int) display.dots.size()); ++d)
-            dropped = dropped || display.dots[(size_t) d].thread == slot;
-
-        const auto name = sound != nullptr ? sound->name.toUpperCase().substring (0, 6) : juce::String ("EMPTY");
-
-        if (dropped)
-            g.setColour (palette.rollAccent);
-        else if (sound != nullptr)
-            g.setColour (quiet);
-        else
-        {
-            const auto faint = palette.dim.withAlpha (1.0f).interpolatedWith (palette.panel, 0.35f);
-            g.setColour (vesk::legible::contrastRatio (faint, palette.panel) >= 3.0f
-                             ? faint
-                             : vesk::legible::reach (faint, palette.panel, 3.0f));
-        }
-
         const auto f = threadLevels[(size_t) slot].getBounds();
-        g.drawText (name, juce::Rectangle<int> (f.getX() - 6, f.getBottom() + 12, f.getWidth() + 12, 10),
-                    juce::Justification::centred, false);
+        const juce::Rectangle<int> nameArea (f.getX() - 6, f.getBottom() + 12, f.getWidth() + 12, 10);
+        const auto colour = threadNameColour (slot);
+        g.setColour (colour);
+
+        // The last name's colour is the shores hint's too, so it is set even when the name is not drawn.
+        if (! g.clipRegionIntersects (nameArea))
+            continue;
+
+        g.drawText (threadNameText (slot), nameArea, juce::Justification::centred, false);
     }
 
     // The shores zone's hint keeps the colour of the last thread name.
     if (! ondrelPos.isVisible())
-        g.drawText (juce::String (juce::CharPointer_UTF8 ("PAD X  \xc2\xb7  PAD Y   RIGHT-CLICK: MIDI LEARN")),
-                    juce::Rectangle<int> (ondrelPadX.getX(), ondrelPadX.getBottom() + 1, 240, 11),
-                    juce::Justification::centredLeft, true);
+    {
+        const juce::Rectangle<int> area (ondrelPadX.getX(), ondrelPadX.getBottom() + 1, 240, 11);
+        if (g.clipRegionIntersects (area))
+            g.drawText (juce::String (juce::CharPointer_UTF8 ("PAD X  \xc2\xb7  PAD Y   RIGHT-CLICK: MIDI LEARN")),
+                        area, juce::Justification::centredLeft, true);
+    }
     else
-        g.drawText ("FROM A TO THE LAST SHORE",
-                    juce::Rectangle<int> (ondrelPos.getRight() + 16, ondrelTideShape.getY() + 6, 150, 12),
-                    juce::Justification::centredLeft, true);
+    {
+        const juce::Rectangle<int> area (ondrelPos.getRight() + 16, ondrelTideShape.getY() + 6, 150, 12);
+        if (g.clipRegionIntersects (area))
+            g.drawText ("FROM A TO THE LAST SHORE", area, juce::Justification::centredLeft, true);
+    }
 
-    if (display.freeze > 0.02f)
+    if (display.freeze > 0.02f && g.clipRegionIntersects (freeze.getBounds().expanded (4)))
     {
         g.setColour (palette.text.withAlpha (0.25f * display.freeze));
         g.drawRoundedRectangle (freeze.getBounds().expanded (3).toFloat(), 5.0f, 2.0f);
     }
+
+}
+
+juce::String VeskTolvaneEditor::threadNameText (int slot) const
+{
+    std::shared_ptr<const vesk::tolvane::Sample> sound;
+    {
+        const juce::SpinLock::ScopedLockType lock (audioProcessor.engine.threadLock);
+        sound = audioProcessor.engine.threads[(size_t) slot];
+    }
+
+    return sound != nullptr ? sound->name.toUpperCase().substring (0, 6) : juce::String ("EMPTY");
+}
+
+juce::Colour VeskTolvaneEditor::threadNameColour (int slot) const
+{
+    const auto& palette = vesk::tolvane::getPalette (vesk::tolvane::currentSkin());
+
+    for (int d = 0; d < std::clamp (display.numDots, 0, (int) display.dots.size()); ++d)
+        if (display.dots[(size_t) d].thread == slot)
+            return palette.rollAccent;
+
+    bool loaded = false;
+    {
+        const juce::SpinLock::ScopedLockType lock (audioProcessor.engine.threadLock);
+        loaded = audioProcessor.engine.threads[(size_t) slot] != nullptr;
+    }
+
+    if (loaded)
+        return quietText (palette);
+
+    const auto faint = palette.dim.withAlpha (1.0f).interpolatedWith (palette.panel, 0.35f);
+    return vesk::legible::contrastRatio (faint, palette.panel) >= 3.0f ? faint
+                                                                       : vesk::legible::reach (faint, palette.panel, 3.0f);
 }

@@ -12,6 +12,7 @@
 #include "ui/LfoScope.h"
 #include "ui/LookAndFeel.h"
 #include "ui/MapView.h"
+#include "ui/PaintLayer.h"
 #include "ui/OndrelStrip.h"
 #include "ui/RandomDock.h"
 #include "ui/Skin.h"
@@ -82,6 +83,17 @@ public:
 
     // Paints what is not a component of its own: panels, title, texts.
     void paintContent (juce::Graphics&);
+
+    // The part of the canvas kept as one picture (ground, panels, captions,
+    // fixed labels), and the texts painted over it that follow the sound.
+    void paintCanvasPlate (juce::Graphics&) const;
+    void paintCanvasTexts (juce::Graphics&);
+    // Everything the kept picture depends on; a change paints it anew.
+    std::vector<int> canvasPlateKey() const;
+    bool zoneLit (size_t zone) const;
+    // A thread's name under its level fader, and its colour now.
+    juce::String threadNameText (int slot) const;
+    juce::Colour threadNameColour (int slot) const;
 
     // The sink handed to the processor and the views.
     std::function<void (const juce::String&)> statusSink();
@@ -167,6 +179,12 @@ public:
     std::array<juce::Rectangle<int>, numZones> zones;
     juce::String statusHint;
     std::array<bool, 8> lights {};
+    vesk::tolvane::ui::PaintLayer canvasPlate;
+    std::vector<int> plateKey;
+    // What the refresh last asked to be painted, so that it asks again only on a change.
+    bool wasShowing = false;
+    juce::String mixerShown;
+    std::vector<float> shoresShown;
 
     //==============================================================================
     // The editor's later roads, one group of files each. Each group keeps its own
@@ -193,6 +211,11 @@ public:
 
     // The hint for the processor's present state: the first rule that holds, or empty.
     juce::String findStatusHint() const;
+
+    // What the lower mixer strip and the shores strip show now, for the
+    // refresh to compare with what it last had painted.
+    juce::String mixerStripShown() const;
+    std::vector<float> shoresStripShown() const;
 
     // Puts whatever lies over the canvas (docks, pad window, history, credits)
     // back above the controls that a layout brought forward.

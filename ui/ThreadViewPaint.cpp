@@ -49,8 +49,84 @@ int ThreadView::currentRow() const noexcept
 
 void ThreadView::paint (juce::Graphics& g)
 {
-    const auto& p = palette();
     const auto geo = geometry();
+    const auto inner = geo.inner();
+    const auto inside = solidInside (geo);
+
+    if (auto lanes = lanesNow(); ! (lanes == layerLanes))
+    {
+        layerLanes = std::move (lanes);
+        lanesLayer.invalidate();
+        groundAndLanesLayer.invalidate();
+    }
+
+    if (const int skin = (int) currentSkin(); skin != groundSkin)
+    {
+        groundSkin = skin;
+        groundLayer.invalidate();
+        groundAndLanesLayer.invalidate();
+    }
+
+    const auto paintLanesLayer = [this, &g, &geo, &inner]
+    {
+        lanesLayer.draw (g, *this, inner.toNearestInt(), [this, &geo] (juce::Graphics& layer) { paintLanes (layer, geo); });
+    };
+
+    // The rim: the frame and every layer over it, painted as it comes.
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (inside);
+        paintGround (g, geo);
+
+        g.reduceClipRegion (inner.toNearestInt());
+        paintMotes (g, geo);
+        paintLanesLayer();
+    }
+
+    // The inside: the ground with the lanes, then each mote between the two anew.
+    if (! inside.isEmpty())
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (inside);
+        groundAndLanesLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer)
+                                  {
+                                      paintGround (layer, geo);
+                                      paintLanes (layer, geo);
+                                  });
+
+        for (int k = 0; k < numMotes; ++k)
+        {
+            const auto area = moteBounds (geo, k).getSmallestIntegerContainer().getIntersection (inside);
+            if (area.isEmpty() || ! g.clipRegionIntersects (area))
+                continue;
+
+            const juce::Graphics::ScopedSaveState mote (g);
+            g.reduceClipRegion (area);
+            groundLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer) { paintGround (layer, geo); });
+            paintMotes (g, geo); // a neighbour that reaches into this area too
+            paintLanesLayer();
+        }
+    }
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (inner.toNearestInt());
+        paintSizeBracket (g, geo);
+        paintDrops (g, geo);
+    }
+
+    paintTexts (g, geo);
+}
+
+juce::Rectangle<int> ThreadView::solidInside (const ThreadViewGeometry& geo)
+{
+    // The frame's corner is 3 px round and its outline reaches half a pixel in.
+    return geo.inner().toNearestInt().reduced (4);
+}
+
+void ThreadView::paintGround (juce::Graphics& g, const ThreadViewGeometry& geo) const
+{
+    const auto& p = palette();
     const auto inner = geo.inner();
 
     g.setColour (p.sunken);
@@ -58,30 +134,25 @@ void ThreadView::paint (juce::Graphics& g)
     g.setColour (p.outline);
     g.drawRoundedRectangle (inner, 3.0f, 1.0f);
 
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (inner.toNearestInt());
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (inner.toNearestInt());
+    paintSky (g, geo);
+}
 
-        paintSky (g, geo);
-        paintMotes (g, geo);
-        paintSun (g);
-        paintSprayAndPlayhead (g, geo);
-        paintPosts (g, geo);
+void ThreadView::paintLanes (juce::Graphics& g, const ThreadViewGeometry& geo) const
+{
+    paintSun (g);
+    paintSprayAndPlayhead (g, geo);
+    paintPosts (g, geo);
 
-        if (geo.live)
-            paintThread (g, geo, 0);
-        else
-            for (int i = 0; i < ThreadViewGeometry::numRows; ++i)
-                paintThread (g, geo, i);
+    if (geo.live)
+        paintThread (g, geo, 0);
+    else
+        for (int i = 0; i < ThreadViewGeometry::numRows; ++i)
+            paintThread (g, geo, i);
 
-        if (geo.live)
-            paintLiveEnds (g, geo);
-
-        paintSizeBracket (g, geo);
-        paintDrops (g, geo);
-    }
-
-    paintTexts (g, geo);
+    if (geo.live)
+        paintLiveEnds (g, geo);
 }
 
 void ThreadView::paintSky (juce::Graphics& g, const ThreadViewGeometry& geo) const
@@ -92,27 +163,38 @@ void ThreadView::paintSky (juce::Graphics& g, const ThreadViewGeometry& geo) con
     g.fillRect (geo.inner());
 }
 
+juce::Rectangle<float> ThreadView::moteBounds (const ThreadViewGeometry& geo, int mote) const
+{
+    const float fall = (1.0f - frost) * clock;
+    const std::uint32_t s = 0x27D4EB2Fu + (std::uint32_t) mote * 0x165667B1u;
+    const float x = 2.0f + geo.innerW * threadViewNoise (s);
+    const float speed = 2.0f + 4.0f * threadViewNoise (s + 0x4FA9D65Eu); // px per second
+    const float y = 2.0f + std::fmod (geo.innerH * threadViewNoise (s + 0x27D4EB2Fu) + speed * fall, geo.innerH);
+
+    if (! std::isfinite (y))
+        return {};
+
+    return { x, y, 1.3f, 1.3f };
+}
+
+void ThreadView::paintMote (juce::Graphics& g, const ThreadViewGeometry& geo, int mote) const
+{
+    const auto bounds = moteBounds (geo, mote);
+    if (bounds.isEmpty() || ! g.clipRegionIntersects (bounds.getSmallestIntegerContainer()))
+        return;
+
+    const std::uint32_t s = 0x27D4EB2Fu + (std::uint32_t) mote * 0x165667B1u;
+    g.setColour (palette().text.withAlpha (0.08f + 0.1f * threadViewNoise (s + 0x777EC18Du)));
+    g.fillEllipse (bounds);
+}
+
 void ThreadView::paintMotes (juce::Graphics& g, const ThreadViewGeometry& geo) const
 {
     if (! (geo.innerH > 0.0f))
         return;
 
-    const auto& p = palette();
-    const float fall = (1.0f - frost) * clock;
-
-    for (std::uint32_t k = 0; k < (std::uint32_t) numMotes; ++k)
-    {
-        const std::uint32_t s = 0x27D4EB2Fu + k * 0x165667B1u;
-        const float x = 2.0f + geo.innerW * threadViewNoise (s);
-        const float speed = 2.0f + 4.0f * threadViewNoise (s + 0x4FA9D65Eu); // px per second
-        const float y = 2.0f + std::fmod (geo.innerH * threadViewNoise (s + 0x27D4EB2Fu) + speed * fall, geo.innerH);
-
-        if (! std::isfinite (y))
-            continue;
-
-        g.setColour (p.text.withAlpha (0.08f + 0.1f * threadViewNoise (s + 0x777EC18Du)));
-        g.fillEllipse (x, y, 1.3f, 1.3f);
-    }
+    for (int k = 0; k < numMotes; ++k)
+        paintMote (g, geo, k);
 }
 
 void ThreadView::paintSun (juce::Graphics& g) const
@@ -390,6 +472,9 @@ void ThreadView::paintDrops (juce::Graphics& g, const ThreadViewGeometry& geo) c
         if (! (std::isfinite (dot.position) && std::isfinite (dot.pitch) && std::isfinite (dot.span)))
             continue;
 
+        if (! g.clipRegionIntersects (dropArea (dot, geo)))
+            continue;
+
         const float x = geo.xAt (dot.position);
         const float yt = geo.yAt (juce::jlimit (0, ThreadViewGeometry::numRows - 1, dot.thread), dot.position);
         const float lv = clamp01 (dot.level);
@@ -423,15 +508,21 @@ void ThreadView::paintTexts (juce::Graphics& g, const ThreadViewGeometry& geo) c
 
     g.setFont (LookAndFeel::data (9.5f));
 
-    if (readout != nullptr)
+    const juce::Rectangle<float> readoutArea (12.0f, 8.0f, std::max (innerW - 100.0f, 0.0f),
+                                              std::min (std::max (innerH - 12.0f, 0.0f), 12.0f));
+
+    if (readout != nullptr && g.clipRegionIntersects (readoutArea.getSmallestIntegerContainer()))
     {
         g.setColour (secondary (p));
-        g.drawText (readout(), juce::Rectangle<float> (12.0f, 8.0f, std::max (innerW - 100.0f, 0.0f),
-                                                      std::min (std::max (innerH - 12.0f, 0.0f), 12.0f)),
-                    juce::Justification::centredLeft, true);
+        g.drawText (readout(), readoutArea, juce::Justification::centredLeft, true);
     }
 
     const juce::Rectangle<float> hintArea (12.0f, innerH - 16.0f, std::max (innerW - 20.0f, 0.0f), 12.0f);
+
+    if (! g.clipRegionIntersects (hintArea.getSmallestIntegerContainer().getUnion (
+            juce::Rectangle<float> (2.0f, geo.laneTop + geo.lanes - 18.0f, innerW, 18.0f).getSmallestIntegerContainer()))
+        && ! dragOver)
+        return;
 
     if (hoverZone >= threadsZone && hoverZone <= levelZone)
     {
