@@ -1,0 +1,80 @@
+#include "engine/SoundFileOpen.h"
+
+#include "engine/SoundFileChecks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vesk::tolvane
+{
+namespace
+{
+// However well a file is made, its decode gets this long.
+constexpr double kMostDecodeSeconds = 10.0;
+
+// Reading `frames` may take this many times the bytes they can fill (a decoder
+// looks ahead or starts again), plus this much for headers and tables.
+constexpr juce::int64 kReadAgainFactor = 2;
+constexpr juce::int64 kHeaderSlackBytes = 4 << 20;
+}
+
+OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager& formats, double seconds,
+                               std::function<bool()> shouldStop)
+{
+    OpenedSoundFile opened;
+
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+
+        if (! format->canHandleFile (file))
+            continue;
+
+        auto stream = GuardedFileStream::open (file);
+
+        if (stream == nullptr)
+            return opened; // gone, unreadable or not a regular file: no format will do
+
+        stream->limit (kReadAgainFactor * stream->getTotalLength() + kHeaderSlackBytes, kMostDecodeSeconds, shouldStop);
+        const auto shape = checkSoundFileHeader (*stream, kindOf (*format));
+
+        if (! shape || ! stream->setPosition (0))
+            continue;
+
+        for (const auto at : shape->hiddenChunks)
+            stream->hide (at, "JUNK");
+
+        auto* guarded = stream.get();
+        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
+
+        if (reader == nullptr)
+            continue; // the stream is still ours and is closed here
+
+        stream.release(); // the reader owns it now
+
+        if (! hasUsableHeader (*reader) || guarded->wasCut())
+            return opened;
+
+        const auto rate = reader->sampleRate;
+        const auto wanted = (juce::int64) std::floor (rate * std::max (0.0, seconds));
+        const auto whole = std::min (reader->lengthInSamples, shape->mostFrames);
+        const auto frames = std::min (whole, wanted);
+
+        if (frames < kShortestSoundFile)
+            return opened;
+
+        // Now that the length is known, the decode's own budget.
+        const auto decodeBytes = shape->frameBytes > 0 ? frames * shape->frameBytes : guarded->getTotalLength();
+        guarded->limit (guarded->bytesRead() + kReadAgainFactor * (decodeBytes + guarded->getPosition()) + kHeaderSlackBytes,
+                        kMostDecodeSeconds, std::move (shouldStop));
+
+        opened.reader = std::move (reader);
+        opened.stream = guarded;
+        opened.frames = frames;
+        opened.wholeFrames = whole;
+        return opened;
+    }
+
+    return opened;
+}
+}
