@@ -16,6 +16,8 @@ constexpr double kMostDecodeSeconds = 10.0;
 // looks ahead or starts again), plus this much for headers and tables.
 constexpr juce::int64 kReadAgainFactor = 2;
 constexpr juce::int64 kHeaderSlackBytes = 4 << 20;
+
+constexpr int kBufferBytes = 16384;
 }
 
 OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager& formats, double seconds,
@@ -44,13 +46,15 @@ OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager&
         for (const auto at : shape->hiddenChunks)
             stream->hide (at, "JUNK");
 
+        // Decoders read headers a few bytes at a time: a buffer saves a call per field.
         auto* guarded = stream.get();
-        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
+        auto buffered = std::make_unique<juce::BufferedInputStream> (stream.release(), kBufferBytes, true);
+        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (buffered.get(), false));
 
         if (reader == nullptr)
-            continue; // the stream is still ours and is closed here
+            continue; // the streams are still ours and are closed here
 
-        stream.release(); // the reader owns it now
+        buffered.release(); // the reader owns it now
 
         if (! hasUsableHeader (*reader) || guarded->wasCut())
             return opened;
