@@ -28,6 +28,9 @@ public:
     // `secondsFromNow` have passed, or as soon as `shouldStop` returns true.
     void limit (juce::int64 totalBytes, double secondsFromNow, std::function<bool()> shouldStop);
 
+    // Moves the byte limit only (a decode that has earned more reading).
+    void setByteBudget (juce::int64 totalBytes) noexcept { byteBudget = totalBytes; }
+
     // Reads show the four bytes at `offset` as `fourBytes` (a chunk id the decoder
     // is to pass over).
     void hide (juce::int64 offset, const char* fourBytes);

@@ -2,6 +2,7 @@
 
 #include "engine/SoundFileOpen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -29,24 +30,39 @@ std::shared_ptr<const Sample> load (const juce::File& file, juce::AudioFormatMan
     // The header is untrusted: it is checked before the decoder sees it, and the
     // length is held against what the file can really hold before it decides how
     // much is allocated.
-    const auto opened = openSoundFile (file, formats, kMaximumSeconds, shouldStop);
+    auto opened = openSoundFile (file, formats, kMaximumSeconds, shouldStop);
 
     if (! opened)
         return {};
 
-    const auto& reader = *opened.reader;
+    auto& reader = *opened.reader;
     const double rate = reader.sampleRate;
     const auto frames = opened.frames;
     const int channels = reader.numChannels >= 2 ? 2 : 1;
 
+    // Decoded a piece at a time into a buffer that grows as the sound really
+    // arrives: a header that promises minutes the body does not hold costs one
+    // piece of reading and memory, not the promise.
     auto sample = std::make_shared<Sample>();
-    sample->audio.setSize (channels, (int) frames);
+    auto& audio = sample->audio;
+    audio.setSize (channels, (int) std::min (frames, OpenedSoundFile::framesPerPiece));
+    audio.clear();
 
-    for (int channel = 0; channel < channels; ++channel)
-        juce::FloatVectorOperations::clear (sample->audio.getWritePointer (channel), (int) frames);
+    for (juce::int64 done = 0; done < frames;)
+    {
+        const auto piece = std::min (frames - done, OpenedSoundFile::framesPerPiece);
 
-    if (! opened.reader->read (&sample->audio, 0, (int) frames, 0, true, true) || opened.wasCut())
-        return {};
+        if (done + piece > audio.getNumSamples())
+            audio.setSize (channels, (int) std::min (frames, std::max (done + piece, 2 * (juce::int64) audio.getNumSamples())),
+                           true, true, false);
+
+        opened.allowFrames (done + piece);
+
+        if (! reader.read (&audio, (int) done, (int) piece, done, true, true) || opened.wasCut())
+            return {};
+
+        done += piece;
+    }
 
     replaceNonFiniteWithSilence (sample->audio);
 

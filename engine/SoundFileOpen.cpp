@@ -67,18 +67,24 @@ OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager&
         if (frames < kShortestSoundFile)
             return opened;
 
-        // Now that the length is known, the decode's own budget.
-        const auto decodeBytes = shape->frameBytes > 0 ? frames * shape->frameBytes : guarded->getTotalLength();
-        guarded->limit (guarded->bytesRead() + kReadAgainFactor * (decodeBytes + guarded->getPosition()) + kHeaderSlackBytes,
-                        kMostDecodeSeconds, std::move (shouldStop));
-
+        // Now that the length is known, the decode's own limits.
+        guarded->limit (0, kMostDecodeSeconds, std::move (shouldStop));
+        opened.frameBytes = shape->frameBytes;
+        opened.readBeforeDecoding = guarded->bytesRead();
         opened.reader = std::move (reader);
         opened.stream = guarded;
         opened.frames = frames;
         opened.wholeFrames = whole;
+        opened.allowFrames (std::min<juce::int64> (frames, OpenedSoundFile::framesPerPiece));
         return opened;
     }
 
     return opened;
+}
+
+void OpenedSoundFile::allowFrames (juce::int64 framesDecoded)
+{
+    const auto sound = frameBytes > 0 ? framesDecoded * frameBytes : stream->getTotalLength();
+    stream->setByteBudget (readBeforeDecoding + kReadAgainFactor * sound + kHeaderSlackBytes);
 }
 }
