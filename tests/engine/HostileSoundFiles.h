@@ -85,6 +85,34 @@ inline juce::MemoryBlock flacClaimingALongStream()
     return out.getMemoryBlock();
 }
 
+// A short mono 16-bit WAV carrying an "iXML" chunk whose text hangs the
+// framework's XML parser.
+inline juce::MemoryBlock wavWithHangingXml()
+{
+    const char xml[] = "<D>mn<?" "?>m"; // split so no trigraph is read
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (4 + 24 + 8 + 10 + 8 + 256);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (1);
+    out.writeInt (8000);
+    out.writeInt (16000);
+    out.writeShort (2);
+    out.writeShort (16);
+    out.write ("iXML", 4);
+    out.writeInt (10);
+    out.write (xml, 10);
+    out.write ("data", 4);
+    out.writeInt (256);
+
+    for (int i = 0; i < 128; ++i)
+        out.writeShort ((short) (i * 200));
+
+    return out.getMemoryBlock();
+}
+
 // A sparse file of `bytes` zero bytes that takes next to no disk.
 inline bool makeSparseFile (const juce::File& file, juce::int64 bytes)
 {

@@ -56,6 +56,7 @@ TEST_F (HostileSoundFilesTest, AreRefusedOrHeldToWhatTheFileHoldsQuicklyAndInLit
         { "frame wider than the scratch.aif", test::aiffFile (3, 100, 16000, 200), 0 },
         { "cue chunk claiming gigabytes.wav", test::wavWithHugeCueChunk(), 0 },
         { "header claiming a long stream.flac", test::flacClaimingALongStream(), 4096 },
+        { "text chunk that hangs the XML parser.wav", test::wavWithHangingXml(), 128 },
     };
 
     for (const auto& c : cases)
@@ -69,6 +70,7 @@ TEST_F (HostileSoundFilesTest, AreRefusedOrHeldToWhatTheFileHoldsQuicklyAndInLit
         EXPECT_LT (run.seconds, 1.0);
         EXPECT_LT (run.peakMegabytes - before, 100);
         EXPECT_LE (run.exitCode, c.mostFrames > 0 ? 1 : 0);
+        EXPECT_GE (run.exitCode, c.mostFrames == 128 ? 1 : 0); // its sound is fine and loads
     }
 }
 
