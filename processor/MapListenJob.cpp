@@ -30,7 +30,7 @@ std::optional<Map::Stone> Map::ListenJob::listen (const juce::File& file, juce::
 {
     // Opened and checked exactly as the loader does: regular files only, without
     // blocking, the header walked before the decoder sees it.
-    const auto opened = openSoundFile (file, formats, kOpeningSeconds, shouldStop);
+    auto opened = openSoundFile (file, formats, kOpeningSeconds, shouldStop);
 
     if (! opened)
         return std::nullopt;
@@ -39,6 +39,7 @@ std::optional<Map::Stone> Map::ListenJob::listen (const juce::File& file, juce::
     const auto opening = (int) opened.frames;
     juce::AudioBuffer<float> first (1, opening);
     first.clear();
+    opened.allowFrames (opening); // the whole opening at once: two seconds at most
 
     if (! opened.reader->read (&first, 0, opening, 0, true, false) || opened.wasCut())
         return std::nullopt;
