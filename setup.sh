@@ -26,6 +26,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
     googletest libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     xvfb xauth
     jackd2 jalv lilv-utils procps
     ardour lv2-dev sordi liblilv-dev
@@ -81,3 +82,6 @@ cmake --build "$build" -j "$jobs"
 # AddressSanitizer with the undefined-behaviour checks.
 "$root/.ci/sanitize" thread
 "$root/.ci/sanitize" address
+# Every reader of a sound file under libFuzzer, built with clang: the regression
+# inputs, then a short bounded fuzzing pass per target.
+"$root/.ci/fuzz" "${VESK_FUZZ_SECONDS:-30}"

@@ -32,7 +32,6 @@ namespace
 
     // The compiler's own vectors: every operation works lane by lane with the rounding of the scalar one.
     using Float4 = float __attribute__ ((vector_size (16)));
-    using Int4 = int __attribute__ ((vector_size (16)));
 
     inline Float4 softLimit (Float4 v) noexcept
     {
@@ -120,14 +119,14 @@ namespace
         }
 
         // Transposed: s0 holds the first point of every read, and so on.
-        const Float4 lowHalves01 = __builtin_shuffle (rows[0], rows[1], Int4 { 0, 4, 1, 5 });
-        const Float4 highHalves01 = __builtin_shuffle (rows[0], rows[1], Int4 { 2, 6, 3, 7 });
-        const Float4 lowHalves23 = __builtin_shuffle (rows[2], rows[3], Int4 { 0, 4, 1, 5 });
-        const Float4 highHalves23 = __builtin_shuffle (rows[2], rows[3], Int4 { 2, 6, 3, 7 });
-        const Float4 s0 = __builtin_shuffle (lowHalves01, lowHalves23, Int4 { 0, 1, 4, 5 });
-        const Float4 s1 = __builtin_shuffle (lowHalves01, lowHalves23, Int4 { 2, 3, 6, 7 });
-        const Float4 s2 = __builtin_shuffle (highHalves01, highHalves23, Int4 { 0, 1, 4, 5 });
-        const Float4 s3 = __builtin_shuffle (highHalves01, highHalves23, Int4 { 2, 3, 6, 7 });
+        const Float4 lowHalves01 = __builtin_shufflevector (rows[0], rows[1], 0, 4, 1, 5);
+        const Float4 highHalves01 = __builtin_shufflevector (rows[0], rows[1], 2, 6, 3, 7);
+        const Float4 lowHalves23 = __builtin_shufflevector (rows[2], rows[3], 0, 4, 1, 5);
+        const Float4 highHalves23 = __builtin_shufflevector (rows[2], rows[3], 2, 6, 3, 7);
+        const Float4 s0 = __builtin_shufflevector (lowHalves01, lowHalves23, 0, 1, 4, 5);
+        const Float4 s1 = __builtin_shufflevector (lowHalves01, lowHalves23, 2, 3, 6, 7);
+        const Float4 s2 = __builtin_shufflevector (highHalves01, highHalves23, 0, 1, 4, 5);
+        const Float4 s3 = __builtin_shufflevector (highHalves01, highHalves23, 2, 3, 6, 7);
 
         const Float4 c1 = (s2 - s0) * 0.5f;
         const Float4 c2 = s0 - 2.5f * s1 + 2.0f * s2 - 0.5f * s3;

@@ -6,6 +6,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
 #include <memory>
 
 namespace vesk::tolvane
@@ -13,5 +14,8 @@ namespace vesk::tolvane
 // The sound in `file`, read through the caller's format manager, or an empty
 // pointer when the file cannot be used. Reports nothing; the caller decides what
 // to say. Callers sharing one format manager across threads serialise their calls.
-std::shared_ptr<const Sample> loadSampleFile (const juce::File& file, juce::AudioFormatManager& formats);
+// The file is opened and checked by openSoundFile; a decode that a limit or
+// `shouldStop` ends early gives no sample.
+std::shared_ptr<const Sample> loadSampleFile (const juce::File& file, juce::AudioFormatManager& formats,
+                                              const std::function<bool()>& shouldStop = {});
 }

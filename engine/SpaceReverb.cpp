@@ -406,8 +406,7 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
                     const Int4 at = step - lag;
                     const Int4 hasSample = (at >= 0) & (at < m);
                     const float entering = step < m ? input[(size_t) step] : 0.0f;
-                    const Float4 in = __builtin_shuffle (out, Float4 { entering, 0.0f, 0.0f, 0.0f },
-                                                         Int4 { 4, 0, 1, 2 });
+                    const Float4 in = __builtin_shufflevector (out, Float4 { entering, 0.0f, 0.0f, 0.0f }, 4, 0, 1, 2);
                     out = -0.62f * in + in1 + 0.62f * out1;
                     in1 = hasSample ? in : in1;
                     out1 = hasSample ? out : out1;
@@ -487,19 +486,18 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
 
             // Eight-point Hadamard transform in Sylvester order, in three butterfly stages: the pairs (0, 1),
             // (2, 3), (4, 5), (6, 7), then (0, 2), (1, 3), (4, 6), (5, 7), then (0, 4), (1, 5), (2, 6), (3, 7).
-            const auto butterflies = [] (Float4 x, Int4 first, Int4 second, Int4 pick) noexcept
+            const auto pairsThenQuarters = [] (Float4 x) noexcept
             {
-                const Float4 a = __builtin_shuffle (x, first);
-                const Float4 b = __builtin_shuffle (x, second);
-                return __builtin_shuffle (a + b, a - b, pick);
+                const Float4 evens = __builtin_shufflevector (x, x, 0, 0, 2, 2);
+                const Float4 odds = __builtin_shufflevector (x, x, 1, 1, 3, 3);
+                const Float4 halves = __builtin_shufflevector (evens + odds, evens - odds, 0, 5, 2, 7);
+                const Float4 lowPair = __builtin_shufflevector (halves, halves, 0, 1, 0, 1);
+                const Float4 highPair = __builtin_shufflevector (halves, halves, 2, 3, 2, 3);
+                return __builtin_shufflevector (lowPair + highPair, lowPair - highPair, 0, 1, 6, 7);
             };
 
-            const Int4 evens { 0, 0, 2, 2 }, odds { 1, 1, 3, 3 }, sumThenDifference { 0, 5, 2, 7 };
-            const Int4 lowPair { 0, 1, 0, 1 }, highPair { 2, 3, 2, 3 }, twoSumsThenTwoDifferences { 0, 1, 6, 7 };
-            const Float4 quarterLow = butterflies (butterflies (vLow, evens, odds, sumThenDifference),
-                                                   lowPair, highPair, twoSumsThenTwoDifferences);
-            const Float4 quarterHigh = butterflies (butterflies (vHigh, evens, odds, sumThenDifference),
-                                                    lowPair, highPair, twoSumsThenTwoDifferences);
+            const Float4 quarterLow = pairsThenQuarters (vLow);
+            const Float4 quarterHigh = pairsThenQuarters (vHigh);
             const Float4 hLow = quarterLow + quarterHigh;
             const Float4 hHigh = quarterLow - quarterHigh;
 

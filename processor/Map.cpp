@@ -32,7 +32,11 @@ Map::Map()
 Map::~Map()
 {
     ++generation;
-    pool.removeAllJobs (true, 4000);
+
+    // Every job ends within a fraction of a second of being asked (its reads are
+    // cut short), so the wait has no time-out: the pool then stops idle threads
+    // and never has to kill one that is still inside a job.
+    pool.removeAllJobs (true, -1);
 }
 
 void Map::setFolder (const juce::File& f)

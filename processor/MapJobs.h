@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 namespace vesk::tolvane
@@ -19,8 +20,9 @@ public:
     JobStatus runJob() override;
 
     // The stone for one file, or nothing when the file is unreadable, too short
-    // or silent. Only regular files are opened.
-    static std::optional<Stone> listen (const juce::File& file, juce::AudioFormatManager& formats);
+    // or silent, or when `shouldStop` ends the reading. Only regular files are opened.
+    static std::optional<Stone> listen (const juce::File& file, juce::AudioFormatManager& formats,
+                                        const std::function<bool()>& shouldStop = {});
 
 private:
     bool isStale() const;

@@ -1,6 +1,6 @@
 #include "processor/MapJobs.h"
 
-#include "engine/SoundFileChecks.h"
+#include "engine/SoundFileOpen.h"
 #include "processor/OpeningMeasures.h"
 #include "processor/SoundFolderWalk.h"
 
@@ -25,27 +25,23 @@ bool Map::ListenJob::isStale() const
     return shouldExit() || map.generation.load() != generation;
 }
 
-std::optional<Map::Stone> Map::ListenJob::listen (const juce::File& file, juce::AudioFormatManager& formats)
+std::optional<Map::Stone> Map::ListenJob::listen (const juce::File& file, juce::AudioFormatManager& formats,
+                                                 const std::function<bool()>& shouldStop)
 {
-    if (! isRegularFile (file))
+    // Opened and checked exactly as the loader does: regular files only, without
+    // blocking, the header walked before the decoder sees it.
+    auto opened = openSoundFile (file, formats, kOpeningSeconds, shouldStop);
+
+    if (! opened)
         return std::nullopt;
 
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-    if (reader == nullptr)
-        return std::nullopt;
-
-    const double rate = reader->sampleRate;
-
-    // The header is untrusted: its rate decides how much the opening needs.
-    if (! hasUsableHeader (*reader))
-        return std::nullopt;
-
-    const auto opening = (int) std::min<juce::int64> (reader->lengthInSamples, (juce::int64) (kOpeningSeconds * rate));
+    const double rate = opened.reader->sampleRate;
+    const auto opening = (int) opened.frames;
     juce::AudioBuffer<float> first (1, opening);
     first.clear();
+    opened.allowFrames (opening); // the whole opening at once: two seconds at most
 
-    if (! reader->read (&first, 0, opening, 0, true, false))
+    if (! opened.reader->read (&first, 0, opening, 0, true, false) || opened.wasCut())
         return std::nullopt;
 
     auto* samples = first.getWritePointer (0);
@@ -63,7 +59,7 @@ std::optional<Map::Stone> Map::ListenJob::listen (const juce::File& file, juce::
     stone.file = file;
     stone.brightness = measures->brightness;
     stone.punch = measures->punch;
-    stone.seconds = (float) ((double) reader->lengthInSamples / rate);
+    stone.seconds = (float) ((double) opened.wholeFrames / rate);
     return stone;
 }
 
@@ -87,7 +83,7 @@ juce::ThreadPoolJob::JobStatus Map::ListenJob::runJob()
         if (isStale())
             return jobHasFinished;
 
-        if (auto stone = listen (file, map.listenFormats))
+        if (auto stone = listen (file, map.listenFormats, [this] { return isStale(); }))
             found.push_back (std::move (*stone));
 
         if (isStale())

@@ -19,7 +19,8 @@ juce::ThreadPoolJob::JobStatus Map::LoadJob::runJob()
     std::shared_ptr<const Sample> sound;
     {
         const juce::ScopedLock loading (map.loadLock);
-        sound = loadSampleFile (file, map.loadFormats);
+        sound = loadSampleFile (file, map.loadFormats,
+                                [this] { return shouldExit() || map.generation.load() != generation; });
     }
 
     // A sound that was replaced, or not kept, is freed after the lock is released.

@@ -249,14 +249,14 @@ TEST_F (SampleLoaderTest, HostileHeadersAreRefusedOrCapped)
     }
 
     {
-        // Claims four gigabytes of audio: only 120 s of its rate is kept.
+        // Claims four gigabytes of audio: only what the file holds is kept, never
+        // 120 s of silence behind it.
         const auto file = writeWav ("length.wav", 8000.0, 16, audio);
         patch32 (file, "data", 4, 0xFFFFFFFFu);
         const auto sample = loadSampleFile (file, formats);
         ASSERT_NE (sample, nullptr);
-        EXPECT_EQ (sample->numFrames(), 120 * 8000);
+        EXPECT_EQ (sample->numFrames(), 1000);
         EXPECT_NEAR (sample->audio.getSample (0, 999), 0.1f, 1.0e-3f);
-        EXPECT_EQ (sample->audio.getSample (0, 120 * 8000 - 1), 0.0f);
     }
 
     {

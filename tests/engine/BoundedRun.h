@@ -1,0 +1,81 @@
+// Runs a piece of work in a child process, so that a test can see what a crash,
+// a hang or a huge allocation would do without taking its own process down.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vesk::test
+{
+struct BoundedRunResult
+{
+    bool exited = false;      // ended by itself, neither killed nor crashed
+    int exitCode = -1;        // what `work` returned, when it exited
+    double seconds = 0.0;     // until it ended or was killed
+    long peakMegabytes = 0;   // its largest resident size
+};
+
+// `work` runs in a child; the child is killed once `limitSeconds` have passed.
+inline BoundedRunResult runBounded (const std::function<int()>& work, double limitSeconds)
+{
+    BoundedRunResult result;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+
+    if (child < 0)
+        return result;
+
+    if (child == 0)
+        ::_exit (work());
+
+    int status = 0;
+    struct rusage usage {};
+    bool killed = false;
+
+    for (;;)
+    {
+        const pid_t done = ::wait4 (child, &status, WNOHANG, &usage);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        result.seconds = elapsed.count();
+
+        if (done == child)
+            break;
+
+        if (! killed && result.seconds > limitSeconds)
+        {
+            ::kill (child, SIGKILL);
+            killed = true;
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    result.exited = ! killed && WIFEXITED (status);
+    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    result.peakMegabytes = usage.ru_maxrss / 1024;
+    return result;
+}
+
+// The calling process's resident size now, in megabytes.
+inline long residentMegabytes()
+{
+    long pages = 0, resident = 0;
+
+    if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+
+        std::fclose (statm);
+    }
+
+    return resident * ::sysconf (_SC_PAGESIZE) / (1024 * 1024);
+}
+}
