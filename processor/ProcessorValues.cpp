@@ -4,6 +4,7 @@
 
 #include "engine/FactoryPresets.h"
 #include "engine/ParamTable.h"
+#include "engine/StrictXml.h"
 #include "ui/HistoryPanel.h"
 
 #include <cmath>
@@ -151,7 +152,7 @@ juce::File VeskTolvaneProcessor::getUserPresetFolder()
 
 std::optional<ParamValues> VeskTolvaneProcessor::filePresetValues (const juce::File& file) const
 {
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto xml = readStrictXmlFile (file).root;
 
     if (xml == nullptr)
         return {};

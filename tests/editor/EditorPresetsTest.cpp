@@ -339,13 +339,13 @@ TEST_F (EditorPresetsTest, SaveMakesTheFolderAndACancelOrAFailedWriteChangesNoth
     EXPECT_EQ (processor->presetName, "INIT");
     EXPECT_TRUE (editor->sayText.isEmpty());
 
-    // A parent that is a file: nothing written, nothing said, and the button keeps its name.
+    // A parent that is a file: nothing written, the button keeps its name, and the line says why.
     const auto blocker = folder().getChildFile ("blocker");
     blocker.replaceWithText ("x");
     saveAnswering (blocker.getChildFile ("Lost.tolvane"));
     EXPECT_EQ (processor->presetName, "INIT");
     EXPECT_EQ (processor->factory, 0);
-    EXPECT_TRUE (editor->sayText.isEmpty());
+    EXPECT_EQ (editor->sayText, "NOT SAVED  |  LOST  |  THE FOLDER COULD NOT BE MADE");
 
     // The key opens the same chooser, starting at the preset's name in the folder.
     editor->showSaveChooser = [this] (juce::FileChooser&, int flags, VeskTolvaneEditor::SaveAnswer) { chooserFlags = flags; };

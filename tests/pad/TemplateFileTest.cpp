@@ -80,7 +80,7 @@ TEST (PadTemplateFile, WritesAndReadsBackTheSameTemplatesInOrder)
 TEST (PadTemplateFile, IsXmlWithCrLfLinesAndTheAttributesInOrder)
 {
     TemplateFolder folder;
-    ASSERT_TRUE (vesk::pad::writeTemplateFile (folder.file(), { corner ("ONE") }));
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (folder.file(), { corner ("ONE") }).saved);
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (folder.file().loadFileAsData (bytes));
@@ -108,9 +108,9 @@ TEST (PadTemplateFile, ReplacesTheFileByRenameAndLeavesNothingBeside)
     TemplateFolder folder;
     const auto file = folder.file();
 
-    ASSERT_TRUE (vesk::pad::writeTemplateFile (file, { axes ("FIRST") }));
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (file, { axes ("FIRST") }).saved);
     const auto firstInode = inodeOf (file);
-    ASSERT_TRUE (vesk::pad::writeTemplateFile (file, { axes ("SECOND"), axes ("THIRD") }));
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (file, { axes ("SECOND"), axes ("THIRD") }).saved);
 
     // A new file took the old one's name: no reader ever saw a half-written one.
     EXPECT_NE (inodeOf (file), firstInode);
@@ -126,7 +126,7 @@ TEST (PadTemplateFile, MakesItsMissingFolder)
     TemplateFolder folder;
     const auto deep = folder.folder.getChildFile ("Quendral").getChildFile ("VESK TOLVANE").getChildFile ("Pad Templates.xml");
 
-    EXPECT_TRUE (vesk::pad::writeTemplateFile (deep, { axes ("DEEP") }));
+    EXPECT_TRUE (vesk::pad::writeTemplateFile (deep, { axes ("DEEP") }).saved);
     EXPECT_EQ (vesk::pad::readTemplateFile (deep).size(), 1u);
 }
 

@@ -336,7 +336,7 @@ TEST (TakeFile, IsWholeOrAbsent)
     audio.setSample (0, 10, 0.5f);
 
     const auto file = folder / "take.wav";
-    ASSERT_TRUE (vesk::tolvane::writeTakeFile (file, audio, kRate));
+    ASSERT_TRUE (vesk::tolvane::writeTakeFile (file, audio, kRate).saved);
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no partial left
 
@@ -347,7 +347,7 @@ TEST (TakeFile, IsWholeOrAbsent)
 
     if (! locked.getChildFile ("probe").create().wasOk()) // root can write anyway
     {
-        EXPECT_FALSE (vesk::tolvane::writeTakeFile (locked.getChildFile ("take.wav"), audio, kRate));
+        EXPECT_FALSE (vesk::tolvane::writeTakeFile (locked.getChildFile ("take.wav"), audio, kRate).saved);
         EXPECT_EQ (locked.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     }
 
