@@ -257,7 +257,7 @@ TEST_F (EditorPresetsTest, UserPresetMovesTheSoundButKeepsThreadsFreezeTempoCros
     }
 }
 
-TEST_F (EditorPresetsTest, AFileThatIsNoPresetChangesNothingAndSaysNothing)
+TEST_F (EditorPresetsTest, AFileThatIsNoPresetChangesNothingAndOnlyADamagedOneIsSaid)
 {
     folder().createDirectory();
     const auto garbage = folder().getChildFile ("Garbage.tolvane");
@@ -279,7 +279,7 @@ TEST_F (EditorPresetsTest, AFileThatIsNoPresetChangesNothingAndSaysNothing)
     EXPECT_FALSE (processor->undoManager.canUndo());
     EXPECT_EQ (processor->presetName, "INIT");
     EXPECT_EQ (plain (param::size), size);
-    EXPECT_TRUE (editor->sayText.isEmpty());
+    EXPECT_EQ (editor->sayText, "PRESET  |  GARBAGE  |  DAMAGED, NOT LOADED") << "a foreign or vanished file says nothing";
 }
 
 TEST_F (EditorPresetsTest, SaveWritesTheSettingsUnderTheChosenNameWithTheTolvaneExtension)

@@ -455,6 +455,27 @@ TEST (PadWindowSaving, AFileThatCannotBeWrittenSavesNothingAndSaysWhy)
     blocker.deleteFile();
 }
 
+TEST (PadWindowSaving, AnUnreadableTemplateFileIsSaidAtTheMenuAndKeptAsideAtTheSave)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("unreadable templates");
+    const auto file = folder.getChildFile ("Pad Templates.xml");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<PADTEMPLATES><TEMPLATE name=\"EARLIER\"/>"));
+    PanelRig rig (file);
+
+    rig.click ("templates");
+    EXPECT_EQ (rig.said.strings.getLast(), "PAD  |  PAD TEMPLATES.XML CANNOT BE READ  |  IT IS KEPT ASIDE WHEN YOU NEXT SAVE A TEMPLATE");
+
+    answerDialog (rig, "NEW", 1);
+    EXPECT_EQ (rig.said.strings.getLast(), "PAD  |  SAVED AS NEW  |  THE UNREADABLE FILE WAS KEPT AS Pad Templates.xml.unreadable");
+    EXPECT_EQ (folder.getChildFile ("Pad Templates.xml.unreadable").loadFileAsString(), "<PADTEMPLATES><TEMPLATE name=\"EARLIER\"/>");
+    EXPECT_EQ (vesk::pad::readTemplateFile (file).size(), 1u);
+    folder.deleteRecursively();
+}
+
 TEST_F (PadWindow, RandomPicksFourSweepableTargetsAndNamesThem)
 {
     // The keys each click writes.
