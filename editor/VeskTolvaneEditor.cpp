@@ -1,6 +1,7 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "editor/EditorSettings.h"
+#include "engine/XmlFileSave.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/Skin.h"
 
@@ -83,6 +84,8 @@ VeskTolvaneEditor::VeskTolvaneEditor (VeskTolvaneProcessor& p)
     };
     content.addAndMakeVisible (skinButton);
 
+    // The framework parses this file with its own reader: one the strict reader refuses goes aside first.
+    vesk::tolvane::moveAsideIfUnreadable (vesk::tolvane::editor::settingsOptions().getDefaultFile());
     settings = std::make_unique<juce::PropertiesFile> (vesk::tolvane::editor::settingsOptions());
 
     // The stored skin, without going through a skin change: nothing exists yet to re-lay out.

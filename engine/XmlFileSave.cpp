@@ -2,6 +2,8 @@
 
 #include "engine/StrictXml.h"
 
+#include <cstdio>
+
 #include <unistd.h>
 
 namespace vesk::tolvane
@@ -49,6 +51,19 @@ FileSave saveXmlFile (const juce::File& file, const juce::XmlElement& root, When
 
     save.keptAside = aside;
     return save;
+}
+
+juce::File moveAsideIfUnreadable (const juce::File& file)
+{
+    if (! readStrictXmlFile (file).isDamaged())
+        return {};
+
+    const auto aside = file.getParentDirectory().getNonexistentChildFile (file.getFileName(), ".unreadable", true);
+
+    if (::rename (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+        return {};
+
+    return aside;
 }
 
 juce::String describeSave (const FileSave& save)

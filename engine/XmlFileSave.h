@@ -19,6 +19,11 @@ enum class WhenUnreadable
 // nothing is written. The kept file is in the result's keptAside.
 FileSave saveXmlFile (const juce::File& file, const juce::XmlElement& root, WhenUnreadable whenUnreadable);
 
+// For a file some other reader will parse (the framework's settings files): when it
+// exists but does not read, it is renamed as keepAside would name it, so that reader
+// finds none and starts afresh. Where it went, or no file when it was left alone.
+juce::File moveAsideIfUnreadable (const juce::File& file);
+
 // The status-line pieces for a save: "NOT SAVED  |  " and the problem when it
 // failed; when an unreadable file was kept aside, where it now lies; else empty.
 juce::String describeSave (const FileSave& save);

@@ -146,3 +146,20 @@ TEST (XmlFileSave, AFailedSaveLeavesTheUnreadableFileInItsPlaceAlone)
     EXPECT_EQ (file.loadFileAsString().toStdString(), damaged);
     EXPECT_EQ (scratch.entries(), 1);
 }
+
+TEST (XmlFileSave, MovesAnUnreadableFileOutOfAnotherReadersWay)
+{
+    SaveFolder scratch;
+    const auto file = scratch.folder.getChildFile ("x.settings");
+
+    EXPECT_EQ (vesk::tolvane::moveAsideIfUnreadable (file), juce::File()); // missing
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES/>"));
+    EXPECT_EQ (vesk::tolvane::moveAsideIfUnreadable (file), juce::File());
+    EXPECT_TRUE (file.existsAsFile());
+
+    ASSERT_TRUE (file.replaceWithText ("<D>mn<?" "?>m"));
+    const auto aside = vesk::tolvane::moveAsideIfUnreadable (file);
+    EXPECT_EQ (aside, scratch.folder.getChildFile ("x.settings.unreadable"));
+    EXPECT_EQ (aside.loadFileAsString(), "<D>mn<?" "?>m");
+    EXPECT_FALSE (file.exists());
+}
