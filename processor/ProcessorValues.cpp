@@ -152,8 +152,16 @@ juce::File VeskTolvaneProcessor::getUserPresetFolder()
 
 std::optional<ParamValues> VeskTolvaneProcessor::filePresetValues (const juce::File& file) const
 {
-    const auto xml = readStrictXmlFile (file).root;
+    return presetValues (readStrictXmlFile (file).root.get());
+}
 
+std::optional<ParamValues> VeskTolvaneProcessor::textPresetValues (const void* data, size_t size) const
+{
+    return presetValues (parseStrictXml (data, size).get());
+}
+
+std::optional<ParamValues> VeskTolvaneProcessor::presetValues (const juce::XmlElement* xml) const
+{
     if (xml == nullptr)
         return {};
 

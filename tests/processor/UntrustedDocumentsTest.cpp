@@ -140,6 +140,7 @@ TEST_F (UntrustedDocuments, AHostileMidiMapOrPresetReadsAsNothing)
     {
         ASSERT_TRUE (preset.replaceWithData (shape.text.data(), shape.text.size()));
         EXPECT_FALSE (processor->filePresetValues (preset).has_value()) << shape.what;
+        EXPECT_FALSE (processor->textPresetValues (shape.text.data(), shape.text.size()).has_value()) << shape.what;
     }
 }
 
