@@ -93,7 +93,8 @@ target_link_libraries(VeskTolvane
         juce::juce_recommended_config_flags
     PUBLIC
         VeskTolvaneFonts
-        PkgConfig::VESK_CODECS)
+        PkgConfig::VESK_CODECS
+        PkgConfig::VESK_EXPAT)
 
 # What the tests and benchmarks link: the shared code with its headers and definitions.
 add_library(VeskTolvane_SharedCode INTERFACE)

@@ -5,3 +5,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(VESK_CODECS REQUIRED IMPORTED_TARGET
     flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib
     libavformat libavcodec libavutil)
+
+# Expat reads every XML document that comes from a file or a host, strictly,
+# before the framework's classes see it.
+pkg_check_modules(VESK_EXPAT REQUIRED IMPORTED_TARGET expat)

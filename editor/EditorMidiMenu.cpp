@@ -2,6 +2,7 @@
 // processor's MIDI settings. None of it is an undo step.
 #include "editor/VeskTolvaneEditor.h"
 
+#include "engine/XmlFileSave.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
 
@@ -96,8 +97,8 @@ void VeskTolvaneEditor::chooseInMidiLinks (int result)
         for (auto& link : map.links)
             link.exchange (0);
 
-        map.saveDefault();
-        say ("MIDI LEARN  |  ALL LINKS FORGOTTEN");
+        const auto aboutFile = vesk::tolvane::describeSave (map.saveDefault());
+        say ("MIDI LEARN  |  ALL LINKS FORGOTTEN" + (aboutFile.isEmpty() ? juce::String() : "  |  " + aboutFile));
     }
     else if (result == cancelItem)
     {

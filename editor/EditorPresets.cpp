@@ -2,6 +2,8 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "engine/FactoryPresets.h"
+#include "engine/StrictXml.h"
+#include "engine/XmlFileSave.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 
@@ -124,9 +126,15 @@ bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
 {
     auto values = audioProcessor.filePresetValues (file);
 
-    // A file deleted since the menu was built, or one that is no preset, changes nothing.
+    // A file deleted since the menu was built, or one that is no preset, changes
+    // nothing; a damaged one says so, since the user asked for it.
     if (! values.has_value())
+    {
+        if (tol::readStrictXmlFile (file).isDamaged())
+            say ("PRESET  |  " + file.getFileNameWithoutExtension().toUpperCase() + "  |  DAMAGED, NOT LOADED");
+
         return false;
+    }
 
     // A preset changes the sound, never the threads, the freeze, the tempo or the
     // crossing; the mixer stays too while it is locked.
@@ -274,10 +282,14 @@ bool VeskTolvaneEditor::writeUserPreset (const juce::File& chosen)
         return false;
     }
 
+    // The user chose this very file, so one there that does not read is replaced.
+    const auto save = tol::saveXmlFile (file, *xml, tol::WhenUnreadable::replace);
+
     // A preset that was not written must not lend the button its name.
-    if (! file.getParentDirectory().createDirectory().wasOk() || ! xml->writeTo (file))
+    if (! save.saved)
     {
         putBack();
+        say ("NOT SAVED  |  " + file.getFileNameWithoutExtension().toUpperCase() + "  |  " + save.problem);
         return false;
     }
 

@@ -1,5 +1,7 @@
 #include "editor/EditorSettings.h"
 
+#include "engine/XmlFileSave.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -62,6 +64,8 @@ std::unique_ptr<juce::PropertiesFile> openSettings()
     }
    #endif
 
+    // The framework parses this file with its own reader: one the strict reader refuses goes aside first.
+    moveAsideIfUnreadable (file);
     return std::make_unique<juce::PropertiesFile> (file, settingsOptions());
 }
 

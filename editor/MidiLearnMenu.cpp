@@ -1,5 +1,6 @@
 #include "editor/MidiLearnMenu.h"
 
+#include "engine/XmlFileSave.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
 
@@ -48,10 +49,11 @@ namespace
             link.compare_exchange_strong (expected, 0);
         }
 
-        map.saveDefault();
+        const auto aboutFile = describeSave (map.saveDefault());
 
         if (say)
-            say ("MIDI  |  " + processor.describeMidiTarget (target) + "  |  FORGOTTEN");
+            say ("MIDI  |  " + processor.describeMidiTarget (target) + "  |  FORGOTTEN"
+                 + (aboutFile.isEmpty() ? juce::String() : "  |  " + aboutFile));
     }
 
     void cancel (VeskTolvaneProcessor& processor, const StatusCallback& say)

@@ -3,6 +3,7 @@
 // message loop, and do nothing once the window is gone.
 #include "pad/PadPanel.h"
 
+#include "engine/XmlFileSave.h"
 #include "pad/PadKeys.h"
 #include "pad/TemplateFile.h"
 
@@ -147,7 +148,12 @@ void Panel::showTemplates()
     }
 
     // Read now and kept with the answer: item 1000 + k means this list's template k.
-    auto user = engine.userTemplates();
+    auto read = readTemplateList (engine.userTemplateFile);
+    auto user = std::move (read.templates);
+
+    if (read.damaged)
+        say ("PAD  |  " + engine.userTemplateFile.getFileName().toUpperCase()
+             + " CANNOT BE READ  |  IT IS KEPT ASIDE WHEN YOU NEXT SAVE A TEMPLATE");
 
     if (! user.empty())
     {
@@ -206,9 +212,11 @@ void Panel::templateChosen (int result, const std::vector<Template>& user)
             auto list = engine.userTemplates();
             std::erase_if (list, [&name] (const Template& t) { return t.name == name; });
 
-            // A file that could not be written still holds the template: no line says otherwise.
-            if (writeTemplateFile (engine.userTemplateFile, list))
-                say ("PAD  |  TEMPLATE DELETED");
+            // A file that could not be written still holds the template.
+            const auto save = writeTemplateFile (engine.userTemplateFile, list);
+            const auto aboutFile = tolvane::describeSave (save);
+            say ((save.saved ? "PAD  |  TEMPLATE DELETED" : "PAD  |  NOT DELETED")
+                 + (aboutFile.isEmpty() ? juce::String() : "  |  " + aboutFile));
         }
     }
     else
@@ -261,12 +269,18 @@ void Panel::saveTemplateAs (const juce::String& name)
     // A name that exists is replaced and moves to the end of the list.
     const auto list = replaceByName (engine.userTemplates(), t);
 
-    // Nothing was saved when the file could not be written: no name, no line.
-    if (! writeTemplateFile (engine.userTemplateFile, list))
+    const auto save = writeTemplateFile (engine.userTemplateFile, list);
+
+    // Nothing was saved when the file could not be written: the pad takes no name.
+    if (! save.saved)
+    {
+        say ("PAD  |  " + name + "  |  " + tolvane::describeSave (save));
         return;
+    }
 
     engine.set (key::templateName, name);
-    say ("PAD  |  SAVED AS " + name);
+    const auto aboutFile = tolvane::describeSave (save);
+    say ("PAD  |  SAVED AS " + name + (aboutFile.isEmpty() ? juce::String() : "  |  " + aboutFile));
     refresh();
 }
 }

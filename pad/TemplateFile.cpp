@@ -1,17 +1,16 @@
 #include "pad/TemplateFile.h"
 
+#include "engine/StrictXml.h"
+#include "engine/XmlFileSave.h"
 #include "pad/PadKeys.h"
 
 namespace vesk::pad
 {
-std::vector<Template> readTemplateFile (const juce::File& file)
+namespace
+{
+std::vector<Template> templatesIn (const juce::XmlElement* root)
 {
     std::vector<Template> list;
-
-    if (! file.existsAsFile())
-        return list;
-
-    const auto root = juce::XmlDocument::parse (file);
 
     if (root == nullptr)
         return list;
@@ -34,8 +33,25 @@ std::vector<Template> readTemplateFile (const juce::File& file)
 
     return list;
 }
+}
 
-bool writeTemplateFile (const juce::File& file, const std::vector<Template>& list)
+TemplateList readTemplateList (const juce::File& file)
+{
+    const auto read = tolvane::readStrictXmlFile (file);
+    return { templatesIn (read.root.get()), read.isDamaged() };
+}
+
+std::vector<Template> readTemplateFile (const juce::File& file)
+{
+    return readTemplateList (file).templates;
+}
+
+std::vector<Template> readTemplateText (const void* data, size_t size)
+{
+    return templatesIn (tolvane::parseStrictXml (data, size).get());
+}
+
+tolvane::FileSave writeTemplateFile (const juce::File& file, const std::vector<Template>& list)
 {
     juce::XmlElement root ("PADTEMPLATES");
 
@@ -53,25 +69,6 @@ bool writeTemplateFile (const juce::File& file, const std::vector<Template>& lis
         }
     }
 
-    file.getParentDirectory().createDirectory();
-
-    // Written whole beside the file, then renamed over it: a reader never meets
-    // half a file, and a full disk leaves the old templates as they were.
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        root.writeTo (out, {});
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return tolvane::saveXmlFile (file, root, tolvane::WhenUnreadable::keepAside);
 }
 }

@@ -2,19 +2,32 @@
 // under "PADTEMPLATES", written with CR LF line ends.
 #pragma once
 
+#include "engine/FileSave.h"
 #include "pad/Template.h"
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace vesk::pad
 {
+struct TemplateList
+{
+    std::vector<Template> templates;
+    bool damaged = false; // the file is there but does not read: it holds none the program can see
+};
+
 // Every child element of the document's root, whatever the tags are called, in
-// file order. A missing, empty or broken file gives none. Ids are not checked.
+// file order. A missing, empty or damaged file gives none. Ids are not checked.
+TemplateList readTemplateList (const juce::File& file);
 std::vector<Template> readTemplateFile (const juce::File& file);
 
-// Replaces the file with exactly `list`. It is written beside the file first and
-// renamed over it, so a failed write leaves the old file whole. True when written.
-bool writeTemplateFile (const juce::File& file, const std::vector<Template>& list);
+// The same from the text of a document.
+std::vector<Template> readTemplateText (const void* data, size_t size);
+
+// Replaces the file with exactly `list`, written whole beside it and renamed over
+// it, so a failed write leaves the old file whole. A file there that does not read
+// is kept aside first rather than lost.
+tolvane::FileSave writeTemplateFile (const juce::File& file, const std::vector<Template>& list);
 }

@@ -1,5 +1,7 @@
 #include "processor/MidiMap.h"
 
+#include "engine/StrictXml.h"
+#include "engine/XmlFileSave.h"
 #include "processor/LeadingWhole.h"
 
 #include <algorithm>
@@ -33,12 +35,30 @@ MidiMap::MidiMap (std::vector<juce::RangedAudioParameter*> parameters, juce::Str
 
 void MidiMap::loadDefault()
 {
-    const auto file = defaultFile();
-    if (! file.existsAsFile())
-        return;
+    loadFile (defaultFile());
+}
 
-    if (auto xml = juce::XmlDocument::parse (file))
-        fromTree (juce::ValueTree::fromXml (*xml), false);
+bool MidiMap::loadFile (const juce::File& file)
+{
+    const auto xml = tolvane::readStrictXmlFile (file).root;
+    return xml != nullptr && loadTree (*xml);
+}
+
+bool MidiMap::loadText (const void* data, size_t size)
+{
+    const auto xml = tolvane::parseStrictXml (data, size);
+    return xml != nullptr && loadTree (*xml);
+}
+
+bool MidiMap::loadTree (const juce::XmlElement& xml)
+{
+    const auto tree = juce::ValueTree::fromXml (xml);
+
+    if (! tree.hasType (mapType))
+        return false;
+
+    fromTree (tree, false);
+    return true;
 }
 
 void MidiMap::handleController (int channel, int cc, int value) noexcept
@@ -191,30 +211,13 @@ juce::File MidiMap::defaultFile() const
         .getChildFile ("MIDI Map.xml");
 }
 
-void MidiMap::saveDefault() const
+tolvane::FileSave MidiMap::saveDefault() const
 {
-    const auto file = defaultFile();
-    if (! file.getParentDirectory().createDirectory())
-        return;
-
     const auto xml = toTree().createXml();
+
     if (xml == nullptr)
-        return;
+        return { false, "THE LINKS COULD NOT BE WRITTEN AS XML", {} };
 
-    // Written beside the file and moved over it, so a failed write never leaves
-    // half a map behind.
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
-            return;
-
-        xml->writeTo (out);
-        out.flush();
-        if (out.getStatus().failed())
-            return;
-    }
-
-    temporary.overwriteTargetFileWithTemporary();
+    return tolvane::saveXmlFile (defaultFile(), *xml, tolvane::WhenUnreadable::keepAside);
 }
 }

@@ -2,10 +2,13 @@
 // next controller that arrives while a target is armed, kept in "MIDI Map.xml".
 #pragma once
 
+#include "engine/FileSave.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,8 +36,12 @@ public:
     MidiMap (std::vector<juce::RangedAudioParameter*> params, juce::String name);
 
     // Reads the links of "MIDI Map.xml" without writing the file back. A missing,
-    // unreadable or foreign file leaves the links as they are.
+    // damaged or foreign file leaves the links as they are.
     void loadDefault();
+
+    // The same from any file, or from the text of a document; false when it gave no links tree.
+    bool loadFile (const juce::File& file);
+    bool loadText (const void* data, size_t size);
 
     static int slotOf (int channel, int cc) noexcept { return (channel - 1) * numControllers + cc; }
 
@@ -48,7 +55,9 @@ public:
     juce::ValueTree toTree() const;
     void fromTree (const juce::ValueTree& tree, bool save);
     juce::File defaultFile() const;
-    void saveDefault() const;
+    // Writes the links to defaultFile(). A file there that does not read is kept
+    // aside first, not overwritten.
+    tolvane::FileSave saveDefault() const;
 
     std::vector<juce::RangedAudioParameter*> params;
     juce::String name;
@@ -60,6 +69,8 @@ public:
     std::atomic<int> pendingProgram { -1 };
 
 private:
+    bool loadTree (const juce::XmlElement& xml);
+
     JUCE_DECLARE_NON_COPYABLE (MidiMap)
 };
 }

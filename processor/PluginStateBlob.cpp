@@ -1,5 +1,7 @@
 #include "processor/PluginStateBlob.h"
 
+#include "engine/StrictXml.h"
+
 #include <algorithm>
 
 namespace vesk::tolvane::pluginstate
@@ -39,12 +41,7 @@ std::unique_ptr<juce::XmlElement> unwrapState (const void* data, int sizeInBytes
     if (length <= 0)
         return {};
 
-    const auto* text = bytes + headerBytes;
     const int textBytes = std::min (sizeInBytes - headerBytes, length);
-
-    if (! juce::CharPointer_UTF8::isValidString (text, textBytes))
-        return {};
-
-    return juce::parseXML (juce::String::fromUTF8 (text, textBytes));
+    return parseStrictXml (bytes + headerBytes, (size_t) textBytes);
 }
 }

@@ -13,7 +13,7 @@ namespace vesk::tolvane::pluginstate
 void wrapState (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
 // The document a wrapped state holds, or null when the data is shorter than 9
-// bytes, has another marker, gives no length, or its text is not well-formed
-// UTF-8 XML.
+// bytes, has another marker, gives no length, or its text is refused by
+// parseStrictXml.
 std::unique_ptr<juce::XmlElement> unwrapState (const void* data, int sizeInBytes);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/FactoryPresets.h"
 #include "engine/ParamTable.h"
+#include "engine/XmlFileSave.h"
 
 using namespace vesk::tolvane;
 
@@ -65,13 +66,16 @@ void VeskTolvaneProcessor::runMidi()
     {
         const int slot = learned - 1;
         const int target = midiMap->links[(size_t) slot].load() - 1;
-        midiMap->saveDefault();
+        const auto saved = midiMap->saveDefault();
         action = midiMap->pendingAction.exchange (-1);
         program = midiMap->pendingProgram.exchange (-1);
 
+        // The link works either way; the line says when it will not outlive the session.
+        const auto aboutFile = describeSave (saved);
         say ("MIDI  |  " + describeMidiTarget (target)
              + "  <  CC " + juce::String (slot % vesk::MidiMap::numControllers)
-             + ", CHANNEL " + juce::String (slot / vesk::MidiMap::numControllers + 1));
+             + ", CHANNEL " + juce::String (slot / vesk::MidiMap::numControllers + 1)
+             + (aboutFile.isEmpty() ? juce::String() : "  |  " + aboutFile));
     }
     else
     {

@@ -130,7 +130,7 @@ void VeskTolvaneProcessor::finishTake (Take take)
     const auto folder = getUserPresetFolder().getParentDirectory().getChildFile ("Takes");
     const auto stamp = juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H.%M.%S");
     const auto file = folder.getNonexistentChildFile ((take.fromInput ? "INPUT " : "MAP ") + stamp, ".wav", true);
-    const bool saved = folder.createDirectory().wasOk() && writeTakeFile (file, take.audio, take.sampleRate);
+    const auto save = writeTakeFile (file, take.audio, take.sampleRate);
 
     auto sound = std::make_shared<Sample>();
     sound->audio = std::move (take.audio);
@@ -142,6 +142,9 @@ void VeskTolvaneProcessor::finishTake (Take take)
     const auto slotName = "THREAD " + juce::String (take.slot + 1);
     swapThread (take.slot, sound, slotName + "  " + sound->name);
 
+    // An unsaved take plays on, but a state can only name its file: reopening the
+    // session would find nothing there, and the user must know that now.
     post (*this, "RECORD  |  " + slotName + "  |  " + juce::String ((double) length / take.sampleRate, 1) + " S  |  "
-         + (saved ? "KEPT IN TAKES, UNDO TAKES IT BACK" : "NOT SAVED, TAKES COULD NOT BE WRITTEN  |  UNDO TAKES IT BACK"));
+         + (save.saved ? "KEPT IN TAKES, UNDO TAKES IT BACK"
+                       : "NOT SAVED  |  " + save.problem + "  |  IT WILL NOT COME BACK WHEN THE SESSION IS REOPENED"));
 }

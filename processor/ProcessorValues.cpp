@@ -4,6 +4,7 @@
 
 #include "engine/FactoryPresets.h"
 #include "engine/ParamTable.h"
+#include "engine/StrictXml.h"
 #include "ui/HistoryPanel.h"
 
 #include <cmath>
@@ -151,8 +152,16 @@ juce::File VeskTolvaneProcessor::getUserPresetFolder()
 
 std::optional<ParamValues> VeskTolvaneProcessor::filePresetValues (const juce::File& file) const
 {
-    const auto xml = juce::XmlDocument::parse (file);
+    return presetValues (readStrictXmlFile (file).root.get());
+}
 
+std::optional<ParamValues> VeskTolvaneProcessor::textPresetValues (const void* data, size_t size) const
+{
+    return presetValues (parseStrictXml (data, size).get());
+}
+
+std::optional<ParamValues> VeskTolvaneProcessor::presetValues (const juce::XmlElement* xml) const
+{
     if (xml == nullptr)
         return {};
 

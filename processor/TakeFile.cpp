@@ -11,7 +11,6 @@ namespace
 constexpr float kHeard = 0.002f;
 constexpr double kFadeSeconds = 0.005;
 constexpr int kTakeBits = 24;
-constexpr int kStreamBufferBytes = 32768;
 
 bool isHeard (const float* left, const float* right, int i)
 {
@@ -57,7 +56,7 @@ juce::AudioBuffer<float> trimTake (const float* left, const float* right, int fr
     return take;
 }
 
-bool writeTakeFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+FileSave writeTakeFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
     // The whole file is made in memory first, so that every write to the disk can be checked.
     juce::MemoryBlock wavData;
@@ -68,32 +67,14 @@ bool writeTakeFile (const juce::File& file, const juce::AudioBuffer<float>& audi
             wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), kTakeBits, {}, 0));
 
         if (writer == nullptr)
-            return false;
+            return { false, "THE WAV WRITER REFUSED THE FORMAT", {} };
 
         stream.release(); // the writer owns it now
 
         if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-            return false;
+            return { false, "THE SOUND COULD NOT BE ENCODED", {} };
     }
 
-    const auto partial = file.getSiblingFile ("." + file.getFileName() + ".partial");
-
-    if (! partial.deleteFile())
-        return false;
-
-    const juce::TemporaryFile temporary (file, partial);
-    {
-        juce::FileOutputStream out (temporary.getFile(), kStreamBufferBytes);
-
-        if (! out.openedOk() || ! out.write (wavData.getData(), wavData.getSize()))
-            return false;
-
-        out.flush();
-
-        if (! out.getStatus().wasOk())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return saveWholeFile (file, wavData.getData(), wavData.getSize());
 }
 }

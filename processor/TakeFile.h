@@ -2,6 +2,8 @@
 // at both ends, and written as a WAV file that is either whole or not there.
 #pragma once
 
+#include "engine/FileSave.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace vesk::tolvane
@@ -12,7 +14,7 @@ namespace vesk::tolvane
 juce::AudioBuffer<float> trimTake (const float* left, const float* right, int frames, double sampleRate);
 
 // Writes the two channels as a 24-bit WAV at `sampleRate`. The file appears under
-// its name only once it is complete: it is written beside it under a hidden name
-// first and then renamed. False, with nothing left behind, when it cannot be written.
-bool writeTakeFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+// its name only once it is complete (saveWholeFile); nothing is left behind when
+// it cannot be written.
+FileSave writeTakeFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
 }

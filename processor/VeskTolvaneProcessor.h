@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -114,8 +115,11 @@ public:
     static juce::File getUserPresetFolder();
 
     // The values a user preset file holds, over the table defaults; empty when
-    // the file cannot be read, is no XML or is not a preset of this program.
+    // the file is missing or damaged, or is not a preset of this program.
     std::optional<vesk::tolvane::ParamValues> filePresetValues (const juce::File& file) const;
+
+    // The same from the text of a preset document.
+    std::optional<vesk::tolvane::ParamValues> textPresetValues (const void* data, size_t size) const;
 
     // ==== shores & ferry: operations ====
     // Audio thread, once per block before the pieces: the crossing rewrites `values`
@@ -277,6 +281,9 @@ public:
     // ==== end sample-folder map: members ====
 
 private:
+    // The values of a preset document's tree (null: none).
+    std::optional<vesk::tolvane::ParamValues> presetValues (const juce::XmlElement* xml) const;
+
     // Room the block's MIDI filter gets before the first block.
     static constexpr int midiScratchBytes = 8192;
 

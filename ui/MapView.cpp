@@ -1,6 +1,7 @@
 #include "ui/MapView.h"
 
 #include "engine/Engine.h"
+#include "engine/FileSave.h"
 #include "engine/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/PopupClick.h"
@@ -370,8 +371,8 @@ void MapView::takeFolder (const juce::File& folder)
     // still holds the folder until the program ends.
     const auto remembered = settingsFile();
 
-    if (remembered.getParentDirectory().createDirectory().wasOk())
-        remembered.replaceWithText (folder.getFullPathName(), false, false, nullptr);
+    const auto path = folder.getFullPathName();
+    saveWholeFile (remembered, path.toRawUTF8(), path.getNumBytesAsUTF8());
 
     stoneCount = -1;
     say ("MAP  |  " + folder.getFileName().toUpperCase() + "  |  LISTENING TO EVERY SOUND IN IT ...");

@@ -1,6 +1,7 @@
 #include "ui/OndrelStripMenu.h"
 
 #include "engine/FactoryPresets.h"
+#include "engine/StrictXml.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <algorithm>
@@ -131,11 +132,16 @@ std::optional<juce::String> applyShoreChoice (VeskTolvaneProcessor& processor, i
     {
         const auto& file = files.getReference (result - firstUserPreset);
         const auto values = processor.filePresetValues (file);
+        const auto name = file.getFileNameWithoutExtension();
 
         if (! values.has_value())
-            return {};
+        {
+            if (readStrictXmlFile (file).isDamaged())
+                return "SHORE " + letter + "  |  " + name.toUpperCase() + "  |  DAMAGED, NOT LOADED";
 
-        const auto name = file.getFileNameWithoutExtension();
+            return {};
+        }
+
         slot = VeskTolvaneProcessor::Shore { name, *values };
         label = "SHORE " + letter + "  " + name;
     }

@@ -3,6 +3,7 @@
 
 #include "engine/ParamIndex.h"
 #include "processor/MidiMap.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,22 @@ TEST_F (EditorMenusMidiLinksTest, CancelOnlyWhileArmedAndForgetAllClearsEverySlo
     EXPECT_TRUE (processor->midiMap->getLinks().empty());
     EXPECT_TRUE (mapFile().existsAsFile());
     EXPECT_EQ (editor->sayText, "MIDI LEARN  |  ALL LINKS FORGOTTEN");
+}
+
+TEST_F (EditorMenusMidiLinksTest, ForgettingThatCannotBeSavedSaysSoAndKeepsTheFile)
+{
+    link (1, 10, param::tone);
+    ASSERT_TRUE (processor->midiMap->saveDefault().saved);
+    const auto before = mapFile().loadFileAsString();
+
+    {
+        const vesk::test::FileSizeLimit limit (0);
+        editor->chooseInMidiLinks (1);
+    }
+
+    EXPECT_TRUE (processor->midiMap->getLinks().empty());
+    EXPECT_EQ (editor->sayText, "MIDI LEARN  |  ALL LINKS FORGOTTEN  |  NOT SAVED  |  THE FILE WOULD BE LARGER THAN ALLOWED");
+    EXPECT_EQ (mapFile().loadFileAsString(), before);
 }
 
 TEST_F (EditorMenusMidiLinksTest, SettingsFollowTheChoiceAndReportTheirLine)

@@ -257,7 +257,7 @@ TEST_F (EditorPresetsTest, UserPresetMovesTheSoundButKeepsThreadsFreezeTempoCros
     }
 }
 
-TEST_F (EditorPresetsTest, AFileThatIsNoPresetChangesNothingAndSaysNothing)
+TEST_F (EditorPresetsTest, AFileThatIsNoPresetChangesNothingAndOnlyADamagedOneIsSaid)
 {
     folder().createDirectory();
     const auto garbage = folder().getChildFile ("Garbage.tolvane");
@@ -279,7 +279,7 @@ TEST_F (EditorPresetsTest, AFileThatIsNoPresetChangesNothingAndSaysNothing)
     EXPECT_FALSE (processor->undoManager.canUndo());
     EXPECT_EQ (processor->presetName, "INIT");
     EXPECT_EQ (plain (param::size), size);
-    EXPECT_TRUE (editor->sayText.isEmpty());
+    EXPECT_EQ (editor->sayText, "PRESET  |  GARBAGE  |  DAMAGED, NOT LOADED") << "a foreign or vanished file says nothing";
 }
 
 TEST_F (EditorPresetsTest, SaveWritesTheSettingsUnderTheChosenNameWithTheTolvaneExtension)
@@ -394,13 +394,13 @@ TEST_F (EditorPresetsTest, SaveMakesTheFolderAndACancelOrAFailedWriteChangesNoth
     EXPECT_EQ (processor->presetName, "INIT");
     EXPECT_TRUE (editor->sayText.isEmpty());
 
-    // A parent that is a file: nothing written, nothing said, and the button keeps its name.
+    // A parent that is a file: nothing written, the button keeps its name, and the line says why.
     const auto blocker = folder().getChildFile ("blocker");
     blocker.replaceWithText ("x");
     saveAnswering (blocker.getChildFile ("Lost.tolvane"));
     EXPECT_EQ (processor->presetName, "INIT");
     EXPECT_EQ (processor->factory, 0);
-    EXPECT_TRUE (editor->sayText.isEmpty());
+    EXPECT_EQ (editor->sayText, "NOT SAVED  |  LOST  |  THE FOLDER COULD NOT BE MADE");
 
     // The key opens the same chooser, starting at the preset's name in the folder.
     editor->showSaveChooser = [this] (juce::FileChooser&, int flags, VeskTolvaneEditor::SaveAnswer) { chooserFlags = flags; };

@@ -101,6 +101,22 @@ TEST_F (EditorShellTest, StoredSkinZeroIsVeskAnythingElseNoche)
     }
 }
 
+TEST_F (EditorShellTest, AnUnreadableSettingsFileIsSetAsideAndTheEditorOpensWithDefaults)
+{
+    // A shape the framework's own parser never leaves.
+    const auto file = vesk::tolvane::editor::settingsOptions().getDefaultFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"scale\" val=\"1.5\"/><D>mn<?" "?>m"));
+
+    open();
+
+    EXPECT_EQ (editor->getWidth(), 1000);
+    EXPECT_FALSE (file.existsAsFile());
+    const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+    EXPECT_TRUE (aside.loadFileAsString().endsWith ("<D>mn<?" "?>m"));
+    aside.deleteFile();
+}
+
 TEST_F (EditorShellTest, WideWindowScalesTheWholeCanvas)
 {
     open();

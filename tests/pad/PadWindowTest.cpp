@@ -382,7 +382,7 @@ TEST_F (PadWindow, TemplatesMenuListsTheFactoryOnesAndAppliesAPick)
 
 TEST_F (PadWindow, UserTemplatesAreListedAppliedAndDeletedByName)
 {
-    ASSERT_TRUE (vesk::pad::writeTemplateFile (templateFile(), { named ("DUST", "pitch"), named ("GLOW", "tone"), named ("DUST", "pan") }));
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (templateFile(), { named ("DUST", "pitch"), named ("GLOW", "tone"), named ("DUST", "pan") }).saved);
 
     rig.click ("templates");
     const auto menu = rig.menus.size() - 1;
@@ -396,7 +396,7 @@ TEST_F (PadWindow, UserTemplatesAreListedAppliedAndDeletedByName)
     EXPECT_EQ (deleting[2].id, 2002);
 
     // The answer works on the list as it was read when the menu opened.
-    ASSERT_TRUE (vesk::pad::writeTemplateFile (templateFile(), { named ("DUST", "pitch"), named ("GLOW", "tone"), named ("DUST", "pan"), named ("NEW", "mix") }));
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (templateFile(), { named ("DUST", "pitch"), named ("GLOW", "tone"), named ("DUST", "pan"), named ("NEW", "mix") }).saved);
     rig.menus[menu].answer (1002);
     EXPECT_EQ (rig.engine->templateName(), "DUST");
     EXPECT_EQ (rig.padKey ("t0").toString(), "pan");
@@ -414,7 +414,7 @@ TEST_F (PadWindow, SavingAsksForANameAndStoresThePadUnderItInCapitals)
     if (! hasDisplay())
         GTEST_SKIP() << "no display";
 
-    ASSERT_TRUE (vesk::pad::writeTemplateFile (templateFile(), { named ("MY DRONE", "pitch"), named ("GLOW", "tone") }));
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (templateFile(), { named ("MY DRONE", "pitch"), named ("GLOW", "tone") }).saved);
     rig.engine->applyTemplate (vesk::pad::padTemplates()[9], false); // SHATTER: corners
 
     answerDialog (rig, "  my drone ", 1);
@@ -439,7 +439,7 @@ TEST_F (PadWindow, SavingAsksForANameAndStoresThePadUnderItInCapitals)
     EXPECT_EQ (rig.said.size(), lines);
 }
 
-TEST (PadWindowSaving, AFileThatCannotBeWrittenSavesNothingAndSaysNothing)
+TEST (PadWindowSaving, AFileThatCannotBeWrittenSavesNothingAndSaysWhy)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "no display";
@@ -451,8 +451,29 @@ TEST (PadWindowSaving, AFileThatCannotBeWrittenSavesNothingAndSaysNothing)
 
     answerDialog (rig, "LOST", 1);
     EXPECT_EQ (rig.engine->templateName(), "THE THREAD");
-    EXPECT_TRUE (rig.said.isEmpty());
+    EXPECT_EQ (rig.said.strings.getLast(), "PAD  |  LOST  |  NOT SAVED  |  THE FOLDER COULD NOT BE MADE");
     blocker.deleteFile();
+}
+
+TEST (PadWindowSaving, AnUnreadableTemplateFileIsSaidAtTheMenuAndKeptAsideAtTheSave)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("unreadable templates");
+    const auto file = folder.getChildFile ("Pad Templates.xml");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<PADTEMPLATES><TEMPLATE name=\"EARLIER\"/>"));
+    PanelRig rig (file);
+
+    rig.click ("templates");
+    EXPECT_EQ (rig.said.strings.getLast(), "PAD  |  PAD TEMPLATES.XML CANNOT BE READ  |  IT IS KEPT ASIDE WHEN YOU NEXT SAVE A TEMPLATE");
+
+    answerDialog (rig, "NEW", 1);
+    EXPECT_EQ (rig.said.strings.getLast(), "PAD  |  SAVED AS NEW  |  THE UNREADABLE FILE WAS KEPT AS Pad Templates.xml.unreadable");
+    EXPECT_EQ (folder.getChildFile ("Pad Templates.xml.unreadable").loadFileAsString(), "<PADTEMPLATES><TEMPLATE name=\"EARLIER\"/>");
+    EXPECT_EQ (vesk::pad::readTemplateFile (file).size(), 1u);
+    folder.deleteRecursively();
 }
 
 TEST_F (PadWindow, RandomPicksFourSweepableTargetsAndNamesThem)

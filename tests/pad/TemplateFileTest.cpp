@@ -1,9 +1,12 @@
 #include "PadRig.h"
 
 #include "pad/TemplateFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <sys/stat.h>
 
@@ -80,7 +83,7 @@ TEST (PadTemplateFile, WritesAndReadsBackTheSameTemplatesInOrder)
 TEST (PadTemplateFile, IsXmlWithCrLfLinesAndTheAttributesInOrder)
 {
     TemplateFolder folder;
-    ASSERT_TRUE (vesk::pad::writeTemplateFile (folder.file(), { corner ("ONE") }));
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (folder.file(), { corner ("ONE") }).saved);
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (folder.file().loadFileAsData (bytes));
@@ -108,9 +111,9 @@ TEST (PadTemplateFile, ReplacesTheFileByRenameAndLeavesNothingBeside)
     TemplateFolder folder;
     const auto file = folder.file();
 
-    ASSERT_TRUE (vesk::pad::writeTemplateFile (file, { axes ("FIRST") }));
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (file, { axes ("FIRST") }).saved);
     const auto firstInode = inodeOf (file);
-    ASSERT_TRUE (vesk::pad::writeTemplateFile (file, { axes ("SECOND"), axes ("THIRD") }));
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (file, { axes ("SECOND"), axes ("THIRD") }).saved);
 
     // A new file took the old one's name: no reader ever saw a half-written one.
     EXPECT_NE (inodeOf (file), firstInode);
@@ -126,7 +129,7 @@ TEST (PadTemplateFile, MakesItsMissingFolder)
     TemplateFolder folder;
     const auto deep = folder.folder.getChildFile ("Quendral").getChildFile ("VESK TOLVANE").getChildFile ("Pad Templates.xml");
 
-    EXPECT_TRUE (vesk::pad::writeTemplateFile (deep, { axes ("DEEP") }));
+    EXPECT_TRUE (vesk::pad::writeTemplateFile (deep, { axes ("DEEP") }).saved);
     EXPECT_EQ (vesk::pad::readTemplateFile (deep).size(), 1u);
 }
 
@@ -193,4 +196,67 @@ TEST (PadTemplateFile, ABrokenOrMissingFileLeavesTheFactoryTemplatesAlone)
         EXPECT_TRUE (rig.engine->userTemplates().empty()) << c.what;
         EXPECT_EQ (rig.engine->templates.size(), 12u) << c.what;
     }
+}
+
+TEST (PadTemplateFile, AHostileFileReadsAsDamagedAndEmpty)
+{
+    TemplateFolder folder;
+
+    const std::string shapes[] {
+        "<D>mn<?" "?>m",
+        "<!DOCTYPE PADTEMPLATES SYSTEM \"/dev/zero\"><PADTEMPLATES><TEMPLATE name=\"&x;\"/></PADTEMPLATES>",
+        "<!DOCTYPE P [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><P><T name=\"&b;\"/></P>",
+        "<PADTEMPLATES><TEMPLATE name=\"\xff\xff\xff",
+        "<PADTEMPLATES><TEMPLATE name=\"&#4294967361;\"/></PADTEMPLATES>",
+        "<PADTEMPLATES><TEMPLATE name=\"A\" name=\"B\"/></PADTEMPLATES>",
+    };
+
+    for (const auto& shape : shapes)
+    {
+        ASSERT_TRUE (folder.file().replaceWithData (shape.data(), shape.size()));
+        const auto read = vesk::pad::readTemplateList (folder.file());
+        EXPECT_TRUE (read.damaged) << shape;
+        EXPECT_TRUE (read.templates.empty()) << shape;
+        EXPECT_TRUE (vesk::pad::readTemplateText (shape.data(), shape.size()).empty()) << shape;
+    }
+
+    folder.file().deleteFile();
+    EXPECT_FALSE (vesk::pad::readTemplateList (folder.file()).damaged);
+}
+
+TEST (PadTemplateFile, ADamagedFileIsKeptAsideNotOverwritten)
+{
+    TemplateFolder folder;
+    const juce::String damaged ("<PADTEMPLATES><TEMPLATE name=\"MINE\" t0=\"pitch\"/><TEMPLATE name=\"ALSO MINE\"");
+    ASSERT_TRUE (folder.file().replaceWithText (damaged));
+
+    const auto save = vesk::pad::writeTemplateFile (folder.file(), { axes ("NEW") });
+    ASSERT_TRUE (save.saved);
+    EXPECT_EQ (save.keptAside, folder.folder.getChildFile ("Pad Templates.xml.unreadable"));
+    EXPECT_EQ (save.keptAside.loadFileAsString(), damaged);
+    EXPECT_EQ (vesk::pad::readTemplateFile (folder.file()).size(), 1u);
+}
+
+TEST (PadTemplateFile, AWriteCutShortLeavesTheOldTemplates)
+{
+    TemplateFolder folder;
+    std::vector<Template> twelve;
+
+    for (int i = 0; i < 12; ++i)
+        twelve.push_back (corner ("MINE"));
+
+    ASSERT_TRUE (vesk::pad::writeTemplateFile (folder.file(), twelve).saved);
+    const auto size = folder.file().getSize();
+    twelve.push_back (axes ("ONE MORE"));
+
+    vesk::tolvane::FileSave save;
+    {
+        const vesk::test::FileSizeLimit limit ((rlim_t) size);
+        save = vesk::pad::writeTemplateFile (folder.file(), twelve);
+    }
+
+    EXPECT_FALSE (save.saved);
+    EXPECT_FALSE (save.problem.isEmpty());
+    EXPECT_EQ (vesk::pad::readTemplateFile (folder.file()).size(), 12u);
+    EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }

@@ -3,6 +3,7 @@
 #include "processor/TakeFile.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/processor/TestSounds.h"
+#include "tests/support/FileSizeLimit.h"
 #include "ui/HistoryPanel.h"
 
 #include <gtest/gtest.h>
@@ -323,9 +324,28 @@ TEST_F (TakesTest, ATakeThatCannotBeWrittenIsStillInstalledAndSaidSo)
     EXPECT_TRUE (processor->undoManager.canUndo());
     EXPECT_FALSE (said.strings.getLast().contains ("KEPT IN TAKES"));
     EXPECT_TRUE (said.strings.getLast().startsWith ("RECORD  |  THREAD 2  |  0.1 S  |  NOT SAVED")) << said.strings.getLast();
+    EXPECT_TRUE (said.strings.getLast().endsWith ("  |  IT WILL NOT COME BACK WHEN THE SESSION IS REOPENED")) << said.strings.getLast();
     EXPECT_TRUE (takes.existsAsFile());
 
     takes.deleteFile();
+}
+
+TEST_F (TakesTest, ATakeCutShortByAFullDiskLeavesNoFileAndSaysItWillNotComeBack)
+{
+    processor->startRecording (1, true);
+    silence (64);
+    play (4800, tone);
+    stop();
+
+    {
+        const vesk::test::FileSizeLimit limit (4096);
+        processor->pollRecording();
+    }
+
+    ASSERT_NE (slot (1), nullptr);
+    EXPECT_EQ (said.strings.getLast(), "RECORD  |  THREAD 2  |  0.1 S  |  NOT SAVED  |  THE FILE WOULD BE LARGER THAN ALLOWED"
+                                       "  |  IT WILL NOT COME BACK WHEN THE SESSION IS REOPENED");
+    EXPECT_TRUE (takeFiles().isEmpty()) << "no cut-off take, no partial file";
 }
 
 TEST (TakeFile, IsWholeOrAbsent)
@@ -336,7 +356,7 @@ TEST (TakeFile, IsWholeOrAbsent)
     audio.setSample (0, 10, 0.5f);
 
     const auto file = folder / "take.wav";
-    ASSERT_TRUE (vesk::tolvane::writeTakeFile (file, audio, kRate));
+    ASSERT_TRUE (vesk::tolvane::writeTakeFile (file, audio, kRate).saved);
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // no partial left
 
@@ -347,7 +367,7 @@ TEST (TakeFile, IsWholeOrAbsent)
 
     if (! locked.getChildFile ("probe").create().wasOk()) // root can write anyway
     {
-        EXPECT_FALSE (vesk::tolvane::writeTakeFile (locked.getChildFile ("take.wav"), audio, kRate));
+        EXPECT_FALSE (vesk::tolvane::writeTakeFile (locked.getChildFile ("take.wav"), audio, kRate).saved);
         EXPECT_EQ (locked.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     }
 
