@@ -16,10 +16,13 @@ namespace
 {
 const juce::String document (VESK_FUZZ_DOCUMENT);
 
+// Made once and never torn down: the framework's own shutdown at exit would run
+// after some of its statics are gone. The process ends with them.
 VeskTolvaneProcessor& processor()
 {
-    static juce::ScopedJuceInitialiser_GUI framework;
-    static const auto made = std::make_unique<VeskTolvaneProcessor>();
+    static auto* const framework = new juce::ScopedJuceInitialiser_GUI();
+    static auto* const made = new VeskTolvaneProcessor();
+    juce::ignoreUnused (framework);
     return *made;
 }
 
