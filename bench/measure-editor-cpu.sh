@@ -26,13 +26,19 @@ trap cleanup EXIT
 sleep 2
 
 python3 - "$mode" "$XDG_CONFIG_HOME/VESK TOLVANE.settings" <<'PY'
-import base64, struct, sys
+import struct, sys
 mode, path = sys.argv[1], sys.argv[2]
 params = { "keysOn": 0, "density": 120, "size": 2000, "spray": 1 } if mode == "playing" else {}
 xml = '<?xml version="1.0" encoding="UTF-8"?>\r\n<VESK_TOLVANE presetName="INIT" factory="0" version="0.2.1">'
 xml += "".join('<PARAM id="%s" value="%s"/>' % (k, v) for k, v in params.items()) + "</VESK_TOLVANE>"
 text = xml.encode() + b"\0"
-state = base64.b64encode(struct.pack("<II", 0x21324356, len(text)) + text).decode()
+# The framework's wrapping: the marker "VC2!", the length of the XML text, the text and a closing zero;
+# stored in the framework's own text form of a memory block: the size, a dot, then six bits a
+# character, least significant bits first, from its own table.
+blob = struct.pack("<II", 0x21324356, len(text) - 1) + text
+table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+bits = int.from_bytes(blob, "little")
+state = str(len(blob)) + "." + "".join(table[(bits >> (6 * i)) & 63] for i in range((len(blob) * 8 + 5) // 6))
 setup = ('<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system" '
          'audioDeviceRate="48000" audioDeviceBufferSize="256"/>')
 from xml.sax.saxutils import quoteattr

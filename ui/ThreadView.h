@@ -72,11 +72,11 @@ public:
     // when this view has not opened it yet.
     void set (int row, float value);
 
-    // Repaints the view when anything it shows changed since the last repaint
-    // it asked for (the motes moved, drops fall or fell, anything else), and
+    // Repaints what changed since the last repaint it asked for: only the
+    // motes' own pixels when nothing else moved, the whole view when anything
+    // else did (drops fall or fell, anything the lanes or texts show), and
     // nothing when nothing did. The owner calls it on every tick in place of a
-    // plain repaint. The whole view at once: a region of many small pieces
-    // costs the renderer more than the pixels it saves.
+    // plain repaint.
     void refresh();
 
     // The text of a zone's hint line; empty for zone 0.
@@ -171,7 +171,14 @@ private:
     void paintSky (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintMotes (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintMote (juce::Graphics&, const ThreadViewGeometry&, int mote) const;
-    juce::Rectangle<float> moteBounds (const ThreadViewGeometry&, int mote) const;
+    // Where a mote is after a fall (in pixels; the current one by default), and
+    // the whole pixels it touches.
+    juce::Rectangle<float> moteBounds (const ThreadViewGeometry&, int mote, float fall) const;
+    juce::Rectangle<float> moteBounds (const ThreadViewGeometry& geo, int mote) const
+    {
+        return moteBounds (geo, mote, (1.0f - frost) * clock);
+    }
+    juce::Rectangle<int> moteArea (const ThreadViewGeometry&, int mote, float fall) const;
     void paintSun (juce::Graphics&) const;
     void paintSprayAndPlayhead (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintPosts (juce::Graphics&, const ThreadViewGeometry&) const;

@@ -19,6 +19,7 @@ namespace
 constexpr int strandPoints = 200;
 constexpr int frostNeedles = 90;
 constexpr int numMotes = 40;
+constexpr int copyTile = 64;
 
 const Palette& palette()
 {
@@ -76,23 +77,41 @@ void ThreadView::paint (juce::Graphics& g)
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.excludeClipRegion (inside);
-        paintGround (g, geo);
 
-        g.reduceClipRegion (inner.toNearestInt());
-        paintMotes (g, geo);
-        paintLanesLayer();
+        if (! g.isClipEmpty())
+        {
+            paintGround (g, geo);
+
+            g.reduceClipRegion (inner.toNearestInt());
+            paintMotes (g, geo);
+            paintLanesLayer();
+        }
     }
 
     // The inside: the ground with the lanes, then each mote between the two anew.
+    // The picture is copied tile by tile: a region of many small pieces (the
+    // motes' alone) makes one large copy cost far more than the pixels it shows.
     if (! inside.isEmpty())
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (inside);
-        groundAndLanesLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer)
-                                  {
-                                      paintGround (layer, geo);
-                                      paintLanes (layer, geo);
-                                  });
+        const auto reach = g.getClipBounds().getIntersection (inside);
+
+        for (int y = reach.getY(); y < reach.getBottom(); y += copyTile)
+            for (int x = reach.getX(); x < reach.getRight(); x += copyTile)
+            {
+                const auto tile = juce::Rectangle<int> (x, y, copyTile, copyTile).getIntersection (reach);
+                if (! g.clipRegionIntersects (tile))
+                    continue;
+
+                const juce::Graphics::ScopedSaveState piece (g);
+                g.reduceClipRegion (tile);
+                groundAndLanesLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer)
+                                          {
+                                              paintGround (layer, geo);
+                                              paintLanes (layer, geo);
+                                          });
+            }
 
         for (int k = 0; k < numMotes; ++k)
         {
@@ -163,9 +182,8 @@ void ThreadView::paintSky (juce::Graphics& g, const ThreadViewGeometry& geo) con
     g.fillRect (geo.inner());
 }
 
-juce::Rectangle<float> ThreadView::moteBounds (const ThreadViewGeometry& geo, int mote) const
+juce::Rectangle<float> ThreadView::moteBounds (const ThreadViewGeometry& geo, int mote, float fall) const
 {
-    const float fall = (1.0f - frost) * clock;
     const std::uint32_t s = 0x27D4EB2Fu + (std::uint32_t) mote * 0x165667B1u;
     const float x = 2.0f + geo.innerW * threadViewNoise (s);
     const float speed = 2.0f + 4.0f * threadViewNoise (s + 0x4FA9D65Eu); // px per second

@@ -19,6 +19,7 @@ namespace
 // not worth a repaint (a thousandth of a pixel).
 constexpr float fastestMote = 6.0f;
 constexpr float leastMoteStep = 0.001f;
+constexpr int numMotes = 40;
 }
 
 ThreadView::Lanes ThreadView::lanesNow() const
@@ -105,9 +106,26 @@ void ThreadView::refresh()
     if (shown == requested && ! motesMoved && ! drops && ! requestedDrops)
         return;
 
+    // Only the motes fell: the pixels each left and reaches, nothing else.
+    if (shown == requested && ! drops && ! requestedDrops)
+    {
+        const auto geo = geometry();
+        for (const float at : { requestedFall, fall })
+            for (int k = 0; k < numMotes; ++k)
+                repaint (moteArea (geo, k, at));
+
+        requestedFall = fall;
+        return;
+    }
+
     requested = std::move (shown);
     requestedFall = fall;
     requestedDrops = drops;
     repaint();
+}
+
+juce::Rectangle<int> ThreadView::moteArea (const ThreadViewGeometry& geo, int mote, float fall) const
+{
+    return moteBounds (geo, mote, fall).getSmallestIntegerContainer().expanded (1);
 }
 }

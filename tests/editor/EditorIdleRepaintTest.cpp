@@ -16,7 +16,7 @@ using namespace vesk::test;
 class RecordingPeer : public juce::ComponentPeer
 {
 public:
-    RecordingPeer (juce::Component& c, int style) : juce::ComponentPeer (c, style), bounds (c.getBounds()) {}
+    RecordingPeer (juce::Component& c, int windowFlags) : juce::ComponentPeer (c, windowFlags), bounds (c.getBounds()) {}
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible (bool) override {}
@@ -91,7 +91,7 @@ public:
     RecordingPeer& peer() { return *dynamic_cast<RecordingPeer*> (getPeer()); }
 
 protected:
-    juce::ComponentPeer* createNewPeer (int style, void*) override { return new RecordingPeer (*this, style); }
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new RecordingPeer (*this, styleFlags); }
 };
 
 class EditorIdleRepaintTest : public EditorTest
