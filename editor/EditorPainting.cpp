@@ -3,6 +3,7 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "engine/ParamIndex.h"
+#include "engine/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/JuceCompat.h"
 #include "ui/Legible.h"
@@ -175,7 +176,7 @@ void VeskTolvaneEditor::paintContent (juce::Graphics& g)
         for (int d = 0; d < std::clamp (display.numDots, 0, (int) display.dots.size()); ++d)
             dropped = dropped || display.dots[(size_t) d].thread == slot;
 
-        const auto name = sound != nullptr ? sound->name.toUpperCase().substring (0, 6) : juce::String ("EMPTY");
+        const auto name = sound != nullptr ? vesk::tolvane::upperCase (sound->name).substring (0, 6) : juce::String ("EMPTY");
 
         if (dropped)
             g.setColour (palette.rollAccent);

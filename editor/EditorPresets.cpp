@@ -2,6 +2,7 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "engine/FactoryPresets.h"
+#include "engine/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 
@@ -14,7 +15,7 @@ const char* const presetExtension = ".tolvane";
 
 juce::String factoryLine (const juce::String& presetName)
 {
-    return "PRESET  |  " + presetName.toUpperCase() + "  |  UNDO BRINGS BACK WHAT YOU HAD";
+    return "PRESET  |  " + vesk::tolvane::upperCase (presetName) + "  |  UNDO BRINGS BACK WHAT YOU HAD";
 }
 
 juce::String headerFor (const juce::String& category)
@@ -147,7 +148,7 @@ bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
     audioProcessor.original.reset();
     audioProcessor.atOriginal = false;
 
-    say ("PRESET  |  " + name.toUpperCase());
+    say ("PRESET  |  " + vesk::tolvane::upperCase (name));
     return true;
 }
 
@@ -229,6 +230,6 @@ bool VeskTolvaneEditor::writeUserPreset (const juce::File& chosen)
         return false;
     }
 
-    say ("SAVED  |  " + file.getFileNameWithoutExtension().toUpperCase() + "  |  MY PRESETS");
+    say ("SAVED  |  " + vesk::tolvane::upperCase (file.getFileNameWithoutExtension()) + "  |  MY PRESETS");
     return true;
 }

@@ -3,6 +3,7 @@
 // message loop, and do nothing once the window is gone.
 #include "pad/PadPanel.h"
 
+#include "engine/UpperCase.h"
 #include "pad/PadKeys.h"
 #include "pad/TemplateFile.h"
 
@@ -236,7 +237,7 @@ void Panel::askTemplateName()
         if (dialog == nullptr)
             return;
 
-        const auto name = dialog->getTextEditorContents ("name").trim().toUpperCase();
+        const auto name = vesk::tolvane::upperCase (dialog->getTextEditorContents ("name").trim());
 
         if (result != 1 || safe == nullptr || name.isEmpty())
             return;

@@ -2,6 +2,7 @@
 #include "ui/MapView.h"
 
 #include "engine/Engine.h"
+#include "engine/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/Legible.h"
 #include "ui/LookAndFeel.h"
@@ -31,7 +32,7 @@ juce::String MapView::headerText() const
     juce::String text;
 
     if (map.folder.getFullPathName().isNotEmpty() && map.folder.isDirectory())
-        text = "MAP  " + map.folder.getFileName().toUpperCase() + "   " + juce::String ((int) stones.size()) + " SOUNDS";
+        text = "MAP  " + upperCase (map.folder.getFileName()) + "   " + juce::String ((int) stones.size()) + " SOUNDS";
     else
         text = "MAP  |  NO FOLDER YET";
 
