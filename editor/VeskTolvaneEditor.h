@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/ParamIndex.h"
 #include "pad/PadPanel.h"
+#include "ui/FittedLine.h"
 #include "ui/HistoryPanel.h"
 #include "ui/IconKey.h"
 #include "ui/Learnable.h"
@@ -81,6 +82,11 @@ public:
 
     // Paints what is not a component of its own: panels, title, texts.
     void paintContent (juce::Graphics&);
+
+    // The lines of text the canvas sets into fixed boxes, as it paints them now:
+    // the status line and hint, captions, labels, the drop count, the thread
+    // names and the shores zone's hint.
+    std::vector<vesk::legible::Line> canvasLines() const;
 
     // The sink handed to the processor and the views.
     std::function<void (const juce::String&)> statusSink();
@@ -362,6 +368,16 @@ private:
     float rawValue (int row) const;
     bool isOn (int row) const;
     bool standalone() const;
+
+    // The canvas's lines of text, one builder each, shared by its painting and canvasLines.
+    vesk::legible::Line statusLine() const;
+    vesk::legible::Line hintLine() const;
+    std::vector<vesk::legible::Line> captionLines() const;
+    std::vector<vesk::legible::Line> labelLines() const;
+    vesk::legible::Line countLine() const;
+    juce::String threadName (int slot) const;
+    vesk::legible::Line threadNameLine (int slot) const;
+    vesk::legible::Line shoresHintLine() const;
 
     // Layout pieces, in the order layoutContent runs them.
     void layoutTopBar();
