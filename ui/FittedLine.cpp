@@ -34,24 +34,24 @@ namespace
     juce::String cutToWidth (const juce::Font& font, const juce::String& text, float width)
     {
         const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
-        auto words = juce::StringArray::fromTokens (text, " ", {});
-        words.removeEmptyStrings();
+        const juce::String loose (juce::CharPointer_UTF8 (" |\xc2\xb7,:;"));
 
-        while (words.size() > 1)
+        // Cut before a blank, the latest that fits, keeping the spacing before it.
+        for (int blank = text.lastIndexOfChar (' '); blank > 0; blank = text.substring (0, blank).lastIndexOfChar (' '))
         {
-            words.remove (words.size() - 1);
-            auto shorter = words.joinIntoString (" ").trimCharactersAtEnd (juce::CharPointer_UTF8 (" |\xc2\xb7,:;")) + ellipsis;
-            if (widthOf (font, shorter) <= width)
-                return shorter;
+            const auto kept = text.substring (0, blank).trimCharactersAtEnd (loose);
+            if (kept.isNotEmpty() && widthOf (font, kept + ellipsis) <= width)
+                return kept + ellipsis;
         }
 
         // One word wider than the box: it alone is cut.
-        auto word = words.isEmpty() ? juce::String() : words[0];
+        auto word = text.upToFirstOccurrenceOf (" ", false, false);
         while (word.isNotEmpty() && widthOf (font, word + ellipsis) > width)
             word = word.dropLastCharacters (1);
 
         return word + ellipsis;
     }
+
 }
 
 float widthOf (const juce::Font& font, const juce::String& text)

@@ -13,12 +13,14 @@
 #include "engine/Engine.h"
 #include "engine/Sample.h"
 #include "processor/Map.h"
+#include "ui/FittedLine.h"
 #include "ui/ThreadViewGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class VeskTolvaneProcessor;
@@ -74,6 +76,10 @@ public:
     // The text of a zone's hint line; empty for zone 0.
     static juce::String hintOf (int zone);
 
+    // The lines of text the view sets into fixed boxes, as it paints them now:
+    // the readout, the hint line, the name rows and the empty view's call.
+    std::vector<vesk::legible::Line> textLines() const;
+
     // What row i's name row says now (outside LIVE).
     juce::String labelText (int row) const;
 
@@ -121,6 +127,10 @@ private:
     void paintSizeBracket (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintDrops (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintTexts (juce::Graphics&, const ThreadViewGeometry&) const;
+    vesk::legible::Line nameLine (const ThreadViewGeometry&, int row) const;
+    vesk::legible::Line readoutLine (const ThreadViewGeometry&) const;
+    vesk::legible::Line hintLine (const ThreadViewGeometry&) const;
+    vesk::legible::Line emptyLine (const ThreadViewGeometry&) const;
     int currentRow() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThreadView)

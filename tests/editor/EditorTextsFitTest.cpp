@@ -1,5 +1,6 @@
 #include "tests/editor/EditorFixture.h"
 
+#include "tests/ui/support/LinesFit.h"
 #include "ui/FittedLine.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@ namespace
 using namespace vesk::test;
 namespace tol = vesk::tolvane;
 namespace param = vesk::tolvane::param;
-using vesk::legible::Line;
 
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
@@ -21,47 +21,22 @@ class EditorTextsFitTest : public EditorTest
 protected:
     EditorTextsFitTest() { open (juce::AudioProcessor::wrapperType_Standalone); }
 
-    // Every line as the canvas sets it now, in both skins, the canvas scaled to
-    // 70 %, 100 % and 175 %: the line fits its box, at the least legible size or
-    // larger, in one of its own wordings (or whole words and an ellipsis); its
-    // letters meet no other line's and no visible control.
+    // Every line as the canvas sets it now fits its box (see expectLinesFit), and
+    // its letters lie over no visible control.
     void expectEveryLineFits (const juce::String& when)
     {
-        for (const auto shown : { tol::Skin::vesk, tol::Skin::noche })
+        expectLinesFit ([this] { return editor->canvasLines(); }, when);
+
+        for (const auto& line : editor->canvasLines())
         {
-            tol::currentSkin() = shown;
-            const auto lines = editor->canvasLines();
-
-            for (size_t i = 0; i < lines.size(); ++i)
+            const auto ink = vesk::legible::inkOf (line);
+            for (auto* child : editor->content.getChildren())
             {
-                const auto& line = lines[i];
-                const auto fitted = vesk::legible::set (line);
-                SCOPED_TRACE (when + ": \"" + fitted.text + "\" in " + line.box.toString());
-
-                EXPECT_TRUE (line.forms.contains (fitted.text)) << "cut to fit";
-                EXPECT_GE (fitted.font.getHeight(), std::min (line.font.getHeight(), vesk::legible::leastHeight));
-
-                for (const float scale : { 0.7f, 1.0f, 1.75f })
+                if (child->isVisible() && ! dynamic_cast<tol::ui::ThreadView*> (child)
+                    && ! dynamic_cast<tol::ui::MapView*> (child))
                 {
-                    const auto scaled = fitted.font.withHeight (fitted.font.getHeight() * scale);
-                    EXPECT_LE (vesk::legible::widthOf (scaled, fitted.text), line.box.getWidth() * scale)
-                        << "at " << scale;
-                }
-
-                const auto ink = vesk::legible::inkOf (line);
-
-                for (size_t j = i + 1; j < lines.size(); ++j)
-                    EXPECT_FALSE (ink.intersects (vesk::legible::inkOf (lines[j])))
-                        << "over \"" << vesk::legible::set (lines[j]).text << "\"";
-
-                for (auto* child : editor->content.getChildren())
-                {
-                    if (child->isVisible() && ! dynamic_cast<tol::ui::ThreadView*> (child)
-                        && ! dynamic_cast<tol::ui::MapView*> (child))
-                    {
-                        EXPECT_FALSE (ink.intersects (child->getBounds().toFloat()))
-                            << "over " << child->getName() << " " << child->getBounds().toString();
-                    }
+                    EXPECT_FALSE (ink.intersects (child->getBounds().toFloat()))
+                        << when << ": \"" << vesk::legible::set (line).text << "\" over " << child->getBounds().toString();
                 }
             }
         }
