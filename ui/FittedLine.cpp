@@ -100,6 +100,10 @@ juce::Rectangle<float> inkOf (const Line& line)
 
 void draw (juce::Graphics& g, const Line& line)
 {
+    // Measuring costs more than drawing: a line outside what is repainted is skipped.
+    if (line.forms.isEmpty() || ! g.clipRegionIntersects (line.box.getSmallestIntegerContainer().expanded (2)))
+        return;
+
     const auto fitted = set (line);
     g.setFont (fitted.font);
     g.drawText (fitted.text, line.box, line.justification, false);
