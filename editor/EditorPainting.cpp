@@ -1,5 +1,10 @@
 // The canvas under the widgets: ground, title, status line, zone panels,
 // captions, labels, counts, thread names and the frost's glow.
+//
+// What changes only with the skin, the layout or a module switch (ground, dust,
+// preset plate, panels, dividers, captions, fixed labels) is kept as one
+// picture; the texts that follow the sound are painted over it, each only
+// where the region being painted reaches it.
 #include "editor/VeskTolvaneEditor.h"
 
 #include "engine/ParamIndex.h"
@@ -34,9 +39,69 @@ void paintDust (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colou
         g.fillEllipse (x, y, dot, dot);
     }
 }
+
+juce::Colour quietText (const vesk::tolvane::Palette& palette)
+{
+    return vesk::legible::reach (palette.dim, palette.panel, 5.0f);
+}
+
+const juce::Rectangle<int> titleArea { 20, 10, 360, 36 };
+const juce::Rectangle<int> sayArea { 200, 49, 600, 13 };
 }
 
 void VeskTolvaneEditor::paintContent (juce::Graphics& g)
+{
+    if (auto key = canvasPlateKey(); key != plateKey)
+    {
+        plateKey = std::move (key);
+        canvasPlate.invalidate();
+    }
+
+    canvasPlate.draw (g, content, content.getLocalBounds(), [this] (juce::Graphics& plate) { paintCanvasPlate (plate); });
+    paintCanvasTexts (g);
+}
+
+std::vector<int> VeskTolvaneEditor::canvasPlateKey() const
+{
+    std::vector<int> key { (int) vesk::tolvane::currentSkin(), content.getWidth(), content.getHeight(),
+                           standalone() ? 1 : 0 };
+    key.reserve (8 + 5 * (zones.size() + captions.size() + 5));
+
+    const auto add = [&key] (juce::Rectangle<int> r, bool shown)
+    {
+        key.insert (key.end(), { r.getX(), r.getY(), r.getWidth(), r.getHeight(), shown ? 1 : 0 });
+    };
+
+    for (size_t z = 0; z < zones.size(); ++z)
+        add (zones[z], zoneLit (z));
+
+    for (const auto& [component, caption] : captions)
+        add (component->getBounds(), component->isVisible());
+
+    for (const juce::Component* c : std::initializer_list<const juce::Component*> { &presetButton, &tempo, &grid,
+                                                                                    &steps, &shape })
+        add (c->getBounds(), c->isVisible());
+
+    return key;
+}
+
+bool VeskTolvaneEditor::zoneLit (size_t zone) const
+{
+    switch (zone)
+    {
+        case 2: return isOn (param::keysOn);
+        case 3: return isOn (param::colorOn);
+        case 4: return isOn (param::echoOn);
+        case 5: return isOn (param::spaceOn);
+        case 7: return isOn (param::ondrelOn);
+        case 8:
+            return isOn (param::lfo1On) || isOn (param::lfo1On + param::lfoStride)
+                || isOn (param::lfo1On + 2 * param::lfoStride);
+        default: return true;
+    }
+}
+
+void VeskTolvaneEditor::paintCanvasPlate (juce::Graphics& g) const
 {
     const auto& palette = vesk::tolvane::getPalette (vesk::tolvane::currentSkin());
     const auto bounds = content.getLocalBounds();
@@ -48,7 +113,50 @@ void VeskTolvaneEditor::paintContent (juce::Graphics& g)
     g.fillRect (bounds);
     paintDust (g, bounds, palette.text);
 
+    // The plate behind the preset name reaches under both arrow keys.
+    {
+        const auto b = presetButton.getBounds();
+        const auto plate = juce::Rectangle<int> (b.getX() - 26, b.getY(), std::max (0, b.getWidth() + 52),
+                                                 std::max (0, b.getHeight()))
+                               .toFloat();
+        g.setColour (palette.sunken);
+        g.fillRoundedRectangle (plate, 3.0f);
+        g.setColour (palette.outline);
+        g.drawRoundedRectangle (plate, 3.0f, 1.0f);
+    }
+
+    for (size_t z = 0; z < zones.size(); ++z)
+        LookAndFeel::drawPanel (g, zones[z].toFloat(), 0.0f, zoneTitles()[z], zoneLit (z));
+
+    // Dividers between the three LFOs.
+    {
+        const auto& lfoZone = zones[8];
+        const int top = lfoZone.getY() + 34;
+        const int bottom = lfoZone.getBottom() - 12;
+
+        if (bottom > top)
+        {
+            g.setColour (palette.track);
+            for (int offset : { 316, 628 })
+                g.fillRect (lfoZone.getX() + offset, top, 1, bottom - top);
+        }
+    }
+
+    const auto quiet = quietText (palette);
+
+    g.setColour (quiet);
+    for (const auto& line : captionLines())
+        vesk::legible::draw (g, line);
+
+    for (const auto& line : labelLines())
+        vesk::legible::draw (g, line);
+}
+
+void VeskTolvaneEditor::paintCanvasTexts (juce::Graphics& g)
+{
+    const auto& palette = vesk::tolvane::getPalette (vesk::tolvane::currentSkin());
     // Title; TOLVANE dims as the frost sets in.
+    if (g.clipRegionIntersects (titleArea))
     {
         const auto font = LookAndFeel::heading (24.0f);
         g.setFont (font);
@@ -68,65 +176,11 @@ void VeskTolvaneEditor::paintContent (juce::Graphics& g)
         vesk::legible::draw (g, statusLine());
     }
 
-    // The plate behind the preset name reaches under both arrow keys.
-    {
-        const auto b = presetButton.getBounds();
-        const auto plate = juce::Rectangle<int> (b.getX() - 26, b.getY(), std::max (0, b.getWidth() + 52),
-                                                 std::max (0, b.getHeight()))
-                               .toFloat();
-        g.setColour (palette.sunken);
-        g.fillRoundedRectangle (plate, 3.0f);
-        g.setColour (palette.outline);
-        g.drawRoundedRectangle (plate, 3.0f, 1.0f);
-    }
-
-    {
-        const bool anyLfo = isOn (param::lfo1On) || isOn (param::lfo1On + param::lfoStride)
-                         || isOn (param::lfo1On + 2 * param::lfoStride);
-        const std::array<bool, numZones> lit { true,
-                                               true,
-                                               isOn (param::keysOn),
-                                               isOn (param::colorOn),
-                                               isOn (param::echoOn),
-                                               isOn (param::spaceOn),
-                                               true,
-                                               isOn (param::ondrelOn),
-                                               anyLfo };
-
-        // A child's repaint repaints what lies under it: skip the panels it cannot touch.
-        for (size_t z = 0; z < zones.size(); ++z)
-            if (g.clipRegionIntersects (zones[z]))
-                LookAndFeel::drawPanel (g, zones[z].toFloat(), 0.0f, zoneTitles()[z], lit[z]);
-    }
-
-    // Dividers between the three LFOs.
-    {
-        const auto& lfoZone = zones[8];
-        const int top = lfoZone.getY() + 34;
-        const int bottom = lfoZone.getBottom() - 12;
-
-        if (bottom > top)
-        {
-            g.setColour (palette.track);
-            for (int offset : { 316, 628 })
-                g.fillRect (lfoZone.getX() + offset, top, 1, bottom - top);
-        }
-    }
-
     if (statusHint.isNotEmpty())
     {
         g.setColour (palette.lightAccentDeep);
         vesk::legible::draw (g, hintLine());
     }
-
-    const auto quiet = vesk::legible::reach (palette.dim, palette.panel, 5.0f);
-
-    g.setColour (quiet);
-    for (const auto& line : captionLines())
-        vesk::legible::draw (g, line);
-
-    for (const auto& line : labelLines())
-        vesk::legible::draw (g, line);
 
     g.setColour (display.drops > 0 ? palette.rollAccent : palette.dim);
     vesk::legible::draw (g, countLine());
@@ -134,39 +188,40 @@ void VeskTolvaneEditor::paintContent (juce::Graphics& g)
     // Thread names: lit while a drop falls on the thread, faint while the slot is empty.
     for (int slot = 0; slot < param::numThreads; ++slot)
     {
-        std::shared_ptr<const vesk::tolvane::Sample> sound;
-        {
-            const juce::SpinLock::ScopedLockType lock (audioProcessor.engine.threadLock);
-            sound = audioProcessor.engine.threads[(size_t) slot];
-        }
-
-        bool dropped = false;
-        for (int d = 0; d < std::clamp (display.numDots, 0, (int) display.dots.size()); ++d)
-            dropped = dropped || display.dots[(size_t) d].thread == slot;
-
-        if (dropped)
-            g.setColour (palette.rollAccent);
-        else if (sound != nullptr)
-            g.setColour (quiet);
-        else
-        {
-            const auto faint = palette.dim.withAlpha (1.0f).interpolatedWith (palette.panel, 0.35f);
-            g.setColour (vesk::legible::contrastRatio (faint, palette.panel) >= 3.0f
-                             ? faint
-                             : vesk::legible::reach (faint, palette.panel, 3.0f));
-        }
-
+        g.setColour (threadNameColour (slot));
         vesk::legible::draw (g, threadNameLine (slot));
     }
 
     // The shores zone's hint keeps the colour of the last thread name.
     vesk::legible::draw (g, shoresHintLine());
 
-    if (display.freeze > 0.02f)
+    if (display.freeze > 0.02f && g.clipRegionIntersects (freeze.getBounds().expanded (4)))
     {
         g.setColour (palette.text.withAlpha (0.25f * display.freeze));
         g.drawRoundedRectangle (freeze.getBounds().expanded (3).toFloat(), 5.0f, 2.0f);
     }
+}
+
+juce::Colour VeskTolvaneEditor::threadNameColour (int slot) const
+{
+    const auto& palette = vesk::tolvane::getPalette (vesk::tolvane::currentSkin());
+
+    for (int d = 0; d < std::clamp (display.numDots, 0, (int) display.dots.size()); ++d)
+        if (display.dots[(size_t) d].thread == slot)
+            return palette.rollAccent;
+
+    bool loaded = false;
+    {
+        const juce::SpinLock::ScopedLockType lock (audioProcessor.engine.threadLock);
+        loaded = audioProcessor.engine.threads[(size_t) slot] != nullptr;
+    }
+
+    if (loaded)
+        return quietText (palette);
+
+    const auto faint = palette.dim.withAlpha (1.0f).interpolatedWith (palette.panel, 0.35f);
+    return vesk::legible::contrastRatio (faint, palette.panel) >= 3.0f ? faint
+                                                                       : vesk::legible::reach (faint, palette.panel, 3.0f);
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -36,6 +37,19 @@ juce::String choiceText (int row, int index)
 void VeskTolvaneEditor::timerCallback()
 {
     auto& p = audioProcessor;
+
+    // Hidden or minimised, the window mirrors the processor but paints nothing;
+    // shown again, it is painted whole once.
+    const bool showing = isShowing();
+    if (showing && ! wasShowing)
+        repaint();
+    wasShowing = showing;
+
+    const auto repaintIfShowing = [showing] (juce::Component& component, juce::Rectangle<int> area)
+    {
+        if (showing)
+            component.repaint (area);
+    };
 
     // Preset name.
     if (presetButton.getButtonText() != p.presetName)
@@ -82,30 +96,40 @@ void VeskTolvaneEditor::timerCallback()
 
     threadView.frost += std::min (6.0f * dt, 1.0f) * (display.freeze - threadView.frost);
     threadView.clock += dt;
-    threadView.repaint();
+    if (showing)
+        threadView.refresh();
 
-    // The thread names and the drop count under the mixer, and the shores strip.
-    const auto& mixerZone = zones[6];
-    content.repaint (mixerZone.withTrimmedTop (140));
-    ondrelStrip.repaint();
+    // The thread names and the drop count under the mixer, and the shores strip,
+    // each when what it shows changed.
+    if (auto mixer = mixerStripShown(); mixer != mixerShown)
+    {
+        mixerShown = std::move (mixer);
+        repaintIfShowing (content, zones[6].withTrimmedTop (140));
+    }
+
+    if (auto shores = shoresStripShown(); shores != shoresShown)
+    {
+        shoresShown = std::move (shores);
+        repaintIfShowing (ondrelStrip, ondrelStrip.getLocalBounds());
+    }
 
     // PAD changed (by a click, by undo, by a preset): the shores zone is laid out anew.
     if (isOn (param::ondrelPad) != ondrelPadShown)
     {
         layoutContent();
-        content.repaint (zones[7]);
+        repaintIfShowing (content, zones[7]);
     }
 
     if (std::abs (display.freeze - previousFreeze) > 0.001f)
     {
-        content.repaint (titleArea);
-        content.repaint (freeze.getBounds().expanded (6));
+        repaintIfShowing (content, titleArea);
+        repaintIfShowing (content, freeze.getBounds().expanded (6));
     }
 
     if (auto hint = findStatusHint(); hint != statusHint)
     {
         statusHint = std::move (hint);
-        content.repaint (zones[0].withHeight (30));
+        repaintIfShowing (content, zones[0].withHeight (30));
     }
 
     // Heard marks, only while the audio side runs.
@@ -135,12 +159,12 @@ void VeskTolvaneEditor::timerCallback()
             else
                 marks.remove ("heard");
 
-            knob->repaint();
+            repaintIfShowing (*knob, knob->getLocalBounds());
         }
         else if (mark.has_value() && std::abs (*mark - (double) *shown) > knobMarkStep)
         {
             marks.set ("heard", *mark);
-            knob->repaint();
+            repaintIfShowing (*knob, knob->getLocalBounds());
         }
     }
 
@@ -158,7 +182,7 @@ void VeskTolvaneEditor::timerCallback()
             else
                 marks.remove ("heard");
 
-            button->repaint();
+            repaintIfShowing (*button, button->getLocalBounds());
         }
     }
 
@@ -181,15 +205,21 @@ void VeskTolvaneEditor::timerCallback()
             {
                 box->getProperties().set ("heard", marked);
                 label->setText (text, juce::dontSendNotification);
-                box->repaint();
+                repaintIfShowing (*box, box->getLocalBounds());
             }
         }
     }
 
     for (auto& scope : lfoScopes)
     {
-        scope.push (p.lfoValues[(size_t) scope.lfoIndex].load (std::memory_order_relaxed));
-        scope.repaint();
+        // A ring that holds one value throughout draws the same trace after taking it again.
+        const float newest = p.lfoValues[(size_t) scope.lfoIndex].load (std::memory_order_relaxed);
+        const bool same = std::all_of (scope.ring.begin(), scope.ring.end(),
+                                       [newest] (float held) { return held == newest; });
+        scope.push (newest);
+
+        if (! same)
+            repaintIfShowing (scope, scope.getLocalBounds());
     }
 
     // The panels' lit state and the drop count's colour follow these switches.
@@ -207,7 +237,7 @@ void VeskTolvaneEditor::timerCallback()
     if (lit != lights)
     {
         lights = lit;
-        content.repaint();
+        repaintIfShowing (content, content.getLocalBounds());
     }
 
     // A status line lives 5 s, but stays while MIDI learn waits for a controller.
@@ -215,7 +245,7 @@ void VeskTolvaneEditor::timerCallback()
         && (juce::uint32) (juce::Time::getMillisecondCounter() - sayTime) > sayLifetimeMs)
     {
         sayText.clear();
-        content.repaint (statusStrip);
+        repaintIfShowing (content, statusStrip);
     }
 }
 
@@ -283,4 +313,47 @@ juce::String VeskTolvaneEditor::findStatusHint() const
     }
 
     return {};
+}
+
+juce::String VeskTolvaneEditor::mixerStripShown() const
+{
+    // The drop count and the five thread names with their colours, as painted.
+    auto shown = juce::String (display.drops) + "|" + juce::String (display.voices) + "|"
+               + (isOn (param::keysOn) ? "1" : "0");
+
+    for (int slot = 0; slot < param::numThreads; ++slot)
+    {
+        const auto& sound = threadView.samples[(size_t) slot];
+        bool dropped = false;
+        for (int d = 0; d < std::clamp (display.numDots, 0, (int) display.dots.size()); ++d)
+            dropped = dropped || display.dots[(size_t) d].thread == slot;
+
+        shown << "|" << (sound != nullptr ? sound->name : juce::String ("-")) << (dropped ? "+" : "")
+              << (sound != nullptr ? "" : "0");
+    }
+
+    return shown + "|" + juce::String ((int) vesk::tolvane::currentSkin());
+}
+
+std::vector<float> VeskTolvaneEditor::shoresStripShown() const
+{
+    const auto& p = audioProcessor;
+    std::vector<float> shown { (float) vesk::tolvane::currentSkin(),
+                               p.ferry.heardPosition.load (std::memory_order_relaxed),
+                               p.ferry.heardPadX.load (std::memory_order_relaxed),
+                               p.ferry.heardPadY.load (std::memory_order_relaxed) };
+
+    for (const int row : { param::ondrelRoute, param::ondrelOn, param::ondrelPos, param::ondrelPadX, param::ondrelPadY,
+                           param::ondrelPad, param::ondrelTide, param::ondrelTideShape })
+        shown.push_back (rawValue (row));
+
+    // Whether each shore is stored, and its name.
+    for (const auto& shore : p.shores)
+    {
+        shown.push_back (shore.has_value() ? 1.0f : 0.0f);
+        shown.push_back (shore.has_value() ? (float) (shore->name.hashCode() & 0xFFFFF) : 0.0f);
+        shown.push_back (shore.has_value() ? (float) shore->name.length() : 0.0f);
+    }
+
+    return shown;
 }

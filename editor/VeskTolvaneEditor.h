@@ -12,6 +12,7 @@
 #include "ui/LfoScope.h"
 #include "ui/LookAndFeel.h"
 #include "ui/MapView.h"
+#include "ui/PaintLayer.h"
 #include "ui/OndrelStrip.h"
 #include "ui/RandomDock.h"
 #include "ui/Skin.h"
@@ -87,6 +88,15 @@ public:
     // the status line and hint, captions, labels, the drop count, the thread
     // names and the shores zone's hint.
     std::vector<vesk::legible::Line> canvasLines() const;
+    // The part of the canvas kept as one picture (ground, panels, captions,
+    // fixed labels), and the texts painted over it that follow the sound.
+    void paintCanvasPlate (juce::Graphics&) const;
+    void paintCanvasTexts (juce::Graphics&);
+    // Everything the kept picture depends on; a change paints it anew.
+    std::vector<int> canvasPlateKey() const;
+    bool zoneLit (size_t zone) const;
+    // The colour of a thread's name under its level fader now.
+    juce::Colour threadNameColour (int slot) const;
 
     // The sink handed to the processor and the views.
     std::function<void (const juce::String&)> statusSink();
@@ -171,6 +181,12 @@ public:
     std::array<juce::Rectangle<int>, numZones> zones;
     juce::String statusHint;
     std::array<bool, 8> lights {};
+    vesk::tolvane::ui::PaintLayer canvasPlate;
+    std::vector<int> plateKey;
+    // What the refresh last asked to be painted, so that it asks again only on a change.
+    bool wasShowing = false;
+    juce::String mixerShown;
+    std::vector<float> shoresShown;
 
     //==============================================================================
     // The editor's later roads, one group of files each. Each group keeps its own
@@ -197,6 +213,11 @@ public:
 
     // The hint for the processor's present state: the first rule that holds, or empty.
     juce::String findStatusHint() const;
+
+    // What the lower mixer strip and the shores strip show now, for the
+    // refresh to compare with what it last had painted.
+    juce::String mixerStripShown() const;
+    std::vector<float> shoresStripShown() const;
 
     // Puts whatever lies over the canvas (docks, pad window, history, credits)
     // back above the controls that a layout brought forward.

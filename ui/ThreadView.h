@@ -14,6 +14,7 @@
 #include "engine/Sample.h"
 #include "processor/Map.h"
 #include "ui/FittedLine.h"
+#include "ui/PaintLayer.h"
 #include "ui/ThreadViewGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -73,6 +74,13 @@ public:
     // when this view has not opened it yet.
     void set (int row, float value);
 
+    // Repaints what changed since the last repaint it asked for: only the
+    // motes' own pixels when nothing else moved, the whole view when anything
+    // else did (drops fall or fell, anything the lanes or texts show), and
+    // nothing when nothing did. The owner calls it on every tick in place of a
+    // plain repaint.
+    void refresh();
+
     // The text of a zone's hint line; empty for zone 0.
     static juce::String hintOf (int zone);
 
@@ -104,6 +112,58 @@ public:
     juce::uint32 lastTickMs = 0; // the owner's previous tick, 0 before the first
 
 private:
+    // What the lanes layer shows: everything drawn between the motes and the
+    // size bracket (the sun, the spray band and playhead, the posts, the threads
+    // with their labels and level bars).
+    struct Lanes
+    {
+        float w = 0.0f, h = 0.0f;
+        int skin = 0;
+        int live = 0;
+        int hover = 0;
+        float position = 0.0f, thread = 0.0f, frost = 0.0f;
+        float colorOn = 0.0f, tone = 0.0f, drive = 0.0f, resonance = 0.0f, bits = 0.0f, spray = 0.0f;
+        std::array<float, Engine::numThreads> levels {};
+        std::array<const Sample*, Engine::numThreads> sounds {};
+        std::array<juce::String, Engine::numThreads> missing;
+        int recordSlot = -1, recordState = 0;
+        float recordSeconds = 0.0f;
+        float liveHead = 0.0f;
+        std::array<float, Engine::overviewBins> liveOverview {};
+
+        bool operator== (const Lanes&) const = default;
+    };
+
+    // Everything the view shows but the motes and the drops.
+    struct Shown
+    {
+        Lanes lanes;
+        float size = 0.0f;
+        bool hasSource = false, dragOver = false;
+        juce::String readout;
+
+        bool operator== (const Shown&) const = default;
+    };
+
+    Lanes lanesNow() const;
+    Shown shownNow() const;
+    // The pixels a drop covers, grown to whole pixels.
+    juce::Rectangle<int> dropArea (const Engine::Display::Dot&, const ThreadViewGeometry&) const;
+    void paintLanes (juce::Graphics&, const ThreadViewGeometry&) const;
+    void paintGround (juce::Graphics&, const ThreadViewGeometry&) const;
+    // Where the frame's ground covers every pixel: the inner rectangle less its rounded rim.
+    static juce::Rectangle<int> solidInside (const ThreadViewGeometry&);
+
+    // The view's inside, away from the rounded frame, is kept as two opaque
+    // pictures (the ground alone, and the ground with the lanes) and the lanes
+    // alone as a third; the motes fall between the ground and the lanes.
+    PaintLayer groundLayer { true }, groundAndLanesLayer { true }, lanesLayer;
+    int groundSkin = -1;
+    Lanes layerLanes;
+    Shown requested;             // what the last repaint asked for showed
+    float requestedFall = -1.0f; // the motes' fall then
+    bool requestedDrops = false; // and whether drops were falling
+
     ThreadViewGeometry geometry() const;
     bool isLive() const noexcept { return display.live == 1; }
     float rawValue (int row) const;
@@ -116,6 +176,15 @@ private:
     // Painting, in the order the layers go down (ThreadViewPaint.cpp).
     void paintSky (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintMotes (juce::Graphics&, const ThreadViewGeometry&) const;
+    void paintMote (juce::Graphics&, const ThreadViewGeometry&, int mote) const;
+    // Where a mote is after a fall (in pixels; the current one by default), and
+    // the whole pixels it touches.
+    juce::Rectangle<float> moteBounds (const ThreadViewGeometry&, int mote, float fall) const;
+    juce::Rectangle<float> moteBounds (const ThreadViewGeometry& geo, int mote) const
+    {
+        return moteBounds (geo, mote, (1.0f - frost) * clock);
+    }
+    juce::Rectangle<int> moteArea (const ThreadViewGeometry&, int mote, float fall) const;
     void paintSun (juce::Graphics&) const;
     void paintSprayAndPlayhead (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintPosts (juce::Graphics&, const ThreadViewGeometry&) const;

@@ -19,6 +19,7 @@ namespace
 constexpr int strandPoints = 200;
 constexpr int frostNeedles = 90;
 constexpr int numMotes = 40;
+constexpr int copyTile = 64;
 
 const Palette& palette()
 {
@@ -49,8 +50,102 @@ int ThreadView::currentRow() const noexcept
 
 void ThreadView::paint (juce::Graphics& g)
 {
-    const auto& p = palette();
     const auto geo = geometry();
+    const auto inner = geo.inner();
+    const auto inside = solidInside (geo);
+
+    if (auto lanes = lanesNow(); ! (lanes == layerLanes))
+    {
+        layerLanes = std::move (lanes);
+        lanesLayer.invalidate();
+        groundAndLanesLayer.invalidate();
+    }
+
+    if (const int skin = (int) currentSkin(); skin != groundSkin)
+    {
+        groundSkin = skin;
+        groundLayer.invalidate();
+        groundAndLanesLayer.invalidate();
+    }
+
+    const auto paintLanesLayer = [this, &g, &geo, &inner]
+    {
+        lanesLayer.draw (g, *this, inner.toNearestInt(), [this, &geo] (juce::Graphics& layer) { paintLanes (layer, geo); });
+    };
+
+    // The rim: the frame and every layer over it, painted as it comes.
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (inside);
+
+        if (! g.isClipEmpty())
+        {
+            paintGround (g, geo);
+
+            g.reduceClipRegion (inner.toNearestInt());
+            paintMotes (g, geo);
+            paintLanesLayer();
+        }
+    }
+
+    // The inside: the ground with the lanes, then each mote between the two anew.
+    // The picture is copied tile by tile: a region of many small pieces (the
+    // motes' alone) makes one large copy cost far more than the pixels it shows.
+    if (! inside.isEmpty())
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (inside);
+        const auto reach = g.getClipBounds().getIntersection (inside);
+
+        for (int y = reach.getY(); y < reach.getBottom(); y += copyTile)
+            for (int x = reach.getX(); x < reach.getRight(); x += copyTile)
+            {
+                const auto tile = juce::Rectangle<int> (x, y, copyTile, copyTile).getIntersection (reach);
+                if (! g.clipRegionIntersects (tile))
+                    continue;
+
+                const juce::Graphics::ScopedSaveState piece (g);
+                g.reduceClipRegion (tile);
+                groundAndLanesLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer)
+                                          {
+                                              paintGround (layer, geo);
+                                              paintLanes (layer, geo);
+                                          });
+            }
+
+        for (int k = 0; k < numMotes; ++k)
+        {
+            const auto area = moteBounds (geo, k).getSmallestIntegerContainer().getIntersection (inside);
+            if (area.isEmpty() || ! g.clipRegionIntersects (area))
+                continue;
+
+            const juce::Graphics::ScopedSaveState mote (g);
+            g.reduceClipRegion (area);
+            groundLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer) { paintGround (layer, geo); });
+            paintMotes (g, geo); // a neighbour that reaches into this area too
+            paintLanesLayer();
+        }
+    }
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (inner.toNearestInt());
+        paintSizeBracket (g, geo);
+        paintDrops (g, geo);
+    }
+
+    paintTexts (g, geo);
+}
+
+juce::Rectangle<int> ThreadView::solidInside (const ThreadViewGeometry& geo)
+{
+    // The frame's corner is 3 px round and its outline reaches half a pixel in.
+    return geo.inner().toNearestInt().reduced (4);
+}
+
+void ThreadView::paintGround (juce::Graphics& g, const ThreadViewGeometry& geo) const
+{
+    const auto& p = palette();
     const auto inner = geo.inner();
 
     g.setColour (p.sunken);
@@ -58,30 +153,25 @@ void ThreadView::paint (juce::Graphics& g)
     g.setColour (p.outline);
     g.drawRoundedRectangle (inner, 3.0f, 1.0f);
 
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (inner.toNearestInt());
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (inner.toNearestInt());
+    paintSky (g, geo);
+}
 
-        paintSky (g, geo);
-        paintMotes (g, geo);
-        paintSun (g);
-        paintSprayAndPlayhead (g, geo);
-        paintPosts (g, geo);
+void ThreadView::paintLanes (juce::Graphics& g, const ThreadViewGeometry& geo) const
+{
+    paintSun (g);
+    paintSprayAndPlayhead (g, geo);
+    paintPosts (g, geo);
 
-        if (geo.live)
-            paintThread (g, geo, 0);
-        else
-            for (int i = 0; i < ThreadViewGeometry::numRows; ++i)
-                paintThread (g, geo, i);
+    if (geo.live)
+        paintThread (g, geo, 0);
+    else
+        for (int i = 0; i < ThreadViewGeometry::numRows; ++i)
+            paintThread (g, geo, i);
 
-        if (geo.live)
-            paintLiveEnds (g, geo);
-
-        paintSizeBracket (g, geo);
-        paintDrops (g, geo);
-    }
-
-    paintTexts (g, geo);
+    if (geo.live)
+        paintLiveEnds (g, geo);
 }
 
 void ThreadView::paintSky (juce::Graphics& g, const ThreadViewGeometry& geo) const
@@ -92,27 +182,37 @@ void ThreadView::paintSky (juce::Graphics& g, const ThreadViewGeometry& geo) con
     g.fillRect (geo.inner());
 }
 
+juce::Rectangle<float> ThreadView::moteBounds (const ThreadViewGeometry& geo, int mote, float fall) const
+{
+    const std::uint32_t s = 0x27D4EB2Fu + (std::uint32_t) mote * 0x165667B1u;
+    const float x = 2.0f + geo.innerW * threadViewNoise (s);
+    const float speed = 2.0f + 4.0f * threadViewNoise (s + 0x4FA9D65Eu); // px per second
+    const float y = 2.0f + std::fmod (geo.innerH * threadViewNoise (s + 0x27D4EB2Fu) + speed * fall, geo.innerH);
+
+    if (! std::isfinite (y))
+        return {};
+
+    return { x, y, 1.3f, 1.3f };
+}
+
+void ThreadView::paintMote (juce::Graphics& g, const ThreadViewGeometry& geo, int mote) const
+{
+    const auto bounds = moteBounds (geo, mote);
+    if (bounds.isEmpty() || ! g.clipRegionIntersects (bounds.getSmallestIntegerContainer()))
+        return;
+
+    const std::uint32_t s = 0x27D4EB2Fu + (std::uint32_t) mote * 0x165667B1u;
+    g.setColour (palette().text.withAlpha (0.08f + 0.1f * threadViewNoise (s + 0x777EC18Du)));
+    g.fillEllipse (bounds);
+}
+
 void ThreadView::paintMotes (juce::Graphics& g, const ThreadViewGeometry& geo) const
 {
     if (! (geo.innerH > 0.0f))
         return;
 
-    const auto& p = palette();
-    const float fall = (1.0f - frost) * clock;
-
-    for (std::uint32_t k = 0; k < (std::uint32_t) numMotes; ++k)
-    {
-        const std::uint32_t s = 0x27D4EB2Fu + k * 0x165667B1u;
-        const float x = 2.0f + geo.innerW * threadViewNoise (s);
-        const float speed = 2.0f + 4.0f * threadViewNoise (s + 0x4FA9D65Eu); // px per second
-        const float y = 2.0f + std::fmod (geo.innerH * threadViewNoise (s + 0x27D4EB2Fu) + speed * fall, geo.innerH);
-
-        if (! std::isfinite (y))
-            continue;
-
-        g.setColour (p.text.withAlpha (0.08f + 0.1f * threadViewNoise (s + 0x777EC18Du)));
-        g.fillEllipse (x, y, 1.3f, 1.3f);
-    }
+    for (int k = 0; k < numMotes; ++k)
+        paintMote (g, geo, k);
 }
 
 void ThreadView::paintSun (juce::Graphics& g) const
@@ -387,6 +487,9 @@ void ThreadView::paintDrops (juce::Graphics& g, const ThreadViewGeometry& geo) c
         const auto& dot = display.dots[(size_t) n];
 
         if (! (std::isfinite (dot.position) && std::isfinite (dot.pitch) && std::isfinite (dot.span)))
+            continue;
+
+        if (! g.clipRegionIntersects (dropArea (dot, geo)))
             continue;
 
         const float x = geo.xAt (dot.position);

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The standalone app's share of one core with its window open, on a private JACK
+# server (dummy backend) under Xvfb, measured as CPU time over a span of wall time.
+#
+#   bench/measure-editor-cpu.sh <app> [rest|playing] [seconds]
+#
+# rest:    the default state: KEYS on and no note, so nothing sounds.
+# playing: KEYS off, DENSITY 120, SIZE 2000 ms: the pool holds its 192 drops.
+# Prints the process's CPU seconds over the span and its share of one core.
+# HOME points at a scratch folder: the user's own settings are never touched.
+set -euo pipefail
+
+app=${1:?the standalone app}
+mode=${2:-rest}
+span=${3:-20}
+
+scratch=$(mktemp -d)
+export HOME=$scratch XDG_CONFIG_HOME=$scratch/.config
+export JACK_DEFAULT_SERVER=vesk-measure-$$ JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+mkdir -p "$XDG_CONFIG_HOME"
+
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
+jack=$!
+cleanup() { kill "$jack" 2>/dev/null || true; rm -rf "$scratch"; }
+trap cleanup EXIT
+sleep 2
+
+python3 - "$mode" "$XDG_CONFIG_HOME/VESK TOLVANE.settings" <<'PY'
+import struct, sys
+mode, path = sys.argv[1], sys.argv[2]
+params = { "keysOn": 0, "density": 120, "size": 2000, "spray": 1 } if mode == "playing" else {}
+xml = '<?xml version="1.0" encoding="UTF-8"?>\r\n<VESK_TOLVANE presetName="INIT" factory="0" version="0.2.1">'
+xml += "".join('<PARAM id="%s" value="%s"/>' % (k, v) for k, v in params.items()) + "</VESK_TOLVANE>"
+text = xml.encode() + b"\0"
+# The framework's wrapping: the marker "VC2!", the length of the XML text, the text and a closing zero;
+# stored in the framework's own text form of a memory block: the size, a dot, then six bits a
+# character, least significant bits first, from its own table.
+blob = struct.pack("<II", 0x21324356, len(text) - 1) + text
+table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+bits = int.from_bytes(blob, "little")
+state = str(len(blob)) + "." + "".join(table[(bits >> (6 * i)) & 63] for i in range((len(blob) * 8 + 5) // 6))
+setup = ('<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system" '
+         'audioDeviceRate="48000" audioDeviceBufferSize="256"/>')
+from xml.sax.saxutils import quoteattr
+with open(path, "w") as f:
+    f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n')
+    f.write('  <VALUE name="audioSetup">' + setup + '</VALUE>\n')
+    f.write('  <VALUE name="shouldMuteInput" val="1"/>\n')
+    f.write('  <VALUE name="filterState" val=%s/>\n' % quoteattr(state))
+    f.write('</PROPERTIES>\n')
+PY
+
+"$app" >/dev/null 2>&1 &
+pid=$!
+sleep 8 # start-up, the first layout and the first paints
+
+ticks=$(getconf CLK_TCK)
+cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+messageThread() { awk '{ print $14 + $15 }' "/proc/$pid/task/$pid/stat"; }
+before=$(cpu)
+beforeMessages=$(messageThread)
+sleep "$span"
+after=$(cpu)
+afterMessages=$(messageThread)
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+
+awk -v a="$before" -v b="$after" -v c="$beforeMessages" -v d="$afterMessages" -v t="$ticks" -v s="$span" -v m="$mode" \
+    'BEGIN { printf "%s: %.2f s of CPU in %d s: %.1f %% of one core (the message thread %.1f %%)\n",
+             m, (b - a) / t, s, 100 * (b - a) / t / s, 100 * (d - c) / t / s }'

@@ -1,0 +1,178 @@
+// An editor with nothing sounding asks for no painting beyond what moves: the
+// falling motes of the thread view, and nothing at all once they stand still
+// or while the window is minimised.
+#include "tests/editor/EditorFixture.h"
+
+#include "engine/ParamIndex.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace vesk::test;
+
+// A window that remembers what it is asked to repaint, paints it when asked
+// (counting the paints) and can be minimised without a window manager.
+class RecordingPeer : public juce::ComponentPeer
+{
+public:
+    RecordingPeer (juce::Component& c, int windowFlags) : juce::ComponentPeer (c, windowFlags), bounds (c.getBounds()) {}
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible (bool) override {}
+    void setTitle (const juce::String&) override {}
+    void setBounds (const juce::Rectangle<int>& r, bool) override { bounds = r; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    using juce::ComponentPeer::globalToLocal;
+    using juce::ComponentPeer::localToGlobal;
+    void setMinimised (bool shouldBe) override { minimised = shouldBe; }
+    bool isMinimised() const override { return minimised; }
+    void setFullScreen (bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon (const juce::Image&) override {}
+    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
+    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop (bool) override { return false; }
+    void toFront (bool) override {}
+    void toBehind (juce::ComponentPeer*) override {}
+    bool isFocused() const override { return false; }
+    void grabFocus() override {}
+    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+    void setAlpha (float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return {}; }
+
+    void repaint (const juce::Rectangle<int>& area) override
+    {
+        pending.add (area.getIntersection (bounds.withZeroOrigin()));
+        asked.add (area);
+    }
+
+    void performAnyPendingRepaintsNow() override
+    {
+        pending.consolidate();
+        if (pending.isEmpty())
+            return;
+
+        juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
+        juce::LowLevelGraphicsSoftwareRenderer context (image);
+        context.clipToRectangleList (pending);
+        handlePaint (context);
+        pending.clear();
+        ++paints;
+    }
+
+    juce::RectangleList<int> pending, asked;
+    int paints = 0;
+    bool minimised = false;
+
+private:
+    juce::Rectangle<int> bounds;
+};
+
+class Window : public juce::Component
+{
+public:
+    explicit Window (juce::Component& content)
+    {
+        addAndMakeVisible (content);
+        setBounds (content.getBounds().withZeroOrigin());
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~Window() override
+    {
+        removeFromDesktop();
+    }
+
+    RecordingPeer& peer() { return *dynamic_cast<RecordingPeer*> (getPeer()); }
+
+protected:
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new RecordingPeer (*this, styleFlags); }
+};
+
+class EditorIdleRepaintTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        open();
+        window = std::make_unique<Window> (*editor);
+        ticks (10); // the first ticks settle what the first paint left to the timer
+        forget();
+    }
+
+    void TearDown() override
+    {
+        window->removeChildComponent (editor.get());
+        window.reset();
+    }
+
+    // Ticks of the refresh, each followed by the paint it asked for; `gapMs` lets the clock move.
+    void ticks (int count, int gapMs = 0)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (gapMs > 0)
+                juce::Thread::sleep (gapMs);
+            editor->timerCallback();
+            window->peer().performAnyPendingRepaintsNow();
+        }
+    }
+
+    void forget()
+    {
+        window->peer().asked.clear();
+        window->peer().paints = 0;
+    }
+
+    void freezeStill()
+    {
+        {
+            const juce::SpinLock::ScopedLockType hold (processor->engine.displayLock);
+            processor->engine.display.freeze = 1.0f;
+        }
+        editor->threadView.frost = 1.0f; // already eased all the way: the motes stand
+        ticks (5, 2);
+        forget();
+    }
+
+    std::unique_ptr<Window> window;
+};
+
+TEST_F (EditorIdleRepaintTest, OnceTheMotesStandStillNothingIsPaintedTickAfterTick)
+{
+    freezeStill();
+    ticks (60, 1);
+
+    EXPECT_TRUE (window->peer().asked.isEmpty()) << window->peer().asked.getBounds().toString();
+    EXPECT_EQ (window->peer().paints, 0);
+}
+
+TEST_F (EditorIdleRepaintTest, WhileNothingSoundsOnlyTheFallingMotesArePainted)
+{
+    ticks (30, 5);
+
+    const auto threadArea = editor->threadView.getBoundsInParent().getSmallestIntegerContainer();
+    EXPECT_GT (window->peer().paints, 0) << "the motes fall";
+    EXPECT_TRUE (threadArea.contains (window->peer().asked.getBounds()))
+        << window->peer().asked.getBounds().toString() << " reaches beyond " << threadArea.toString();
+}
+
+TEST_F (EditorIdleRepaintTest, AMinimisedWindowIsNotPaintedAndIsPaintedWholeWhenShownAgain)
+{
+    window->peer().setMinimised (true);
+    ticks (30, 5);
+
+    EXPECT_TRUE (window->peer().asked.isEmpty()) << window->peer().asked.getBounds().toString();
+    EXPECT_EQ (window->peer().paints, 0);
+
+    window->peer().setMinimised (false);
+    ticks (1);
+    EXPECT_TRUE (window->peer().asked.containsRectangle (editor->getLocalBounds()));
+    EXPECT_EQ (window->peer().paints, 1);
+}
+}

@@ -1,0 +1,137 @@
+#include "ui/PaintLayer.h"
+
+#include "tests/ui/support/ComponentTester.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using vesk::tolvane::ui::PaintLayer;
+
+// Gradients, curves, thin lines and text over an opaque ground: every kind of
+// edge whose pixels depend on where the component falls on the pixel grid.
+void sketch (juce::Graphics& g, juce::Rectangle<int> bounds)
+{
+    const auto area = bounds.toFloat();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0xff805020), 0.0f,
+                                             area.getHeight(), false));
+    g.fillRect (area);
+
+    g.setColour (juce::Colour (0x80e0f0ff));
+    g.fillEllipse (area.reduced (7.3f, 5.1f));
+
+    juce::Path wave;
+    for (int i = 0; i < 120; ++i)
+    {
+        const auto x = area.getWidth() * (float) i / 119.0f;
+        const auto y = 0.5f * area.getHeight() + 9.0f * std::sin (0.21f * (float) i);
+        i == 0 ? wave.startNewSubPath (x, y) : wave.lineTo (x, y);
+    }
+    g.setColour (juce::Colours::white.withAlpha (0.7f));
+    g.strokePath (wave, juce::PathStrokeType (0.6f));
+
+    g.drawLine (3.3f, 2.0f, 3.3f, area.getBottom() - 2.0f, 1.2f);
+    g.setFont (11.0f);
+    g.drawText ("KEPT AS IT WAS", area.reduced (4.0f), juce::Justification::bottomRight, true);
+}
+
+struct Sketch : juce::Component
+{
+    explicit Sketch (bool keepsLayer, bool opaqueLayer) : kept (keepsLayer), layer (opaqueLayer) {}
+
+    void paint (juce::Graphics& g) override
+    {
+        if (kept)
+            layer.draw (g, *this, getLocalBounds(), [this] (juce::Graphics& l) { sketch (l, getLocalBounds()); });
+        else
+            sketch (g, getLocalBounds());
+    }
+
+    bool kept;
+    PaintLayer layer;
+};
+
+// A sketch at an offset inside a scaled parent, as the editor's canvas holds its views.
+struct Scene
+{
+    Scene (bool kept, bool opaqueLayer, float scale, juce::Point<int> offset) : sketch (kept, opaqueLayer)
+    {
+        parent.setSize (300, 200);
+        parent.setTransform (juce::AffineTransform::scale (scale));
+        parent.addAndMakeVisible (sketch);
+        sketch.setBounds (offset.x, offset.y, 171, 93);
+        holder.setSize ((int) std::ceil (300.0f * scale), (int) std::ceil (200.0f * scale));
+        holder.addAndMakeVisible (parent);
+    }
+
+    juce::Image render() { return vesk::test::render (holder, juce::Colours::black); }
+
+    juce::Component holder, parent;
+    Sketch sketch;
+};
+
+TEST (PaintLayer, AKeptPictureShowsTheDirectPixelsAtEveryScaleAndPlace)
+{
+    for (const bool opaqueLayer : { false, true })
+        for (const float scale : { 1.0f, 1.15f, 1.75f, 0.7f })
+            for (const auto offset : { juce::Point<int> (0, 0), juce::Point<int> (37, 23), juce::Point<int> (5, 11) })
+            {
+                Scene direct (false, opaqueLayer, scale, offset);
+                Scene kept (true, opaqueLayer, scale, offset);
+                const auto expected = direct.render();
+
+                // The first draw paints the picture, the second only copies it.
+                for (int round = 0; round < 2; ++round)
+                {
+                    const auto shown = kept.render();
+                    int differing = 0, worst = 0;
+                    for (int y = 0; y < expected.getHeight(); ++y)
+                        for (int x = 0; x < expected.getWidth(); ++x)
+                            if (const auto a = expected.getPixelAt (x, y), b = shown.getPixelAt (x, y); a != b)
+                            {
+                                ++differing;
+                                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()),
+                                                    std::abs (a.getGreen() - b.getGreen()),
+                                                    std::abs (a.getBlue() - b.getBlue()) });
+                            }
+
+                    // Where the last bit of a coordinate rounds the other way, an edge pixel
+                    // may come out one step apart; nothing more.
+                    EXPECT_LE (differing, 2) << "scale " << scale << " at " << offset.toString() << " round "
+                                             << round << (opaqueLayer ? " opaque" : " with alpha");
+                    EXPECT_LE (worst, 1);
+                }
+
+                EXPECT_EQ (kept.sketch.layer.paints(), 1);
+            }
+}
+
+TEST (PaintLayer, PaintsAgainOnlyWhenDroppedOrWhenTheScaleOrPlaceChanges)
+{
+    Scene scene (true, false, 1.0f, { 10, 10 });
+    auto& layer = scene.sketch.layer;
+
+    scene.render();
+    scene.render();
+    EXPECT_EQ (layer.paints(), 1);
+
+    layer.invalidate();
+    scene.render();
+    EXPECT_EQ (layer.paints(), 2);
+
+    scene.parent.setTransform (juce::AffineTransform::scale (1.3f));
+    scene.render();
+    EXPECT_EQ (layer.paints(), 3) << "another scale";
+
+    scene.sketch.setTopLeftPosition (11, 10);
+    scene.render();
+    EXPECT_EQ (layer.paints(), 4) << "another fraction of a pixel";
+
+    scene.sketch.setSize (120, 60);
+    scene.render();
+    EXPECT_EQ (layer.paints(), 5) << "another size";
+}
+}

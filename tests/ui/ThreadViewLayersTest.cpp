@@ -1,0 +1,119 @@
+// The thread view keeps its ground and its lanes as pictures: after any change
+// a view that has painted before shows what a view painting for the first time shows.
+#include "ui/ThreadView.h"
+
+#include "engine/ParamIndex.h"
+#include "processor/VeskTolvaneProcessor.h"
+#include "tests/ui/support/BothSkins.h"
+#include "tests/ui/support/ComponentTester.h"
+#include "ui/Skin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+namespace param = vesk::tolvane::param;
+using vesk::tolvane::Sample;
+using vesk::tolvane::Skin;
+using vesk::tolvane::ui::ThreadView;
+using namespace vesk::test;
+
+std::shared_ptr<const Sample> makeSound (const juce::String& name, float loudness)
+{
+    auto sound = std::make_shared<Sample>();
+    sound->audio.setSize (1, 4800);
+    for (int i = 0; i < 4800; ++i)
+        sound->audio.setSample (0, i, loudness * std::sin (0.05f * (float) i));
+    sound->name = name;
+    sound->computeOverview();
+    return sound;
+}
+
+void setPlain (VeskTolvaneProcessor& processor, int row, float plain)
+{
+    auto* parameter = processor.params[(size_t) row];
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+}
+
+// One processor, shared by a view that has painted before and one that has not.
+class ThreadViewLayers : public ::testing::TestWithParam<Skin>
+{
+protected:
+    ThreadViewLayers() : skin (GetParam())
+    {
+        for (auto* view : { &warm, &fresh })
+        {
+            view->setSize (576, 262);
+            view->display.hasSource = true;
+            view->samples[0] = sound;
+            view->clock = 3.7f;
+        }
+    }
+
+    ScopedSkin skin;
+    ScopedLookAndFeel installed;
+    std::unique_ptr<VeskTolvaneProcessor> processor = std::make_unique<VeskTolvaneProcessor>();
+    std::shared_ptr<const Sample> sound = makeSound ("loud", 1.0f);
+    ThreadView warm { *processor }, fresh { *processor };
+};
+
+TEST_P (ThreadViewLayers, AfterEveryChangeAKeptViewShowsWhatAFreshOneShows)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void (ThreadView&)> apply;
+    };
+
+    auto& p = *processor;
+    const std::vector<Change> changes {
+        { "the motes fall", [] (ThreadView& v) { v.clock += 0.5f; } },
+        { "a sound fills thread 3", [this] (ThreadView& v) { v.samples[2] = sound; } },
+        { "THREAD moves", [] (ThreadView& v) { v.display.thread = 2.4f; } },
+        { "the playhead moves", [] (ThreadView& v) { v.display.position = 0.81f; } },
+        { "the frost sets in", [] (ThreadView& v) { v.frost = 0.6f; } },
+        { "the mouse hovers a name", [] (ThreadView& v) { v.hoverZone = ThreadView::nameZone; } },
+        { "COLOR comes on", [&p] (ThreadView&) { setPlain (p, param::colorOn, 1.0f); } },
+        { "the drive turns", [&p] (ThreadView&) { setPlain (p, param::drive, 0.7f); } },
+        { "a level falls", [&p] (ThreadView&) { setPlain (p, param::thread1Level, 0.2f); } },
+        { "the spray widens", [&p] (ThreadView&) { setPlain (p, param::spray, 0.6f); } },
+        { "a drop falls", [] (ThreadView& v)
+          {
+              v.display.numDots = 1;
+              v.display.dots[0].position = 0.3f;
+              v.display.dots[0].level = 1.0f;
+              v.display.dots[0].span = 0.05f;
+          } },
+        { "the input goes live", [] (ThreadView& v) { v.display.live = 1; } },
+        { "the skin changes", [] (ThreadView&)
+          { vesk::tolvane::currentSkin() = GetParam() == Skin::vesk ? Skin::noche : Skin::vesk; } },
+        { "the view grows", [] (ThreadView& v) { v.setSize (640, 300); } },
+    };
+
+    render (warm);
+
+    for (const auto& change : changes)
+    {
+        change.apply (warm);
+        const auto kept = render (warm);
+
+        change.apply (fresh);
+        ThreadView first { *processor };
+        first.setSize (fresh.getWidth(), fresh.getHeight());
+        first.display = fresh.display;
+        first.samples = fresh.samples;
+        first.frost = fresh.frost;
+        first.clock = fresh.clock;
+        first.hoverZone = fresh.hoverZone;
+
+        EXPECT_FALSE (differ (kept, render (first))) << change.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BothSkins, ThreadViewLayers, bothSkins(), skinName);
+}

@@ -1,0 +1,47 @@
+// A part of a component's painting that changes rarely, kept as a picture at
+// the screen's own pixels: painted once, then only copied until it is dropped
+// or the scale, the size or the component's place on the pixel grid changes.
+// The picture lies on the same pixel grid as the component's direct painting
+// (the same scale and the same fraction of a pixel), so a copy of it shows the
+// pixels that painting the same things directly shows.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace vesk::tolvane::ui
+{
+class PaintLayer
+{
+public:
+    // An opaque layer paints every pixel of its area: it is kept without an
+    // alpha channel and copied rather than blended.
+    explicit PaintLayer (bool opaque = false) noexcept : isOpaque (opaque) {}
+
+    // Paints the layer's contents in the owner's coordinates.
+    using Painter = std::function<void (juce::Graphics&)>;
+
+    // Copies the picture of `area` (the owner's coordinates) into g, painting
+    // it first with `painter` when there is none yet for this scale and place.
+    // What the picture holds outside `area` is never shown.
+    void draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area, const Painter& painter);
+
+    // The next draw paints the picture anew.
+    void invalidate() noexcept { picture = {}; }
+
+    bool isValid() const noexcept { return picture.isValid(); }
+
+    // How many times the picture has been painted.
+    int paints() const noexcept { return paintCount; }
+
+private:
+    bool isOpaque = false;
+    juce::Image picture;
+    juce::Rectangle<int> pixels; // the picture's place, in pixels from the owner's nearest whole pixel
+    juce::Rectangle<int> covered;
+    float scale = 0.0f;
+    juce::Point<float> phase;    // the owner's origin's fraction of a pixel
+    int paintCount = 0;
+};
+}
