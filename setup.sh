@@ -75,7 +75,10 @@ fi
 cmake --build "$build" -j "$jobs"
 (
     cd "$build"
-    xvfb-run -a -s "-screen 0 1920x1080x24" \
+    # One server for every test process: -noreset keeps it from resetting (and
+    # dropping the atoms the tests make, or a connection being opened) whenever
+    # the processes connected at one moment have all left.
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
         ctest --output-on-failure --no-tests=error -j "$jobs"
 )
 

@@ -4,6 +4,7 @@
 
 #include "editor/MidiLearnMenu.h"
 #include "engine/ParamTable.h"
+#include "engine/UpperCase.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
 
@@ -132,12 +133,12 @@ void VeskTolvaneEditor::nameGesture()
     {
         const auto row = (size_t) moved.front();
         const auto& parameter = *audioProcessor.params[row];
-        label = vesk::tolvane::getParamSpec ((int) row).name.toUpperCase() + "  " + valueText (parameter, gestureStart[row])
+        label = vesk::tolvane::upperCase (vesk::tolvane::getParamSpec ((int) row).name) + "  " + valueText (parameter, gestureStart[row])
               + " > " + valueText (parameter, now[row]);
     }
     else if (moved.size() > 1)
     {
-        label = vesk::tolvane::getParamSpec (moved.front()).name.toUpperCase() + " + "
+        label = vesk::tolvane::upperCase (vesk::tolvane::getParamSpec (moved.front()).name) + " + "
               + juce::String ((int) moved.size() - 1) + " MORE";
     }
 

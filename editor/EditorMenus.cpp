@@ -3,6 +3,7 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "engine/ParamTable.h"
+#include "engine/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 
@@ -16,7 +17,7 @@ constexpr int firstSwitchItem = 100;
 // A switch as its menu item and its undo step call it: "LFO 1", "TIDE".
 juce::String switchPiece (int row)
 {
-    auto name = vesk::tolvane::getParamSpec (row).name.toUpperCase();
+    auto name = vesk::tolvane::upperCase (vesk::tolvane::getParamSpec (row).name);
     const int cut = name.lastIndexOf (" ON");
     return cut >= 0 ? name.substring (0, cut) : name;
 }

@@ -8,6 +8,7 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "engine/ParamIndex.h"
+#include "engine/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/JuceCompat.h"
 #include "ui/Legible.h"
@@ -141,31 +142,14 @@ void VeskTolvaneEditor::paintCanvasPlate (juce::Graphics& g) const
         }
     }
 
-    g.setFont (LookAndFeel::font (10.5f));
-    g.setColour (quietText (palette));
-    for (const auto& [component, caption] : captions)
-    {
-        if (! component->isVisible())
-            continue;
+    const auto quiet = quietText (palette);
 
-        const auto c = component->getBounds();
-        g.drawText (caption, juce::Rectangle<int> (c.getX() - 18, c.getBottom(), c.getWidth() + 36, 15),
-                    juce::Justification::centred, true);
-    }
+    g.setColour (quiet);
+    for (const auto& line : captionLines())
+        vesk::legible::draw (g, line);
 
-    g.setFont (LookAndFeel::data (9.0f));
-    if (standalone())
-        g.drawText ("THE APP'S OWN CLOCK", juce::Rectangle<int> (tempo.getRight() + 8, tempo.getY() + 12, 120, 12),
-                    juce::Justification::centredLeft, true);
-
-    for (const auto& [box, label] : { std::pair<const juce::ComboBox*, const char*> { &grid, "GRID" },
-                                      std::pair<const juce::ComboBox*, const char*> { &steps, "STEPS" },
-                                      std::pair<const juce::ComboBox*, const char*> { &shape, "SHAPE" } })
-    {
-        const auto b = box->getBounds();
-        g.drawText (label, juce::Rectangle<int> (b.getX(), b.getBottom() + 2, b.getWidth(), 11),
-                    juce::Justification::centred, true);
-    }
+    for (const auto& line : labelLines())
+        vesk::legible::draw (g, line);
 }
 
 void VeskTolvaneEditor::paintCanvasTexts (juce::Graphics& g)
@@ -186,82 +170,36 @@ void VeskTolvaneEditor::paintCanvasTexts (juce::Graphics& g)
                     true);
     }
 
-    if (sayText.isNotEmpty() && g.clipRegionIntersects (sayArea))
+    if (sayText.isNotEmpty())
     {
-        g.setFont (LookAndFeel::font (11.0f));
         g.setColour (palette.text.withAlpha ((juce::uint8) 217));
-        g.drawFittedText (sayText, sayArea, juce::Justification::centred, 1, 0.7f);
+        vesk::legible::draw (g, statusLine());
     }
 
-    if (const auto hintArea = juce::Rectangle<int> (zones[0].getX() + 120, zones[0].getY() + 9,
-                                                    zones[0].getWidth() - 284, 14);
-        statusHint.isNotEmpty() && g.clipRegionIntersects (hintArea))
+    if (statusHint.isNotEmpty())
     {
-        g.setFont (LookAndFeel::font (11.0f));
         g.setColour (palette.lightAccentDeep);
-        g.drawText (statusHint, hintArea, juce::Justification::centredRight, true);
+        vesk::legible::draw (g, hintLine());
     }
 
-    const auto& mixer = zones[6];
-    if (const auto countArea = juce::Rectangle<int> (mixer.getX() + 14, mixer.getBottom() - 20, 200, 14);
-        g.clipRegionIntersects (countArea))
-    {
-        auto count = juce::String (display.drops) + " DROPS";
-        count += isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
-                                      : juce::String ("   THE DEW FORMS ON ITS OWN");
-        g.setFont (LookAndFeel::data (10.0f));
-        g.setColour (display.drops > 0 ? palette.rollAccent : palette.dim);
-        g.drawText (count, countArea, juce::Justification::centredLeft, true);
-    }
+    g.setColour (display.drops > 0 ? palette.rollAccent : palette.dim);
+    vesk::legible::draw (g, countLine());
 
     // Thread names: lit while a drop falls on the thread, faint while the slot is empty.
-    g.setFont (LookAndFeel::data (8.0f));
     for (int slot = 0; slot < param::numThreads; ++slot)
     {
-        const auto f = threadLevels[(size_t) slot].getBounds();
-        const juce::Rectangle<int> nameArea (f.getX() - 6, f.getBottom() + 12, f.getWidth() + 12, 10);
-        const auto colour = threadNameColour (slot);
-        g.setColour (colour);
-
-        // The last name's colour is the shores hint's too, so it is set even when the name is not drawn.
-        if (! g.clipRegionIntersects (nameArea))
-            continue;
-
-        g.drawText (threadNameText (slot), nameArea, juce::Justification::centred, false);
+        g.setColour (threadNameColour (slot));
+        vesk::legible::draw (g, threadNameLine (slot));
     }
 
     // The shores zone's hint keeps the colour of the last thread name.
-    if (! ondrelPos.isVisible())
-    {
-        const juce::Rectangle<int> area (ondrelPadX.getX(), ondrelPadX.getBottom() + 1, 240, 11);
-        if (g.clipRegionIntersects (area))
-            g.drawText (juce::String (juce::CharPointer_UTF8 ("PAD X  \xc2\xb7  PAD Y   RIGHT-CLICK: MIDI LEARN")),
-                        area, juce::Justification::centredLeft, true);
-    }
-    else
-    {
-        const juce::Rectangle<int> area (ondrelPos.getRight() + 16, ondrelTideShape.getY() + 6, 150, 12);
-        if (g.clipRegionIntersects (area))
-            g.drawText ("FROM A TO THE LAST SHORE", area, juce::Justification::centredLeft, true);
-    }
+    vesk::legible::draw (g, shoresHintLine());
 
     if (display.freeze > 0.02f && g.clipRegionIntersects (freeze.getBounds().expanded (4)))
     {
         g.setColour (palette.text.withAlpha (0.25f * display.freeze));
         g.drawRoundedRectangle (freeze.getBounds().expanded (3).toFloat(), 5.0f, 2.0f);
     }
-
-}
-
-juce::String VeskTolvaneEditor::threadNameText (int slot) const
-{
-    std::shared_ptr<const vesk::tolvane::Sample> sound;
-    {
-        const juce::SpinLock::ScopedLockType lock (audioProcessor.engine.threadLock);
-        sound = audioProcessor.engine.threads[(size_t) slot];
-    }
-
-    return sound != nullptr ? sound->name.toUpperCase().substring (0, 6) : juce::String ("EMPTY");
 }
 
 juce::Colour VeskTolvaneEditor::threadNameColour (int slot) const
@@ -284,4 +222,150 @@ juce::Colour VeskTolvaneEditor::threadNameColour (int slot) const
     const auto faint = palette.dim.withAlpha (1.0f).interpolatedWith (palette.panel, 0.35f);
     return vesk::legible::contrastRatio (faint, palette.panel) >= 3.0f ? faint
                                                                        : vesk::legible::reach (faint, palette.panel, 3.0f);
+}
+
+//==============================================================================
+// The lines of text the canvas sets into fixed boxes. Each is fitted to its box
+// (vesk::legible::set), so none runs over a neighbour or is cut mid-word.
+namespace
+{
+using Line = vesk::legible::Line;
+
+Line lineOf (juce::StringArray forms, juce::Font font, juce::Rectangle<int> box, juce::Justification justification)
+{
+    return { std::move (forms), std::move (font), box.toFloat(), justification };
+}
+
+}
+
+Line VeskTolvaneEditor::statusLine() const
+{
+    return lineOf (vesk::legible::withoutLastPieces (sayText, "  |  "), LookAndFeel::font (11.0f),
+                   { 200, 49, 600, 13 }, juce::Justification::centred);
+}
+
+Line VeskTolvaneEditor::hintLine() const
+{
+    const auto& area = zones[0];
+    return lineOf (vesk::legible::withoutLastPieces (statusHint, "  |  "), LookAndFeel::font (11.0f),
+                   { area.getX() + 120, area.getY() + 9, area.getWidth() - 284, 14 }, juce::Justification::centredRight);
+}
+
+std::vector<Line> VeskTolvaneEditor::captionLines() const
+{
+    std::vector<Line> lines;
+
+    for (const auto& [component, caption] : captions)
+    {
+        if (! component->isVisible())
+            continue;
+
+        const auto c = component->getBounds();
+        lines.push_back (lineOf ({ caption }, LookAndFeel::font (10.5f),
+                                 { c.getX() - 18, c.getBottom(), c.getWidth() + 36, 15 }, juce::Justification::centred));
+    }
+
+    return lines;
+}
+
+std::vector<Line> VeskTolvaneEditor::labelLines() const
+{
+    std::vector<Line> lines;
+    const auto font = LookAndFeel::data (9.0f);
+
+    if (standalone())
+        lines.push_back (lineOf ({ "THE APP'S OWN CLOCK" }, font, { tempo.getRight() + 8, tempo.getY() + 12, 120, 12 },
+                                 juce::Justification::centredLeft));
+
+    for (const auto& [box, label] : { std::pair<const juce::ComboBox*, const char*> { &grid, "GRID" },
+                                      std::pair<const juce::ComboBox*, const char*> { &steps, "STEPS" },
+                                      std::pair<const juce::ComboBox*, const char*> { &shape, "SHAPE" } })
+    {
+        const auto b = box->getBounds();
+        lines.push_back (lineOf ({ label }, font, { b.getX(), b.getBottom() + 2, b.getWidth(), 11 },
+                                 juce::Justification::centred));
+    }
+
+    return lines;
+}
+
+Line VeskTolvaneEditor::countLine() const
+{
+    const auto drops = juce::String (display.drops) + " DROPS";
+    const auto full = drops + (isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
+                                                     : juce::String ("   THE DEW FORMS ON ITS OWN"));
+    const auto& mixer = zones[6];
+    auto line = lineOf ({ full, drops }, LookAndFeel::data (10.0f),
+                        { mixer.getX() + 14, mixer.getBottom() - 20, 200, 14 }, juce::Justification::centredLeft);
+
+    // The captions of the knobs above reach down into the count's strip: the
+    // count ends short of the first caption its letters would meet.
+    const auto tall = vesk::legible::inkOf (line).withX (line.box.getX()).withWidth (line.box.getWidth());
+    for (const auto& caption : captionLines())
+    {
+        if (! caption.box.intersects (tall))
+            continue;
+
+        const auto ink = vesk::legible::inkOf (caption);
+        if (ink.getY() < tall.getBottom() && ink.getBottom() > tall.getY() && ink.getRight() > line.box.getX())
+            line.box.setRight (std::max (line.box.getX(), std::min (line.box.getRight(), ink.getX() - 6.0f)));
+    }
+
+    return line;
+}
+
+juce::String VeskTolvaneEditor::threadName (int slot) const
+{
+    std::shared_ptr<const vesk::tolvane::Sample> sound;
+    {
+        const juce::SpinLock::ScopedLockType lock (audioProcessor.engine.threadLock);
+        sound = audioProcessor.engine.threads[(size_t) slot];
+    }
+
+    return sound != nullptr ? vesk::tolvane::upperCase (sound->name).substring (0, 6) : juce::String ("EMPTY");
+}
+
+Line VeskTolvaneEditor::threadNameLine (int slot) const
+{
+    const auto f = threadLevels[(size_t) slot].getBounds();
+    return lineOf ({ threadName (slot) }, LookAndFeel::data (8.0f),
+                   { f.getX() - 6, f.getBottom() + 12, f.getWidth() + 12, 10 }, juce::Justification::centred);
+}
+
+Line VeskTolvaneEditor::shoresHintLine() const
+{
+    const auto font = LookAndFeel::data (8.0f);
+
+    if (! ondrelPos.isVisible())
+        return lineOf ({ juce::String (juce::CharPointer_UTF8 ("PAD X  \xc2\xb7  PAD Y   RIGHT-CLICK: MIDI LEARN")),
+                         "RIGHT-CLICK: MIDI LEARN" },
+                       font, { ondrelPadX.getX(), ondrelPadX.getBottom() + 1, 240, 11 }, juce::Justification::centredLeft);
+
+    return lineOf ({ "FROM A TO THE LAST SHORE" }, font,
+                   { ondrelPos.getRight() + 16, ondrelTideShape.getY() + 6, 150, 12 }, juce::Justification::centredLeft);
+}
+
+std::vector<Line> VeskTolvaneEditor::canvasLines() const
+{
+    std::vector<Line> lines;
+
+    if (sayText.isNotEmpty())
+        lines.push_back (statusLine());
+
+    if (statusHint.isNotEmpty())
+        lines.push_back (hintLine());
+
+    for (auto& line : captionLines())
+        lines.push_back (std::move (line));
+
+    for (auto& line : labelLines())
+        lines.push_back (std::move (line));
+
+    lines.push_back (countLine());
+
+    for (int slot = 0; slot < param::numThreads; ++slot)
+        lines.push_back (threadNameLine (slot));
+
+    lines.push_back (shoresHintLine());
+    return lines;
 }

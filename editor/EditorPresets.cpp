@@ -3,6 +3,7 @@
 
 #include "engine/FactoryPresets.h"
 #include "engine/StrictXml.h"
+#include "engine/UpperCase.h"
 #include "engine/XmlFileSave.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
@@ -16,7 +17,7 @@ const char* const presetExtension = ".tolvane";
 
 juce::String factoryLine (const juce::String& presetName)
 {
-    return "PRESET  |  " + presetName.toUpperCase() + "  |  UNDO BRINGS BACK WHAT YOU HAD";
+    return "PRESET  |  " + vesk::tolvane::upperCase (presetName) + "  |  UNDO BRINGS BACK WHAT YOU HAD";
 }
 
 juce::String headerFor (const juce::String& category)
@@ -131,7 +132,7 @@ bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
     if (! values.has_value())
     {
         if (tol::readStrictXmlFile (file).isDamaged())
-            say ("PRESET  |  " + file.getFileNameWithoutExtension().toUpperCase() + "  |  DAMAGED, NOT LOADED");
+            say ("PRESET  |  " + vesk::tolvane::upperCase (file.getFileNameWithoutExtension()) + "  |  DAMAGED, NOT LOADED");
 
         return false;
     }
@@ -166,7 +167,7 @@ bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
     audioProcessor.original.reset();
     audioProcessor.atOriginal = false;
 
-    say ("PRESET  |  " + name.toUpperCase());
+    say ("PRESET  |  " + vesk::tolvane::upperCase (name));
     return true;
 }
 
@@ -247,7 +248,7 @@ void VeskTolvaneEditor::savePresetAs (const juce::File& chosen)
     juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                       .withIconType (juce::MessageBoxIconType::QuestionIcon)
                                       .withTitle ("REPLACE A PRESET")
-                                      .withMessage (file.getFileNameWithoutExtension().toUpperCase()
+                                      .withMessage (vesk::tolvane::upperCase (file.getFileNameWithoutExtension())
                                                     + " IS ALREADY ONE OF MY PRESETS. REPLACE IT?")
                                       .withButton ("REPLACE")
                                       .withButton ("CANCEL")
@@ -289,10 +290,10 @@ bool VeskTolvaneEditor::writeUserPreset (const juce::File& chosen)
     if (! save.saved)
     {
         putBack();
-        say ("NOT SAVED  |  " + file.getFileNameWithoutExtension().toUpperCase() + "  |  " + save.problem);
+        say ("NOT SAVED  |  " + vesk::tolvane::upperCase (file.getFileNameWithoutExtension()) + "  |  " + save.problem);
         return false;
     }
 
-    say ("SAVED  |  " + file.getFileNameWithoutExtension().toUpperCase() + "  |  MY PRESETS");
+    say ("SAVED  |  " + vesk::tolvane::upperCase (file.getFileNameWithoutExtension()) + "  |  MY PRESETS");
     return true;
 }

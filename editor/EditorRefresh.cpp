@@ -3,6 +3,7 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "engine/ParamTable.h"
+#include "engine/UpperCase.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
 
@@ -310,7 +311,7 @@ juce::String VeskTolvaneEditor::findStatusHint() const
             moduleSwitch = param::spaceOn;
 
         if (moduleSwitch >= 0 && rawValue (moduleSwitch) < 0.5f)
-            return "LFO " + juce::String (i + 1) + " MOVES " + vesk::tolvane::getParamSpec (row).name.toUpperCase()
+            return "LFO " + juce::String (i + 1) + " MOVES " + vesk::tolvane::upperCase (vesk::tolvane::getParamSpec (row).name)
                  + "  |  " + module + " IS OFF, SO NOTHING IS HEARD";
     }
 

@@ -4,6 +4,7 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "engine/FactoryThread.h"
+#include "engine/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 
@@ -178,7 +179,7 @@ juce::PopupMenu VeskTolvaneEditor::buildLoadMenu (int firstEmpty)
     {
         const auto sound = soundIn (audioProcessor, slot);
         auto text = "LOAD ONTO THREAD " + threadNumber (slot) + "   ("
-                    + (sound != nullptr ? sound->name.toUpperCase() : juce::String ("EMPTY")) + ")";
+                    + (sound != nullptr ? vesk::tolvane::upperCase (sound->name) : juce::String ("EMPTY")) + ")";
 
         if (slot == firstEmpty)
             text << "  < NEXT EMPTY";
@@ -244,7 +245,7 @@ VeskTolvaneEditor::ThreadMenuContext VeskTolvaneEditor::threadMenuContext (int s
     if (const auto sound = soundIn (audioProcessor, context.slot))
     {
         context.loaded = true;
-        context.soundName = sound->name.toUpperCase();
+        context.soundName = vesk::tolvane::upperCase (sound->name);
     }
 
     context.recording = recordingRuns (audioProcessor);
@@ -261,7 +262,7 @@ juce::PopupMenu VeskTolvaneEditor::buildThreadMenu (const ThreadMenuContext& con
     menu.addItem (threadItem::loadFile, "LOAD A SOUND FILE...");
 
     if (context.missing.isNotEmpty())
-        menu.addItem (threadItem::findAgain, "FIND " + fileNameOf (context.missing).toUpperCase() + " AGAIN...");
+        menu.addItem (threadItem::findAgain, "FIND " + vesk::tolvane::upperCase (fileNameOf (context.missing)) + " AGAIN...");
 
     menu.addItem (threadItem::record,
                   context.recordingHere ? "STOP RECORDING" : "RECORD THE INPUT  (waits for sound; press again to stop)",
@@ -382,7 +383,7 @@ std::function<void (const juce::File&)> VeskTolvaneEditor::soundChooserResult (i
 
         if (! hub.loadThread (file, slot))
         {
-            editor->say ("THREAD " + n + "  |  COULD NOT READ " + file.getFileName().toUpperCase());
+            editor->say ("THREAD " + n + "  |  COULD NOT READ " + vesk::tolvane::upperCase (file.getFileName()));
             return;
         }
 
@@ -394,7 +395,7 @@ std::function<void (const juce::File&)> VeskTolvaneEditor::soundChooserResult (i
             hub.state.copyState();
         }
 
-        editor->say ("THREAD " + n + "  |  " + file.getFileNameWithoutExtension().toUpperCase()
+        editor->say ("THREAD " + n + "  |  " + vesk::tolvane::upperCase (file.getFileNameWithoutExtension())
                      + "  |  UNDO BRINGS BACK WHAT WAS THERE");
     };
 }

@@ -6,6 +6,7 @@
 #include "editor/PressStart.h"
 #include "engine/ParamIndex.h"
 #include "pad/PadPanel.h"
+#include "ui/FittedLine.h"
 #include "ui/HistoryPanel.h"
 #include "ui/IconKey.h"
 #include "ui/Learnable.h"
@@ -84,6 +85,10 @@ public:
     // Paints what is not a component of its own: panels, title, texts.
     void paintContent (juce::Graphics&);
 
+    // The lines of text the canvas sets into fixed boxes, as it paints them now:
+    // the status line and hint, captions, labels, the drop count, the thread
+    // names and the shores zone's hint.
+    std::vector<vesk::legible::Line> canvasLines() const;
     // The part of the canvas kept as one picture (ground, panels, captions,
     // fixed labels), and the texts painted over it that follow the sound.
     void paintCanvasPlate (juce::Graphics&) const;
@@ -91,8 +96,7 @@ public:
     // Everything the kept picture depends on; a change paints it anew.
     std::vector<int> canvasPlateKey() const;
     bool zoneLit (size_t zone) const;
-    // A thread's name under its level fader, and its colour now.
-    juce::String threadNameText (int slot) const;
+    // The colour of a thread's name under its level fader now.
     juce::Colour threadNameColour (int slot) const;
 
     // The sink handed to the processor and the views.
@@ -404,6 +408,16 @@ private:
     float rawValue (int row) const;
     bool isOn (int row) const;
     bool standalone() const;
+
+    // The canvas's lines of text, one builder each, shared by its painting and canvasLines.
+    vesk::legible::Line statusLine() const;
+    vesk::legible::Line hintLine() const;
+    std::vector<vesk::legible::Line> captionLines() const;
+    std::vector<vesk::legible::Line> labelLines() const;
+    vesk::legible::Line countLine() const;
+    juce::String threadName (int slot) const;
+    vesk::legible::Line threadNameLine (int slot) const;
+    vesk::legible::Line shoresHintLine() const;
 
     // Layout pieces, in the order layoutContent runs them.
     void layoutTopBar();

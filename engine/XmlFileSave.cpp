@@ -1,6 +1,7 @@
 #include "engine/XmlFileSave.h"
 
 #include "engine/StrictXml.h"
+#include "engine/UpperCase.h"
 
 #include <cstdio>
 
@@ -33,7 +34,7 @@ FileSave saveXmlFile (const juce::File& file, const juce::XmlElement& root, When
         aside = keepAside (file);
 
         if (aside == juce::File())
-            return { false, "THE UNREADABLE " + file.getFileName().toUpperCase() + " COULD NOT BE KEPT ASIDE", {} };
+            return { false, "THE UNREADABLE " + upperCase (file.getFileName()) + " COULD NOT BE KEPT ASIDE", {} };
     }
 
     juce::MemoryOutputStream text;

@@ -3,6 +3,7 @@
 // and the name dialog in PadPanelMenus.cpp.
 #include "pad/PadPanel.h"
 
+#include "engine/UpperCase.h"
 #include "pad/Drive.h"
 #include "pad/PadKeys.h"
 
@@ -116,7 +117,7 @@ juce::String Panel::targetName (int position) const
     if (position < 0 || (size_t) position >= engine.targets.size() || engine.targets[(size_t) position] == nullptr)
         return "-";
 
-    return engine.targets[(size_t) position]->getName (40).toUpperCase();
+    return vesk::tolvane::upperCase (engine.targets[(size_t) position]->getName (40));
 }
 
 float Panel::shownSize() const
@@ -267,7 +268,7 @@ void Panel::randomTargets()
                 if (corners)
                     engine.set (key::cornerDown (k), random.nextBool());
 
-                names.add (parameter.getName (40).toUpperCase());
+                names.add (vesk::tolvane::upperCase (parameter.getName (40)));
             }
 
             engine.set (key::templateName, juce::String());

@@ -3,6 +3,7 @@
 // message loop, and do nothing once the window is gone.
 #include "pad/PadPanel.h"
 
+#include "engine/UpperCase.h"
 #include "engine/XmlFileSave.h"
 #include "pad/PadKeys.h"
 #include "pad/TemplateFile.h"
@@ -152,7 +153,7 @@ void Panel::showTemplates()
     auto user = std::move (read.templates);
 
     if (read.damaged)
-        say ("PAD  |  " + engine.userTemplateFile.getFileName().toUpperCase()
+        say ("PAD  |  " + vesk::tolvane::upperCase (engine.userTemplateFile.getFileName())
              + " CANNOT BE READ  |  IT IS KEPT ASIDE WHEN YOU NEXT SAVE A TEMPLATE");
 
     if (! user.empty())
@@ -244,7 +245,7 @@ void Panel::askTemplateName()
         if (dialog == nullptr)
             return;
 
-        const auto name = dialog->getTextEditorContents ("name").trim().toUpperCase();
+        const auto name = vesk::tolvane::upperCase (dialog->getTextEditorContents ("name").trim());
 
         if (result != 1 || safe == nullptr || name.isEmpty())
             return;

@@ -4,6 +4,7 @@
 
 #include "engine/FactoryPresets.h"
 #include "engine/ParamTable.h"
+#include "engine/UpperCase.h"
 #include "engine/XmlFileSave.h"
 
 using namespace vesk::tolvane;
@@ -39,7 +40,7 @@ juce::String VeskTolvaneProcessor::getMidiActionName (int action)
 juce::String VeskTolvaneProcessor::describeMidiTarget (int target) const
 {
     if (target >= 0 && target < kNumParams)
-        return getParamSpec (target).name.toUpperCase();
+        return upperCase (getParamSpec (target).name);
 
     if (target >= firstPadAxis && target < firstPadAxis + numPadAxes)
         return juce::String ("WXYZ ") + "XYZW"[target - firstPadAxis];
@@ -88,7 +89,7 @@ void VeskTolvaneProcessor::runMidi()
     if (program >= 0 && program < numPresets)
     {
         loadFactoryPreset (program);
-        say ("MIDI  |  PROGRAM " + juce::String (program) + "  |  " + presetName.toUpperCase());
+        say ("MIDI  |  PROGRAM " + juce::String (program) + "  |  " + upperCase (presetName));
     }
 
     switch (action)
@@ -102,7 +103,7 @@ void VeskTolvaneProcessor::runMidi()
         {
             const int step = action == actionNextPreset ? 1 : numPresets - 1;
             loadFactoryPreset ((factory + step) % numPresets);
-            say ("MIDI  |  " + presetName.toUpperCase());
+            say ("MIDI  |  " + upperCase (presetName));
             break;
         }
 

@@ -4,6 +4,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/SampleLoader.h"
+#include "engine/UpperCase.h"
 #include "processor/FfmpegAudioFormat.h"
 #include "processor/ThreadSwap.h"
 #include "ui/HistoryPanel.h"
@@ -96,7 +97,7 @@ bool VeskTolvaneProcessor::loadThread (const juce::File& file, int slot)
         return false;
 
     slot = clampSlot (slot);
-    const auto label = "THREAD " + juce::String (slot + 1) + "  " + sound->name.toUpperCase();
+    const auto label = "THREAD " + juce::String (slot + 1) + "  " + upperCase (sound->name);
     swapThread (slot, std::move (sound), label);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "ui/HistoryPanel.h"
 
+#include "engine/UpperCase.h"
 #include "processor/LeadingWhole.h"
 
 #include "ui/Legible.h"
@@ -193,7 +194,7 @@ juce::String HistoryPanel::rowLabel (int row) const
                      : row < numRedos             ? labelOf (redos[numRedos - 1 - row])
                                                   : labelOf (undos[row - numRedos]);
 
-    return (row == numRedos ? "NOW   " : "") + label.toUpperCase();
+    return (row == numRedos ? "NOW   " : "") + upperCase (label);
 }
 
 juce::String HistoryPanel::rowTime (int row) const

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/FileSave.h"
 #include "engine/ParamIndex.h"
+#include "engine/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/PopupClick.h"
 
@@ -108,7 +109,7 @@ juce::String MapView::stoneName (int index) const
     if (index < 0 || index >= (int) stones.size())
         return {};
 
-    return stones[(size_t) index].file.getFileNameWithoutExtension().toUpperCase();
+    return upperCase (stones[(size_t) index].file.getFileNameWithoutExtension());
 }
 
 void MapView::say (const juce::String& text) const
@@ -375,6 +376,6 @@ void MapView::takeFolder (const juce::File& folder)
     saveWholeFile (remembered, path.toRawUTF8(), path.getNumBytesAsUTF8());
 
     stoneCount = -1;
-    say ("MAP  |  " + folder.getFileName().toUpperCase() + "  |  LISTENING TO EVERY SOUND IN IT ...");
+    say ("MAP  |  " + upperCase (folder.getFileName()) + "  |  LISTENING TO EVERY SOUND IN IT ...");
 }
 }

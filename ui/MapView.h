@@ -7,6 +7,8 @@
 
 #include "processor/Map.h"
 
+#include "ui/FittedLine.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <deque>
@@ -55,6 +57,10 @@ public:
     juce::String headerText() const;
     juce::String plotMessage() const;  // empty while stones are shown
     juce::String bottomLine() const;
+
+    // The header, the plot's message and the bottom line as the view sets them
+    // into their boxes now (the plot's message only while no stone is shown).
+    std::vector<vesk::legible::Line> textLines() const;
     bool mapRecordingRuns() const;     // a recording of what the map plays waits or runs
 
     void mouseMove (const juce::MouseEvent&) override;

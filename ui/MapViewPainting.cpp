@@ -2,6 +2,7 @@
 #include "ui/MapView.h"
 
 #include "engine/Engine.h"
+#include "engine/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/Legible.h"
 #include "ui/LookAndFeel.h"
@@ -31,7 +32,7 @@ juce::String MapView::headerText() const
     juce::String text;
 
     if (map.folder.getFullPathName().isNotEmpty() && map.folder.isDirectory())
-        text = "MAP  " + map.folder.getFileName().toUpperCase() + "   " + juce::String ((int) stones.size()) + " SOUNDS";
+        text = "MAP  " + upperCase (map.folder.getFileName()) + "   " + juce::String ((int) stones.size()) + " SOUNDS";
     else
         text = "MAP  |  NO FOLDER YET";
 
@@ -77,6 +78,27 @@ juce::String MapView::bottomLine() const
     return "PRESS AND DRAG: HEAR EACH SOUND  |  DOUBLE-CLICK: IT GOES ON THREAD " + thread + "  |  REC: RECORD WHAT YOU HEAR";
 }
 
+std::vector<legible::Line> MapView::textLines() const
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const float pw = (float) std::max (w - 28, 0);
+    const float ph = (float) std::max (h - 54, 0);
+    const auto box = [] (int x, int y, int width, int height) { return juce::Rectangle<int> (x, y, width, height).toFloat(); };
+
+    std::vector<legible::Line> lines {
+        { legible::withoutLastPieces (headerText(), "   "), LookAndFeel::data (9.5f), box (12, 7, std::max (w - 300, 0), 18),
+          juce::Justification::centredLeft },
+        { legible::withoutLastPieces (bottomLine(), "  |  "), LookAndFeel::data (9.0f),
+          box (12, h - 19, std::max (w - 24, 0), 12), juce::Justification::centredLeft },
+    };
+
+    if (stones.empty())
+        lines.push_back ({ { plotMessage() }, LookAndFeel::font (12.0f), { 14.0f, 32.0f, pw, ph }, juce::Justification::centred });
+
+    return lines;
+}
+
 bool MapView::threadLoaded (int slot) const
 {
     const juce::SpinLock::ScopedLockType lock (processor->engine.threadLock);
@@ -99,9 +121,10 @@ void MapView::paint (juce::Graphics& g)
     g.setColour (p.outline);
     g.drawRoundedRectangle (frame, 3.0f, 1.0f);
 
-    g.setFont (LookAndFeel::data (9.5f));
+    const auto lines = textLines();
     g.setColour (quiet);
-    g.drawText (headerText(), juce::Rectangle<int> (12, 7, std::max (w - 300, 0), 18), juce::Justification::centredLeft, true);
+    legible::draw (g, lines[0]);
+    g.setFont (LookAndFeel::data (9.5f));
     g.drawText ("INTO", juce::Rectangle<int> (w - 274, 6, 32, 18), juce::Justification::centredRight, true);
     paintChips (g, quiet);
 
@@ -118,9 +141,8 @@ void MapView::paint (juce::Graphics& g)
 
     if (stones.empty())
     {
-        g.setFont (LookAndFeel::font (12.0f));
         g.setColour (quiet);
-        g.drawText (plotMessage(), juce::Rectangle<float> (14.0f, 32.0f, pw, ph), juce::Justification::centred, true);
+        legible::draw (g, lines[2]);
     }
     else
     {
@@ -130,9 +152,8 @@ void MapView::paint (juce::Graphics& g)
     paintTrail (g);
 
     const bool recordingShown = mapRecordingRuns();
-    g.setFont (LookAndFeel::data (9.0f));
     g.setColour (recordingShown ? p.lightAccentDeep : faint);
-    g.drawText (bottomLine(), juce::Rectangle<int> (12, h - 19, std::max (w - 24, 0), 12), juce::Justification::centredLeft, true);
+    legible::draw (g, lines[1]);
 }
 
 void MapView::paintChips (juce::Graphics& g, juce::Colour quiet) const

@@ -2,6 +2,7 @@
 
 #include "engine/FactoryPresets.h"
 #include "engine/StrictXml.h"
+#include "engine/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ ShoreMenu makeShoreMenu (const VeskTolvaneProcessor& processor, int index, bool 
 
     menu.addSectionHeader (pad ? "CORNER " + juce::String (cornerLetters[std::clamp (index, 0, 3)]) + "  (SHORE " + letter + ")"
                                : "SHORE " + letter);
-    menu.addItem (takeKnobs, "THE KNOBS NOW  (" + processor.presetName.toUpperCase() + ")");
+    menu.addItem (takeKnobs, "THE KNOBS NOW  (" + upperCase (processor.presetName) + ")");
     menu.addSubMenu ("A FACTORY PRESET", factoryPresetMenu());
 
     // Taken now and kept with the callback: item 1000 + i means this list's file i.
@@ -137,7 +138,7 @@ std::optional<juce::String> applyShoreChoice (VeskTolvaneProcessor& processor, i
         if (! values.has_value())
         {
             if (readStrictXmlFile (file).isDamaged())
-                return "SHORE " + letter + "  |  " + name.toUpperCase() + "  |  DAMAGED, NOT LOADED";
+                return "SHORE " + letter + "  |  " + vesk::tolvane::upperCase (name) + "  |  DAMAGED, NOT LOADED";
 
             return {};
         }
@@ -153,7 +154,7 @@ std::optional<juce::String> applyShoreChoice (VeskTolvaneProcessor& processor, i
     processor.changeShores (shores, label);
 
     const auto& now = processor.shores[(size_t) index];
-    return "SHORE " + letter + "  |  " + (now.has_value() ? now->name.toUpperCase() : juce::String ("EMPTY"))
+    return "SHORE " + letter + "  |  " + (now.has_value() ? upperCase (now->name) : juce::String ("EMPTY"))
          + "  |  UNDO TAKES IT BACK";
 }
 }

@@ -4,6 +4,7 @@
 #include "ui/OndrelStrip.h"
 
 #include "engine/ParamIndex.h"
+#include "engine/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/Legible.h"
 #include "ui/LookAndFeel.h"
@@ -88,7 +89,7 @@ void OndrelStrip::paintLine (juce::Graphics& g)
                     juce::Justification::centred, true);
 
         const auto second = slot == 0 ? juce::String ("KNOBS")
-                          : stored    ? processor->shores[(size_t) slot]->name.toUpperCase()
+                          : stored    ? upperCase (processor->shores[(size_t) slot]->name)
                                       : juce::String ("+");
         g.setColour (stored && ! beyond ? withByte (p.text, 0xcc) : fadedText);
         g.setFont (LookAndFeel::data (8.5f));
@@ -224,7 +225,7 @@ void OndrelStrip::paintPad (juce::Graphics& g)
                     juce::Justification::centred, true);
 
         const auto name = row == 0 ? juce::String ("THE KNOBS")
-                        : stored   ? processor->shores[(size_t) row]->name.toUpperCase()
+                        : stored   ? upperCase (processor->shores[(size_t) row]->name)
                                    : juce::String ("+  A PRESET");
         g.setColour (stored ? withByte (p.text, 0xcc) : fadedText);
         g.setFont (LookAndFeel::data (8.5f));

@@ -304,21 +304,22 @@ void RandomDock::paint (juce::Graphics& g)
                     juce::Justification::centredLeft, false);
     }
 
+    g.setColour (note.isNotEmpty() ? p.text.withAlpha (static_cast<juce::uint8> (0xcc)) : quiet);
+    legible::draw (g, bottomLine());
+}
+
+legible::Line RandomDock::bottomLine() const
+{
     const int lineEnd = originalButton.isVisible() ? originalButton.getX() : closeButton.getX();
-    const juce::Rectangle<int> line (16, getHeight() - 36, std::max (lineEnd - 28, 0), 24);
+    const auto text = note.isNotEmpty() ? note : words.hint;
 
-    g.setFont (LookAndFeel::font (13.0f));
+    juce::StringArray forms { text };
+    if (text.contains (" ("))
+        forms.addArray (legible::withoutLastPieces (text.upToLastOccurrenceOf (" (", false, false).trimEnd(), "   "));
 
-    if (note.isNotEmpty())
-    {
-        g.setColour (p.text.withAlpha (static_cast<juce::uint8> (0xcc)));
-        g.drawText (note, line, juce::Justification::centredLeft, true);
-    }
-    else
-    {
-        g.setColour (quiet);
-        g.drawText (words.hint, line, juce::Justification::centredLeft, true);
-    }
+    return { forms, LookAndFeel::font (13.0f),
+             juce::Rectangle<int> (16, getHeight() - 36, std::max (lineEnd - 28, 0), 24).toFloat(),
+             juce::Justification::centredLeft };
 }
 
 bool RandomDock::keyPressed (const juce::KeyPress& key)

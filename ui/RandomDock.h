@@ -5,6 +5,8 @@
 // the words and chips it is built with.
 #pragma once
 
+#include "ui/FittedLine.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -52,6 +54,11 @@ public:
     ~RandomDock() override;
 
     void paint (juce::Graphics&) override;
+
+    // The result line (or the hint in its place) as the dock sets it into the
+    // strip above its bottom buttons: a long result first loses its aside in
+    // brackets, then its pieces after a wide gap.
+    vesk::legible::Line bottomLine() const;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 

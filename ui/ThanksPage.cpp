@@ -1,5 +1,6 @@
 #include "ui/ThanksPage.h"
 
+#include "engine/UpperCase.h"
 #include "ui/JuceCompat.h"
 #include "ui/ThanksEntries.h"
 
@@ -172,7 +173,7 @@ void Page::build (float width, float height)
 
             if (entry.kind == Entry::name)
             {
-                stack.name (text.toUpperCase(), nameFont, gap);
+                stack.name (vesk::tolvane::upperCase (text), nameFont, gap);
                 continue;
             }
 
@@ -180,7 +181,7 @@ void Page::build (float width, float height)
 
             if (entry.kind == Entry::dedication)
             {
-                stack.block (text.toUpperCase(), engraved (2.1f * H, 0.22f), 2.6f * H, Style::feature);
+                stack.block (vesk::tolvane::upperCase (text), engraved (2.1f * H, 0.22f), 2.6f * H, Style::feature);
                 stack.block (note, engraved (13.0f, 0.0f), note.length() < 91 ? 20.0f : 38.0f, Style::note, 600.0f);
             }
             else if (entry.kind == Entry::heading)
@@ -192,7 +193,7 @@ void Page::build (float width, float height)
             else
             {
                 stack.y += 34.0f * s;
-                stack.block (text.toUpperCase(), engraved (1.15f * H, 0.16f), 1.9f * H, Style::feature);
+                stack.block (vesk::tolvane::upperCase (text), engraved (1.15f * H, 0.16f), 1.9f * H, Style::feature);
                 stack.block (note, engraved (13.0f, 0.0f), 20.0f, Style::note, 600.0f);
             }
         }

@@ -2,6 +2,7 @@
 
 #include "engine/ParamIndex.h"
 #include "engine/ParamTable.h"
+#include "engine/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 #include "ui/PopupClick.h"
@@ -123,7 +124,7 @@ void ThreadView::endGestures()
 
 void ThreadView::wheelStep (int row, float value)
 {
-    processor->undoManager.beginNewTransaction (HistoryPanel::name (getParamSpec (row).name.toUpperCase()));
+    processor->undoManager.beginNewTransaction (HistoryPanel::name (upperCase (getParamSpec (row).name)));
     set (row, value);
     endGestures();
 
@@ -449,7 +450,7 @@ void ThreadView::filesDropped (const juce::StringArray& files, int, int y)
         ++loaded;
 
         if (onSay != nullptr)
-            onSay ("THREAD " + juce::String (slot + 1) + "  |  " + file.getFileNameWithoutExtension().toUpperCase()
+            onSay ("THREAD " + juce::String (slot + 1) + "  |  " + upperCase (file.getFileNameWithoutExtension())
                    + "  |  UNDO BRINGS BACK WHAT WAS THERE");
     }
 
@@ -495,11 +496,11 @@ juce::String ThreadView::labelText (int row) const
     }
 
     if (const auto& sample = samples[(size_t) row]; sample != nullptr)
-        return number + "  " + sample->name.toUpperCase();
+        return number + "  " + upperCase (sample->name);
 
     if (const auto& missing = processor->missingFiles[(size_t) row]; missing.isNotEmpty())
-        return number + "  MISSING: " + missing.fromLastOccurrenceOf ("/", false, false)
-                                                  .fromLastOccurrenceOf ("\\", false, false).toUpperCase();
+        return number + "  MISSING: "
+             + upperCase (missing.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false));
 
     return number + "  +  DROP A SOUND OR CLICK";
 }

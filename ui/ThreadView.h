@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Sample.h"
 #include "processor/Map.h"
+#include "ui/FittedLine.h"
 #include "ui/PaintLayer.h"
 #include "ui/ThreadViewGeometry.h"
 
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class VeskTolvaneProcessor;
@@ -81,6 +83,10 @@ public:
 
     // The text of a zone's hint line; empty for zone 0.
     static juce::String hintOf (int zone);
+
+    // The lines of text the view sets into fixed boxes, as it paints them now:
+    // the readout, the hint line, the name rows and the empty view's call.
+    std::vector<vesk::legible::Line> textLines() const;
 
     // What row i's name row says now (outside LIVE).
     juce::String labelText (int row) const;
@@ -190,6 +196,10 @@ private:
     void paintSizeBracket (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintDrops (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintTexts (juce::Graphics&, const ThreadViewGeometry&) const;
+    vesk::legible::Line nameLine (const ThreadViewGeometry&, int row) const;
+    vesk::legible::Line readoutLine (const ThreadViewGeometry&) const;
+    vesk::legible::Line hintLine (const ThreadViewGeometry&) const;
+    vesk::legible::Line emptyLine (const ThreadViewGeometry&) const;
     int currentRow() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThreadView)

@@ -443,8 +443,7 @@ void ThreadView::paintLabel (juce::Graphics& g, const ThreadViewGeometry& geo, i
         colour = secondary (p);
 
     g.setColour (colour);
-    g.setFont (LookAndFeel::data (9.0f));
-    g.drawText (labelText (row), geo.nameRow (row), juce::Justification::centredLeft, true);
+    legible::draw (g, nameLine (geo, row));
 }
 
 void ThreadView::paintLiveEnds (juce::Graphics& g, const ThreadViewGeometry& geo) const
@@ -521,46 +520,24 @@ void ThreadView::paintDrops (juce::Graphics& g, const ThreadViewGeometry& geo) c
 void ThreadView::paintTexts (juce::Graphics& g, const ThreadViewGeometry& geo) const
 {
     const auto& p = palette();
-    const float innerW = geo.innerW;
-    const float innerH = geo.innerH;
 
-    g.setFont (LookAndFeel::data (9.5f));
-
-    const juce::Rectangle<float> readoutArea (12.0f, 8.0f, std::max (innerW - 100.0f, 0.0f),
-                                              std::min (std::max (innerH - 12.0f, 0.0f), 12.0f));
-
-    if (readout != nullptr && g.clipRegionIntersects (readoutArea.getSmallestIntegerContainer()))
+    if (readout != nullptr)
     {
         g.setColour (secondary (p));
-        g.drawText (readout(), readoutArea, juce::Justification::centredLeft, true);
+        legible::draw (g, readoutLine (geo));
     }
 
-    const juce::Rectangle<float> hintArea (12.0f, innerH - 16.0f, std::max (innerW - 20.0f, 0.0f), 12.0f);
-
-    if (! g.clipRegionIntersects (hintArea.getSmallestIntegerContainer().getUnion (
-            juce::Rectangle<float> (2.0f, geo.laneTop + geo.lanes - 18.0f, innerW, 18.0f).getSmallestIntegerContainer()))
-        && ! dragOver)
-        return;
-
-    if (hoverZone >= threadsZone && hoverZone <= levelZone)
-    {
-        g.setColour (secondary (p));
-        g.drawText (hintOf (hoverZone), hintArea, juce::Justification::centredLeft, true);
-    }
-    else
-    {
-        g.setColour (faint (p));
-        g.drawText ("DROP A SOUND FILE ON A THREAD: IT FILLS IT", hintArea, juce::Justification::centredLeft, true);
-    }
+    g.setColour (hoverZone >= threadsZone && hoverZone <= levelZone ? secondary (p) : faint (p));
+    legible::draw (g, hintLine (geo));
 
     if (! display.hasSource && ! geo.live)
     {
         g.setColour (p.lightAccentDeep);
-        g.setFont (LookAndFeel::font (12.0f));
-        g.drawText ("NO THREAD YET  |  DROP A SOUND FILE ON A THREAD, OR CLICK A THREAD'S NAME",
-                    juce::Rectangle<float> (2.0f, geo.laneTop + geo.lanes - 18.0f, innerW, 18.0f),
-                    juce::Justification::centred, true);
+        legible::draw (g, emptyLine (geo));
     }
+
+    const float innerW = geo.innerW;
+    const float innerH = geo.innerH;
 
     if (dragOver)
     {
@@ -569,5 +546,71 @@ void ThreadView::paintTexts (juce::Graphics& g, const ThreadViewGeometry& geo) c
                                                         std::max (innerH - 4.0f, 0.0f)),
                                 4.0f, 1.5f);
     }
+}
+}
+
+namespace vesk::tolvane::ui
+{
+legible::Line ThreadView::nameLine (const ThreadViewGeometry& geo, int row) const
+{
+    return { { labelText (row) }, LookAndFeel::data (9.0f), geo.nameRow (row), juce::Justification::centredLeft };
+}
+
+legible::Line ThreadView::readoutLine (const ThreadViewGeometry& geo) const
+{
+    return { legible::withoutLastPieces (readout != nullptr ? readout() : juce::String(), "     "),
+             LookAndFeel::data (9.5f),
+             { 12.0f, 8.0f, std::max (geo.innerW - 100.0f, 0.0f), std::min (std::max (geo.innerH - 12.0f, 0.0f), 12.0f) },
+             juce::Justification::centredLeft };
+}
+
+legible::Line ThreadView::hintLine (const ThreadViewGeometry& geo) const
+{
+    juce::StringArray forms;
+
+    if (hoverZone >= threadsZone && hoverZone <= levelZone)
+    {
+        // Shorter, the hint first loses the zone's name (what the pointer is
+        // already over), then its last pieces.
+        const juce::String dot (juce::CharPointer_UTF8 ("  \xc2\xb7  "));
+        const auto hint = hintOf (hoverZone);
+        forms.add (hint);
+        if (hint.contains (dot))
+            forms.addArray (legible::withoutLastPieces (hint.fromFirstOccurrenceOf (dot, false, false), dot));
+    }
+    else
+    {
+        forms.add ("DROP A SOUND FILE ON A THREAD: IT FILLS IT");
+    }
+
+    return { forms, LookAndFeel::data (9.5f), { 12.0f, geo.innerH - 16.0f, std::max (geo.innerW - 20.0f, 0.0f), 12.0f },
+             juce::Justification::centredLeft };
+}
+
+legible::Line ThreadView::emptyLine (const ThreadViewGeometry& geo) const
+{
+    return { legible::withoutLastPieces ("NO THREAD YET  |  DROP A SOUND FILE ON A THREAD, OR CLICK A THREAD'S NAME", "  |  "),
+             LookAndFeel::font (12.0f), { 2.0f, geo.laneTop + geo.lanes - 18.0f, geo.innerW, 18.0f },
+             juce::Justification::centred };
+}
+
+std::vector<legible::Line> ThreadView::textLines() const
+{
+    const auto geo = geometry();
+    std::vector<legible::Line> lines;
+
+    if (readout != nullptr)
+        lines.push_back (readoutLine (geo));
+
+    lines.push_back (hintLine (geo));
+
+    if (! display.hasSource && ! geo.live)
+        lines.push_back (emptyLine (geo));
+
+    if (! geo.live)
+        for (int row = 0; row < ThreadViewGeometry::numRows; ++row)
+            lines.push_back (nameLine (geo, row));
+
+    return lines;
 }
 }

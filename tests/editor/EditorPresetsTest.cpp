@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <vector>
 
@@ -255,6 +256,20 @@ TEST_F (EditorPresetsTest, UserPresetMovesTheSoundButKeepsThreadsFreezeTempoCros
         for (int row = 0; row < tol::kNumParams; ++row)
             EXPECT_NEAR (plain (row), before[(size_t) row], near (before[(size_t) row])) << row;
     }
+}
+
+// A name with accents is shown in capitals letter by letter, in the plain C
+// locale a host usually runs in too.
+TEST_F (EditorPresetsTest, NamesWithAccentsComeWhollyInCapitals)
+{
+    std::setlocale (LC_ALL, "C");
+    const auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+
+    ASSERT_TRUE (editor->loadUserPreset (writeCurrentAs (utf8 ("Lluvia \xc3\xb1" "and\xc3\xba.tolvane"))));
+    EXPECT_EQ (editor->sayText, utf8 ("PRESET  |  LLUVIA \xc3\x91" "AND\xc3\x9a"));
+
+    saveAnswering (folder().getChildFile (utf8 ("Ni\xc3\xb1" "a")));
+    EXPECT_EQ (editor->sayText, utf8 ("SAVED  |  NI\xc3\x91" "A  |  MY PRESETS"));
 }
 
 TEST_F (EditorPresetsTest, AFileThatIsNoPresetChangesNothingAndOnlyADamagedOneIsSaid)

@@ -2,6 +2,7 @@
 
 #include "pad/FactoryTemplates.h"
 #include "pad/TemplateFile.h"
+#include "tests/support/DisplayAtHand.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,6 @@ vesk::pad::Template named (const juce::String& name, const char* x)
     t.axisTargets[0] = x;
     return t;
 }
-
-bool hasDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
 
 // Asks to save the pad and answers the dialog that opens with a typed name and a button.
 void answerDialog (PanelRig& rig, const juce::String& typed, int button)
@@ -411,7 +410,7 @@ TEST_F (PadWindow, UserTemplatesAreListedAppliedAndDeletedByName)
 
 TEST_F (PadWindow, SavingAsksForANameAndStoresThePadUnderItInCapitals)
 {
-    if (! hasDisplay())
+    if (! vesk::test::displayAtHand())
         GTEST_SKIP() << "no display";
 
     ASSERT_TRUE (vesk::pad::writeTemplateFile (templateFile(), { named ("MY DRONE", "pitch"), named ("GLOW", "tone") }).saved);
@@ -441,7 +440,7 @@ TEST_F (PadWindow, SavingAsksForANameAndStoresThePadUnderItInCapitals)
 
 TEST (PadWindowSaving, AFileThatCannotBeWrittenSavesNothingAndSaysWhy)
 {
-    if (! hasDisplay())
+    if (! vesk::test::displayAtHand())
         GTEST_SKIP() << "no display";
 
     // Its folder is a file.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 
@@ -22,18 +23,23 @@ std::filesystem::path makeTemporaryHome()
 
 // A bare virtual display has no window manager, so the atoms a window manager
 // would have made do not exist. The framework looks some of them up only if
-// they exist and then writes window properties under them, and the server
-// ends the process on the resulting bad-atom error the moment a real window
-// goes on the desktop. Creating the atoms first fixes that; the connection
-// stays open for the whole run, since the server forgets every atom once its
-// last client disconnects.
+// they exist, once, when it connects, and then writes window properties under
+// them, and the server ends the process on the resulting bad-atom error the
+// moment a real window goes on the desktop. Creating the atoms first fixes
+// that; the connection stays open for the whole run, since the server forgets
+// every atom once its last client disconnects. That connection must succeed:
+// when it fails (a server that resets as other test processes leave can drop
+// a connection it is still accepting), the framework would connect a moment
+// later to a server without the atoms, so the run stops there instead. The test
+// command starts its server with -noreset, so it never resets under a run.
 class DisplayAtoms
 {
 public:
     DisplayAtoms()
     {
         const char* name = std::getenv ("DISPLAY");
-        if (name == nullptr || *name == 0)
+        wanted = name != nullptr && *name != 0;
+        if (! wanted)
             return;
 
         display = XOpenDisplay (nullptr);
@@ -57,7 +63,11 @@ public:
     DisplayAtoms (const DisplayAtoms&) = delete;
     DisplayAtoms& operator= (const DisplayAtoms&) = delete;
 
+    // A display was named but could not be reached.
+    bool failed() const noexcept { return wanted && display == nullptr; }
+
 private:
+    bool wanted = false;
     Display* display = nullptr;
 };
 }
@@ -77,8 +87,16 @@ int main (int argc, char** argv)
     {
         // Before the framework opens its own connection and reads the atoms.
         const DisplayAtoms atoms;
-        juce::ScopedJuceInitialiser_GUI framework;
-        result = RUN_ALL_TESTS();
+        if (atoms.failed())
+        {
+            std::cerr << "cannot open the display " << std::getenv ("DISPLAY") << "\n";
+            result = 1;
+        }
+        else
+        {
+            juce::ScopedJuceInitialiser_GUI framework;
+            result = RUN_ALL_TESTS();
+        }
     }
 
     std::error_code ignored;

@@ -1,3 +1,4 @@
+#include "tests/support/DisplayAtHand.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/support/ComponentTester.h"
 
@@ -15,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 // asynchronously, the result handed to a callback.
 TEST (DesktopWindow, RealWindowShowsAndDismissesAnAsyncPopupMenu)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    if (! displayAtHand())
         GTEST_SKIP() << "no display";
 
     ScopedLookAndFeel installed;

@@ -8,6 +8,7 @@
 #include "ui/MapView.h"
 #include "ui/Skin.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/ui/support/LinesFit.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,29 @@ TEST_F (MapViewTest, TextsWithoutAFolderDuringAScanAndWhileRecording)
     processor->engine.recordState = Engine::recordReady;
     EXPECT_FALSE (view.mapRecordingRuns());
     processor->engine.recordState = Engine::recordIdle;
+}
+
+// The header, the plot's message and the bottom line fit their boxes, with a
+// folder name long enough to crowd the header during a scan.
+TEST_F (MapViewTest, TextsFitTheirBoxesWithoutCuttingAWord)
+{
+    expectLinesFit ([this] { return view.textLines(); }, "no folder");
+
+    const auto field = sounds / "Field Recordings From The Long Walk Along The River In Autumn";
+    ASSERT_TRUE (field.createDirectory());
+    processor->map.folder = field;
+    processor->map.ready = false;
+    processor->map.scanned = 1234;
+    processor->map.total = 2999;
+    expectLinesFit ([this] { return view.textLines(); }, "listening");
+
+    setStones ({ stone (0.2f, 0.3f, field.getChildFile ("a.wav")) });
+    view.targetThread = 4;
+    expectLinesFit ([this] { return view.textLines(); }, "stones");
+
+    view.recArmed = true;
+    expectLinesFit ([this] { return view.textLines(); }, "rec armed");
+    field.deleteRecursively();
 }
 
 TEST_F (MapViewTest, APressStartsADragOnlyWithinEightPixelsOfThePlot)

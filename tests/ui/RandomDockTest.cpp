@@ -1,6 +1,7 @@
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/ComponentTester.h"
 #include "tests/ui/support/DockChips.h"
+#include "tests/ui/support/LinesFit.h"
 #include "ui/Legible.h"
 #include "ui/RandomDock.h"
 #include "ui/Skin.h"
@@ -53,6 +54,25 @@ TEST (RandomDock, NewDockTicksTheInitialPickAtTheDefaultAmount)
     EXPECT_TRUE (dock->amount.isVisible());
     EXPECT_EQ (dock->originalState, 0);
     EXPECT_EQ (dock->chipButtons[3]->getTooltip(), "Change COLOR");
+}
+
+// The result of a roll of every part, with its aside, and a reset's result fit
+// the strip beside the buttons, the ORIGINAL key shown or not.
+TEST (RandomDock, TheResultLineFitsBesideTheButtons)
+{
+    const auto dock = makeDock();
+    const auto line = [&dock] { return std::vector<vesk::legible::Line> { dock->bottomLine() }; };
+    expectLinesFit (line, "hint");
+
+    dock->note = "RANDOM  " + parts.joinIntoString (" ")
+               + "   (SOURCE, KEYS ON / OFF, MIX, DRY, VOLUME, ESCARCHA, TEMPO AND ONDREL NEVER CHANGE)";
+    expectLinesFit (line, "rolled");
+
+    dock->setOriginal (true, false);
+    expectLinesFit (line, "rolled, with ORIGINAL");
+
+    dock->note = "RESET  " + parts.joinIntoString (" ") + " SHORES  (UNDO takes it back)";
+    expectLinesFit (line, "reset");
 }
 
 TEST (RandomDock, StateStringsAreReadLeniently)

@@ -5,6 +5,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/ComponentTester.h"
+#include "tests/ui/support/LinesFit.h"
 #include "ui/HistoryPanel.h"
 #include "ui/Legible.h"
 #include "ui/Skin.h"
@@ -730,4 +731,23 @@ TEST_P (ThreadViewPainting, ThePictureIsTheSameOnEveryRunAndSurvivesOddSizesAndV
 }
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, ThreadViewPainting, bothSkins(), skinName);
+
+// The hint line, the readout, the name rows and the empty view's call each fit
+// their boxes, whichever zone the pointer is over and however long a name is.
+TEST_F (ThreadViewTest, EveryTextFitsItsBoxWithoutCuttingAWord)
+{
+    view.readout = [] { return juce::String ("THREAD 3  118.4 S     1999 MS  120.0 / S  ON 1/16T"); };
+    view.samples[0] = makeSound ("field recording of the river at dawn with birds and a passing train", 0.5f);
+    view.samples[1] = makeSound ("rain", 0.5f);
+
+    for (int zone = 0; zone <= ThreadView::levelZone; ++zone)
+    {
+        view.hoverZone = zone;
+        expectLinesFit ([this] { return view.textLines(); }, "zone " + juce::String (zone));
+    }
+
+    view.display.hasSource = false;
+    view.samples = {};
+    expectLinesFit ([this] { return view.textLines(); }, "no thread yet");
+}
 }

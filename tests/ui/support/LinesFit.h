@@ -1,0 +1,60 @@
+// Checks lines of text set into fixed boxes as a person would see them.
+#pragma once
+
+#include "ui/FittedLine.h"
+#include "ui/Skin.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace vesk::test
+{
+// One of the line's wordings, or its last one cut after a whole word and marked
+// with an ellipsis.
+inline bool isWholeWords (const legible::Line& line, const juce::String& text)
+{
+    if (line.forms.contains (text))
+        return true;
+
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    const auto last = line.forms[line.forms.size() - 1];
+    const auto kept = text.dropLastCharacters (1);
+    return text.endsWith (ellipsis) && kept.isNotEmpty() && last.startsWith (kept)
+        && (last.length() == kept.length() || ! juce::CharacterFunctions::isLetterOrDigit (last[kept.length()]));
+}
+
+// The lines `linesNow` gives, in both skins and with the view scaled to 70 %,
+// 100 % and 175 %: each fits its box, at the least legible size or larger, in one
+// of its own wordings or whole words of the last; the letters of no two lines meet.
+inline void expectLinesFit (const std::function<std::vector<legible::Line>()>& linesNow, const juce::String& when)
+{
+    for (const auto shown : { tolvane::Skin::vesk, tolvane::Skin::noche })
+    {
+        tolvane::currentSkin() = shown;
+        const auto lines = linesNow();
+
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            const auto& line = lines[i];
+            const auto fitted = legible::set (line);
+            SCOPED_TRACE (when + ": \"" + fitted.text + "\" in " + line.box.toString());
+
+            EXPECT_TRUE (isWholeWords (line, fitted.text)) << "cut inside a word";
+            EXPECT_GE (fitted.font.getHeight(), std::min (line.font.getHeight(), legible::leastHeight));
+
+            for (const float scale : { 0.7f, 1.0f, 1.75f })
+            {
+                const auto scaled = fitted.font.withHeight (fitted.font.getHeight() * scale);
+                EXPECT_LE (legible::widthOf (scaled, fitted.text), line.box.getWidth() * scale) << "at " << scale;
+            }
+
+            const auto ink = legible::inkOf (line);
+            for (size_t j = i + 1; j < lines.size(); ++j)
+                EXPECT_FALSE (ink.intersects (legible::inkOf (lines[j])))
+                    << "over \"" << legible::set (lines[j]).text << "\"";
+        }
+    }
+}
+}

@@ -1,0 +1,111 @@
+#include "ui/FittedLine.h"
+
+#include "ui/JuceCompat.h"
+
+#include <algorithm>
+
+namespace vesk::legible
+{
+namespace
+{
+    // Widths grow in proportion to the height; this keeps a rounded height from
+    // landing a hair past the box.
+    constexpr float margin = 0.995f;
+
+    // The font at the largest height, from its own down to leastHeight, at which
+    // the text fits; none when it needs less than that.
+    std::optional<juce::Font> fitting (const juce::Font& font, const juce::String& text, float width)
+    {
+        const float wide = widthOf (font, text);
+        if (wide <= width)
+            return font;
+
+        const float height = font.getHeight();
+        if (height <= leastHeight || wide <= 0.0f)
+            return std::nullopt;
+
+        const float fitted = height * width / wide * margin;
+        if (fitted < leastHeight)
+            return std::nullopt;
+
+        return font.withHeight (fitted);
+    }
+
+    juce::String cutToWidth (const juce::Font& font, const juce::String& text, float width)
+    {
+        const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+        const juce::String loose (juce::CharPointer_UTF8 (" |\xc2\xb7,:;"));
+
+        // Cut before a blank, the latest that fits, keeping the spacing before it.
+        for (int blank = text.lastIndexOfChar (' '); blank > 0; blank = text.substring (0, blank).lastIndexOfChar (' '))
+        {
+            const auto kept = text.substring (0, blank).trimCharactersAtEnd (loose);
+            if (kept.isNotEmpty() && widthOf (font, kept + ellipsis) <= width)
+                return kept + ellipsis;
+        }
+
+        // One word wider than the box: it alone is cut.
+        auto word = text.upToFirstOccurrenceOf (" ", false, false);
+        while (word.isNotEmpty() && widthOf (font, word + ellipsis) > width)
+            word = word.dropLastCharacters (1);
+
+        return word + ellipsis;
+    }
+
+}
+
+float widthOf (const juce::Font& font, const juce::String& text)
+{
+    return compat::stringWidth (font, text);
+}
+
+SetLine set (const Line& line)
+{
+    const float width = line.box.getWidth();
+
+    for (const auto& form : line.forms)
+        if (const auto font = fitting (line.font, form, width))
+            return { form, *font };
+
+    const auto last = line.forms.isEmpty() ? juce::String() : line.forms[line.forms.size() - 1];
+    const auto font = line.font.getHeight() > leastHeight ? line.font.withHeight (leastHeight) : line.font;
+    return { cutToWidth (font, last, width), font };
+}
+
+juce::StringArray withoutLastPieces (const juce::String& text, const juce::String& separator)
+{
+    juce::StringArray forms { text };
+
+    for (auto rest = text; rest.contains (separator);)
+    {
+        rest = rest.upToLastOccurrenceOf (separator, false, false);
+        forms.add (rest);
+    }
+
+    return forms;
+}
+
+juce::Rectangle<float> inkOf (const Line& line)
+{
+    const auto fitted = set (line);
+    const auto& box = line.box;
+    juce::GlyphArrangement arrangement;
+    arrangement.addCurtailedLineOfText (fitted.font, fitted.text, 0.0f, 0.0f, box.getWidth(), false);
+    arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
+                               line.justification);
+    juce::Path outlines;
+    arrangement.createPath (outlines);
+    return outlines.getBounds();
+}
+
+void draw (juce::Graphics& g, const Line& line)
+{
+    // Measuring costs more than drawing: a line outside what is repainted is skipped.
+    if (line.forms.isEmpty() || ! g.clipRegionIntersects (line.box.getSmallestIntegerContainer().expanded (2)))
+        return;
+
+    const auto fitted = set (line);
+    g.setFont (fitted.font);
+    g.drawText (fitted.text, line.box, line.justification, false);
+}
+}

@@ -1,0 +1,53 @@
+// One line of text set into a fixed box on the canvas or in a view: it never
+// runs past its box (so never over a neighbour) and is never cut mid-word.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace vesk::legible
+{
+// The least height a line is set at to make it fit: the figures font's floor,
+// the smallest text the interface shows anywhere.
+inline constexpr float leastHeight = 10.0f;
+
+// A line as its painter asks for it: its forms, longest first (each a wording
+// that says the same in fewer words), the font it is meant to have, its box and
+// how it stands in the box.
+struct Line
+{
+    juce::StringArray forms;
+    juce::Font font;
+    juce::Rectangle<float> box;
+    juce::Justification justification = juce::Justification::centredLeft;
+};
+
+// What is drawn: the first form that fits the box's width in the line's font,
+// made smaller down to leastHeight where that is what it takes (a font already
+// at or below it is never made smaller). When not even the last form fits at that
+// size, it loses whole words from its end, marked with an ellipsis; only a
+// single word wider than the box is cut inside.
+struct SetLine
+{
+    juce::String text;
+    juce::Font font;
+};
+
+SetLine set (const Line& line);
+
+// Its forms, longest first, of a line made of pieces between separators (such
+// as "  |  " or "  ·  "): the whole line, then the line less its last piece, and
+// so on down to its first piece alone.
+juce::StringArray withoutLastPieces (const juce::String& text, const juce::String& separator);
+
+// The width a text takes in a font, from the left of its first glyph to the
+// right of its last, as the glyph arrangement measures it.
+float widthOf (const juce::Font& font, const juce::String& text);
+
+// Where the set line's letters stand when drawn: the bounds of their outlines,
+// placed in the box as the drawing places them.
+juce::Rectangle<float> inkOf (const Line& line);
+
+// Sets the line and draws it in the graphics context's colour, unscaled and
+// without ellipsis (what set gives always fits).
+void draw (juce::Graphics& g, const Line& line);
+}
