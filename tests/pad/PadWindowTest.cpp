@@ -456,7 +456,7 @@ TEST (PadWindowSaving, AFileThatCannotBeWrittenSavesNothingAndSaysWhy)
 
 TEST (PadWindowSaving, AnUnreadableTemplateFileIsSaidAtTheMenuAndKeptAsideAtTheSave)
 {
-    if (! hasDisplay())
+    if (! vesk::test::displayAtHand())
         GTEST_SKIP() << "no display";
 
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("unreadable templates");
