@@ -104,7 +104,7 @@ TEST_F (EditorShellTest, StoredSkinZeroIsVeskAnythingElseNoche)
 TEST_F (EditorShellTest, AnUnreadableSettingsFileIsSetAsideAndTheEditorOpensWithDefaults)
 {
     // A shape the framework's own parser never leaves.
-    const auto file = vesk::tolvane::editor::settingsOptions().getDefaultFile();
+    const auto file = vesk::tolvane::editor::settingsFile();
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"scale\" val=\"1.5\"/><D>mn<?" "?>m"));
 

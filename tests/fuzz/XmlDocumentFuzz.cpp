@@ -3,12 +3,15 @@
 // the program's own entry point.
 #include "FuzzScratch.h"
 
+#include "engine/XmlFileSave.h"
+#include "pad/FactoryTemplates.h"
 #include "pad/TemplateFile.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -31,12 +34,55 @@ juce::File scratchFile()
     static const juce::File file = vesk::fuzz::scratchFolder().getChildFile ("document.xml");
     return file;
 }
+
+// A seed of this kind, made by the program's own writers.
+void writeSeed (const juce::File& folder)
+{
+    auto& p = processor();
+    const auto seed = folder.getChildFile ("seed-" + document + ".xml");
+
+    if (document == "state")
+    {
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+        seed.replaceWithData (state.getData(), state.getSize());
+    }
+    else if (document == "midimap")
+    {
+        for (int cc = 1; cc <= 4; ++cc)
+        {
+            p.midiMap->learnTarget.store (cc);
+            p.midiMap->handleController (1, cc, 64);
+        }
+        p.midiMap->saveDefault();
+        p.midiMap->defaultFile().copyFileTo (seed);
+    }
+    else if (document == "preset")
+    {
+        if (const auto xml = p.makeStateTree().createXml())
+            vesk::tolvane::saveXmlFile (seed, *xml, vesk::tolvane::WhenUnreadable::replace);
+    }
+    else if (document == "padtemplates")
+    {
+        vesk::pad::writeTemplateFile (seed, vesk::pad::padTemplates());
+    }
+}
 }
 
+// VESK_FUZZ_WRITE_SEED=<folder> writes this kind's seed there and ends the process.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     vesk::fuzz::scratchFolder(); // before the processor looks for its files
     processor();
+
+    if (const char* folder = std::getenv ("VESK_FUZZ_WRITE_SEED"))
+    {
+        const juce::File target (folder);
+        target.createDirectory();
+        writeSeed (target);
+        std::_Exit (0);
+    }
+
     return 0;
 }
 
