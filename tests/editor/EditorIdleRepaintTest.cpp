@@ -13,40 +13,18 @@ using namespace vesk::test;
 
 // A window that remembers what it is asked to repaint, paints it when asked
 // (counting the paints) and can be minimised without a window manager.
-class RecordingPeer : public juce::ComponentPeer
+class RecordingPeer : public HeadlessPeer
 {
 public:
-    RecordingPeer (juce::Component& c, int windowFlags) : juce::ComponentPeer (c, windowFlags), bounds (c.getBounds()) {}
+    using HeadlessPeer::HeadlessPeer;
 
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& r, bool) override { bounds = r; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    using juce::ComponentPeer::globalToLocal;
-    using juce::ComponentPeer::localToGlobal;
     void setMinimised (bool shouldBe) override { minimised = shouldBe; }
     bool isMinimised() const override { return minimised; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
     bool isFocused() const override { return false; }
-    void grabFocus() override {}
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return {}; }
 
     void repaint (const juce::Rectangle<int>& area) override
     {
-        pending.add (area.getIntersection (bounds.withZeroOrigin()));
+        pending.add (area.getIntersection (getBounds().withZeroOrigin()));
         asked.add (area);
     }
 
@@ -56,6 +34,7 @@ public:
         if (pending.isEmpty())
             return;
 
+        const auto bounds = getBounds();
         juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
         juce::LowLevelGraphicsSoftwareRenderer context (image);
         context.clipToRectangleList (pending);
@@ -67,9 +46,6 @@ public:
     juce::RectangleList<int> pending, asked;
     int paints = 0;
     bool minimised = false;
-
-private:
-    juce::Rectangle<int> bounds;
 };
 
 class Window : public juce::Component
