@@ -5,6 +5,7 @@
 #include "engine/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"
+#include "tests/ui/support/SineSample.h"
 #include "tests/ui/support/ComponentTester.h"
 #include "ui/Skin.h"
 
@@ -22,17 +23,6 @@ using vesk::tolvane::Sample;
 using vesk::tolvane::Skin;
 using vesk::tolvane::ui::ThreadView;
 using namespace vesk::test;
-
-std::shared_ptr<const Sample> makeSound (const juce::String& name, float loudness)
-{
-    auto sound = std::make_shared<Sample>();
-    sound->audio.setSize (1, 4800);
-    for (int i = 0; i < 4800; ++i)
-        sound->audio.setSample (0, i, loudness * std::sin (0.05f * (float) i));
-    sound->name = name;
-    sound->computeOverview();
-    return sound;
-}
 
 void setPlain (VeskTolvaneProcessor& processor, int row, float plain)
 {
@@ -58,7 +48,7 @@ protected:
     ScopedSkin skin;
     ScopedLookAndFeel installed;
     std::unique_ptr<VeskTolvaneProcessor> processor = std::make_unique<VeskTolvaneProcessor>();
-    std::shared_ptr<const Sample> sound = makeSound ("loud", 1.0f);
+    std::shared_ptr<const Sample> sound = makeSineSample ("loud", 1.0f);
     ThreadView warm { *processor }, fresh { *processor };
 };
 

@@ -4,6 +4,7 @@
 #include "engine/ParamTable.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"
+#include "tests/ui/support/SineSample.h"
 #include "tests/ui/support/ComponentTester.h"
 #include "tests/ui/support/LinesFit.h"
 #include "ui/HistoryPanel.h"
@@ -35,17 +36,6 @@ juce::ModifierKeys keys (int flags) { return juce::ModifierKeys (juce::ModifierK
 const juce::ModifierKeys shift = keys (juce::ModifierKeys::shiftModifier);
 const juce::ModifierKeys alt = keys (juce::ModifierKeys::altModifier);
 const juce::ModifierKeys shiftAlt = keys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier);
-
-std::shared_ptr<const Sample> makeSound (const juce::String& name, float loudness)
-{
-    auto sound = std::make_shared<Sample>();
-    sound->audio.setSize (1, 4800);
-    for (int i = 0; i < 4800; ++i)
-        sound->audio.setSample (0, i, loudness * std::sin (0.05f * (float) i));
-    sound->name = name;
-    sound->computeOverview();
-    return sound;
-}
 
 // Counts the change gestures a parameter sees begin and end.
 struct GestureCount : juce::AudioProcessorParameter::Listener
@@ -491,9 +481,9 @@ TEST_F (ThreadViewDrops, FurtherFilesFillTheFirstEmptyThreadsAndTheRestIsIgnored
 {
     // Threads 1 and 4 (counted from 1) empty, the others filled.
     processor->putThread (0, nullptr);
-    processor->putThread (1, makeSound ("old two", 0.5f));
-    processor->putThread (2, makeSound ("old three", 0.5f));
-    processor->putThread (4, makeSound ("old five", 0.5f));
+    processor->putThread (1, makeSineSample ("old two", 0.5f));
+    processor->putThread (2, makeSineSample ("old three", 0.5f));
+    processor->putThread (4, makeSineSample ("old five", 0.5f));
     setRaw (param::source, 1.0f);
     processor->state.copyState(); // as the state's own timer would have by now
     processor->undoManager.clearUndoHistory();
@@ -564,7 +554,7 @@ TEST_F (ThreadViewDrops, TheDropRowIsTakenInLiveModeTooAndTheFrameGoesAway)
 //==============================================================================
 TEST_F (ThreadViewTest, LabelsNameTheSoundTheMissingFileOrTheRecording)
 {
-    view.samples[0] = makeSound ("Soft Rain", 0.5f);
+    view.samples[0] = makeSineSample ("Soft Rain", 0.5f);
     processor->missingFiles[1] = "/sounds/old/Lost Bell.aif";
 
     EXPECT_EQ (view.labelText (0), "1  SOFT RAIN");
@@ -615,9 +605,9 @@ protected:
 TEST_P (ThreadViewPainting, ALoadedThreadFansOutWhereAnEmptyOneIsDashed)
 {
     view.display.thread = 1.0f;
-    view.samples[1] = makeSound ("loud", 1.0f);
+    view.samples[1] = makeSineSample ("loud", 1.0f);
     const auto loud = paint();
-    view.samples[1] = makeSound ("quiet", 0.0f);
+    view.samples[1] = makeSineSample ("quiet", 0.0f);
     const auto quiet = paint();
     view.samples[1] = nullptr;
     const auto empty = paint();
@@ -648,7 +638,7 @@ TEST_P (ThreadViewPainting, TheSunIsARingUntilColorComesOn)
 
 TEST_P (ThreadViewPainting, DropsHangOnTheirThreadAndShowInTheirColour)
 {
-    view.samples[2] = makeSound ("sound", 0.0f);
+    view.samples[2] = makeSineSample ("sound", 0.0f);
     const auto before = paint();
 
     view.display.numDots = 1;
@@ -698,7 +688,7 @@ TEST_P (ThreadViewPainting, TheDragFrameShowsWhileSoundsHoverOverTheView)
 
 TEST_P (ThreadViewPainting, ThePictureIsTheSameOnEveryRunAndSurvivesOddSizesAndValues)
 {
-    view.samples[0] = makeSound ("a", 0.7f);
+    view.samples[0] = makeSineSample ("a", 0.7f);
     view.clock = 12.5f;
     view.frost = 0.4f;
     EXPECT_FALSE (differ (paint(), paint()));
@@ -737,8 +727,8 @@ INSTANTIATE_TEST_SUITE_P (BothSkins, ThreadViewPainting, bothSkins(), skinName);
 TEST_F (ThreadViewTest, EveryTextFitsItsBoxWithoutCuttingAWord)
 {
     view.readout = [] { return juce::String ("THREAD 3  118.4 S     1999 MS  120.0 / S  ON 1/16T"); };
-    view.samples[0] = makeSound ("field recording of the river at dawn with birds and a passing train", 0.5f);
-    view.samples[1] = makeSound ("rain", 0.5f);
+    view.samples[0] = makeSineSample ("field recording of the river at dawn with birds and a passing train", 0.5f);
+    view.samples[1] = makeSineSample ("rain", 0.5f);
 
     for (int zone = 0; zone <= ThreadView::levelZone; ++zone)
     {
