@@ -25,7 +25,7 @@ juce::File settingsFile()
     const auto fileName = options.applicationName + "." + options.filenameSuffix;
     const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
 
-    // The base directory specification ignores a relative path here.
+    // The XDG base directory rules ignore a relative path here.
     const auto configFolder = juce::File::isAbsolutePath (configHome)
                                 ? juce::File (configHome)
                                 : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");

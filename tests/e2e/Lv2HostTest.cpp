@@ -27,7 +27,7 @@ juce::String runAndRead (const juce::StringArray& command, int timeoutMs, int st
     return text;
 }
 
-// The bundle and the installed LV2 specifications, where hosts find the plug-in classes.
+// The bundle and the installed LV2 schemas and class descriptions, where hosts find the plug-in classes.
 struct Lv2Path
 {
     Lv2Path() { setenv ("LV2_PATH", (bundle().getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1); }
