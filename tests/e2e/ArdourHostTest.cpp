@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -25,8 +26,8 @@ juce::File sessionFolder()
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-ardour-session");
 }
 
-// Runs one step of the script and collects its "VESK key=value" lines.
-Findings runStep (const juce::String& step)
+// Runs one step of the script once and collects its "VESK key=value" lines.
+Findings runStepOnce (const juce::String& step)
 {
     setenv ("LV2_PATH", (juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
     setenv ("VESK_STEP", step.toRawUTF8(), 1);
@@ -48,6 +49,27 @@ Findings runStep (const juce::String& step)
             findings[line.substring (5).upToFirstOccurrenceOf ("=", false, false)].add (line.fromFirstOccurrenceOf ("=", false, false));
         else if (line.containsIgnoreCase ("error"))
             findings["error"].add (line);
+    return findings;
+}
+
+// Ardour 7.3 on a server that has just started sometimes fails to register its
+// own transport ports ("Cannot callback the server in notification thread") and
+// then crashes in its process thread, before it has looked for any plug-in. Such
+// a run printed nothing of ours; it is the host's fault, so the step runs again.
+// A run that reached the plug-in counts as it is.
+Findings runStep (const juce::String& step)
+{
+    Findings findings;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (step == "make")
+            sessionFolder().deleteRecursively();
+        findings = runStepOnce (step);
+        const auto reachedThePlugIn = std::any_of (findings.begin(), findings.end(),
+                                                   [] (const auto& finding) { return finding.first != "error"; });
+        if (reachedThePlugIn)
+            break;
+    }
     return findings;
 }
 
