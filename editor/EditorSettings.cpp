@@ -1,5 +1,6 @@
 #include "editor/EditorSettings.h"
 
+#include "engine/NumberText.h"
 #include "engine/XmlFileSave.h"
 
 #include <juce_core/juce_core.h>
@@ -71,7 +72,7 @@ std::unique_ptr<juce::PropertiesFile> openSettings()
 
 float storedScale (const juce::PropertiesFile& settings)
 {
-    const auto scale = (float) settings.getDoubleValue ("scale", 1.0);
+    const auto scale = (float) vesk::tolvane::numberFromText (settings.getValue ("scale", "1"));
 
     // A mangled file must not give the window a size that makes no sense.
     if (std::isnan (scale))

@@ -5,6 +5,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/FactoryThread.h"
+#include "engine/NumberText.h"
 #include "engine/SampleLoader.h"
 #include "pad/PadKeys.h"
 #include "processor/MessageThreadCall.h"
@@ -136,10 +137,10 @@ void restoreMapFolder (VeskTolvaneProcessor& processor, const juce::String& path
         processor.map.setFolder (folder);
 }
 
-// Every stored parameter value becomes one the parameter can hold: a value that
-// is no finite number its default, one outside the range the nearer end. So no
-// "nan" or "inf" from a file reaches the parameters, and through them the audio
-// thread.
+// Every stored parameter value becomes a number the parameter can hold: a value
+// that is no finite number its default, one outside the range the nearer end. So
+// no "nan" or "inf" from a file reaches the parameters, and through them the
+// audio thread.
 void settleParameterValues (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
 {
     for (auto child : tree)
@@ -154,20 +155,24 @@ void settleParameterValues (juce::AudioProcessorValueTreeState& state, juce::Val
 
         const auto& range = parameter->getNormalisableRange();
         const auto text = child[valueKey].toString();
-        const auto number = text.getDoubleValue();
+        const auto number = vesk::tolvane::numberFromText (text);
         const auto settled = std::isfinite (number)
                                ? std::clamp (number, (double) range.start, (double) range.end)
                                : (double) range.convertFrom0to1 (parameter->getDefaultValue());
 
-        if (settled != number)
-            child.setProperty (valueKey, settled, nullptr);
+        // Stored as a number, so that nothing reads the text again with a reader
+        // less careful than this one.
+        child.setProperty (valueKey, settled, nullptr);
     }
 
     // The pad's drive size feeds the axis positions it writes.
     auto pad = tree.getChildWithName (vesk::pad::kPadType);
 
-    if (pad.hasProperty (vesk::pad::key::size) && ! std::isfinite (pad[vesk::pad::key::size].toString().getDoubleValue()))
-        pad.setProperty (vesk::pad::key::size, vesk::pad::fallback::size, nullptr);
+    if (pad.hasProperty (vesk::pad::key::size))
+    {
+        const auto size = vesk::tolvane::numberFromText (pad[vesk::pad::key::size].toString());
+        pad.setProperty (vesk::pad::key::size, std::isfinite (size) ? size : (double) vesk::pad::fallback::size, nullptr);
+    }
 }
 
 // The links are rewritten, and "MIDI Map.xml" with them, only when the state's

@@ -1,5 +1,6 @@
 #include "processor/PluginStateNumbers.h"
 
+#include "engine/NumberText.h"
 #include "processor/LeadingWhole.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ int readWhole (const juce::var& value, int fallback)
 
 double readFinite (const juce::String& text, double fallback)
 {
-    const auto number = text.getDoubleValue();
+    const auto number = numberFromText (text);
     return std::isfinite (number) ? number : fallback;
 }
 }

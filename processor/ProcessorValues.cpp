@@ -3,6 +3,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/FactoryPresets.h"
+#include "engine/NumberText.h"
 #include "engine/ParamTable.h"
 #include "engine/StrictXml.h"
 #include "ui/HistoryPanel.h"
@@ -188,7 +189,7 @@ std::optional<ParamValues> VeskTolvaneProcessor::presetValues (const juce::XmlEl
             continue;
 
         // A file is outside input: nothing that is not a number may reach the engine.
-        const auto value = (float) child[valueKey].toString().getDoubleValue();
+        const auto value = (float) numberFromText (child[valueKey].toString());
 
         if (std::isfinite (value))
             result[(size_t) row] = value;

@@ -694,15 +694,17 @@ TEST_F (PluginStateTest, NumbersThatAreNotFiniteBecomeTheirDefaults)
     VeskTolvaneProcessor processor;
     processor.prepareToPlay (48000.0, 64);
 
-    for (const char* id : { "size", "spray", "density", "pitch", "padX" })
+    for (const char* id : { "size", "spray", "density", "pitch", "padX", "chaos" })
         setPlain (processor, id, processor.state.getParameter (id)->convertFrom0to1 (0.9f));
 
     restore (processor, stateWith ("<PARAM id=\"size\" value=\"nan\"/><PARAM id=\"spray\" value=\"inf\"/>"
                                    "<PARAM id=\"density\" value=\"-inf\"/><PARAM id=\"pitch\" value=\"1e999\"/>"
                                    "<PARAM id=\"padX\" value=\"NaN\"/><PAD size=\"nan\" t0=\"size\"/>"
+                                   // an exponent too long for an int still means infinity
+                                   "<PARAM id=\"chaos\" value=\"1e3000000000\"/>"
                                    "<ONDREL><SHORE index=\"2\" name=\"C\" values=\"size=nan spray=inf\"/></ONDREL>"));
 
-    for (const char* id : { "size", "spray", "density", "pitch", "padX" })
+    for (const char* id : { "size", "spray", "density", "pitch", "padX", "chaos" })
     {
         auto* parameter = processor.state.getParameter (id);
         EXPECT_EQ (plain (processor, id), parameter->convertFrom0to1 (parameter->getDefaultValue())) << id;
@@ -736,11 +738,12 @@ TEST_F (PluginStateTest, NumbersThatAreNotFiniteBecomeTheirDefaults)
     // A preset file's numbers are held to the same rule.
     const auto preset = folder / "NOT A NUMBER.tolvane";
     preset.replaceWithText ("<VESK_TOLVANE presetName=\"NOT A NUMBER\"><PARAM id=\"size\" value=\"nan\"/>"
-                            "<PARAM id=\"spray\" value=\"-inf\"/></VESK_TOLVANE>");
+                            "<PARAM id=\"spray\" value=\"-inf\"/><PARAM id=\"density\" value=\"-1e3000000000\"/></VESK_TOLVANE>");
     const auto values = processor.filePresetValues (preset);
     ASSERT_TRUE (values.has_value());
     EXPECT_EQ ((*values)[param::size], getParamSpec (param::size).defaultValue);
     EXPECT_EQ ((*values)[param::spray], getParamSpec (param::spray).defaultValue);
+    EXPECT_EQ ((*values)[param::density], getParamSpec (param::density).defaultValue);
 }
 
 TEST_F (PluginStateTest, NamesBeyondAsciiComeBackWhole)
