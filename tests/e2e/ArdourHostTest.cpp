@@ -35,9 +35,18 @@ Findings runStepOnce (const juce::String& step)
     setenv ("VESK_PLUGIN_URI", pluginUri.toRawUTF8(), 1);
     setenv ("VESK_PRESET", presetName.toRawUTF8(), 1);
 
-    juce::ChildProcess ardour;
+    // A server of its own for every run: a host that crashed can leave a server
+    // that no longer answers the next client.
     Findings findings;
-    if (! ardour.start (juce::StringArray { "timeout", "90", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
+    vesk::test::JackSession jack;
+    if (! jack.isRunning())
+    {
+        findings["error"].add ("jackd did not start on the dummy backend");
+        return findings;
+    }
+
+    juce::ChildProcess ardour;
+    if (! ardour.start (juce::StringArray { "timeout", "45", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return findings;
 
@@ -54,9 +63,10 @@ Findings runStepOnce (const juce::String& step)
 
 // Ardour 7.3 on a server that has just started sometimes fails to register its
 // own transport ports ("Cannot callback the server in notification thread") and
-// then crashes in its process thread, before it has looked for any plug-in. Such
-// a run printed nothing of ours; it is the host's fault, so the step runs again.
-// A run that reached the plug-in counts as it is.
+// then crashes in its process thread, before it has looked for any plug-in, or
+// hangs connecting to the server. Such a run printed nothing of ours; it is the
+// host's fault, so the step runs again. A run that reached the plug-in counts as
+// it is.
 Findings runStep (const juce::String& step)
 {
     Findings findings;
@@ -132,9 +142,6 @@ TEST (ArdourHost, PlaysTheInstrumentInAStrictTrackAndKeepsThePresetAcrossReopeni
     ASSERT_NE (presetValue (param::density), getParamSpec (param::density).defaultValue);
 
     sessionFolder().deleteRecursively();
-    vesk::test::JackSession jack;
-    ASSERT_TRUE (jack.isRunning());
-
     const auto made = runStep ("make");
     ASSERT_EQ (only (made, "done"), "true") << only (made, "error");
     EXPECT_EQ (only (made, "info.instrument"), "true");
@@ -176,9 +183,6 @@ TEST (ArdourHost, DISABLED_ShowsTheFactoryPresetsValuesInItsOwnControls)
 {
     using namespace vesk::tolvane;
     sessionFolder().deleteRecursively();
-    vesk::test::JackSession jack;
-    ASSERT_TRUE (jack.isRunning());
-
     const auto made = runStep ("make");
     ASSERT_EQ (only (made, "done"), "true") << only (made, "error");
     EXPECT_FLOAT_EQ (only (made, "host.size").getFloatValue(), presetValue (param::size));

@@ -29,6 +29,14 @@ local function loudest (route, seconds)
   return peak
 end
 
+-- Ends the step in order: the session (and the plug-in in it) is closed and the
+-- engine stopped before the process exits, not torn down under a running engine.
+local function finish ()
+  close_session ()
+  AudioEngine:stop (false)
+  say ("done", true)
+end
+
 AudioEngine:set_backend ("JACK", "", "")
 assert (AudioEngine:start (false) == 0, "no audio engine")
 
@@ -41,7 +49,7 @@ if os.getenv ("VESK_STEP") == "reopen" then
   say ("instrument", not route:the_instrument ():isnil ())
   hostValues (insert)
   session:save_state ("", false, false, false, false, false)
-  say ("done", true)
+  finish ()
   return
 end
 
@@ -111,4 +119,4 @@ end
 say ("recorded.peak", recorded)
 hostValues (insert)
 session:save_state ("", false, false, false, false, false)
-say ("done", true)
+finish ()
