@@ -1,5 +1,6 @@
-// Fuzzes every reader of a sound file with one extension (VESK_FUZZ_EXTENSION):
+// Fuzzes every reader of a sound file with one extension (fuzz_sound_<extension>):
 // the loader and the map's scan, through the one way both open a file.
+#include "FuzzKind.h"
 #include "FuzzScratch.h"
 
 #include "engine/SampleLoader.h"
@@ -19,17 +20,16 @@ juce::AudioFormatManager& formats()
     return manager;
 }
 
-juce::File inputFile()
-{
-    static const juce::File file = vesk::fuzz::scratchFolder().getChildFile ("input." VESK_FUZZ_EXTENSION);
-    return file;
-}
+juce::File input;
+
+const juce::File& inputFile() { return input; }
 }
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+extern "C" int LLVMFuzzerInitialize (int*, char*** argv)
 {
+    const auto extension = vesk::fuzz::kindFromProgramName (argv, "fuzz_sound_", { "wav", "aif", "flac", "ogg", "mp3" });
     formats();
-    inputFile();
+    input = vesk::fuzz::scratchFolder().getChildFile ("input." + extension);
     return 0;
 }
 

@@ -1,6 +1,7 @@
-// Fuzzes one kind of document the program reads (VESK_FUZZ_DOCUMENT): a plug-in
+// Fuzzes one kind of document the program reads (fuzz_xml_<kind>): a plug-in
 // state blob, "MIDI Map.xml", a user preset or the pad templates, each through
 // the program's own entry point.
+#include "FuzzKind.h"
 #include "FuzzScratch.h"
 
 #include "engine/XmlFileSave.h"
@@ -17,7 +18,7 @@
 
 namespace
 {
-const juce::String document (VESK_FUZZ_DOCUMENT);
+juce::String document;
 
 // Made once and never torn down: the framework's own shutdown at exit would run
 // after some of its statics are gone. The process ends with them.
@@ -70,8 +71,9 @@ void writeSeed (const juce::File& folder)
 }
 
 // VESK_FUZZ_WRITE_SEED=<folder> writes this kind's seed there and ends the process.
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+extern "C" int LLVMFuzzerInitialize (int*, char*** argv)
 {
+    document = vesk::fuzz::kindFromProgramName (argv, "fuzz_xml_", { "state", "midimap", "preset", "padtemplates" });
     vesk::fuzz::scratchFolder(); // before the processor looks for its files
     processor();
 
