@@ -61,8 +61,10 @@ std::optional<Common> checkCommon (HeaderFields& f, juce::int64 body, std::uint3
     return Common { (juce::int64) *frames, (juce::int64) *channels * *bits / 8 };
 }
 
-// Markers: an id, a position and a Pascal string padded to an even size.
-bool markersFit (HeaderFields& f, juce::int64 body, std::uint32_t length)
+// Markers and comments: a count, then records of six fixed bytes (an id and a
+// position, or a time and a marker id), a text length of one byte (markers) or
+// two (comments), and the text, with the length and text padded to an even size.
+bool countedTextsFit (HeaderFields& f, juce::int64 body, std::uint32_t length, int lengthBytes)
 {
     const auto count = length >= 2 ? f.be16 (body) : std::nullopt;
 
@@ -70,43 +72,20 @@ bool markersFit (HeaderFields& f, juce::int64 body, std::uint32_t length)
         return false;
 
     const auto end = body + length;
+    const auto fixed = 6 + lengthBytes;
     auto at = body + 2;
 
     for (std::uint32_t i = 0; i < *count; ++i)
     {
-        const auto textLength = at + 7 <= end ? f.u8 (at + 6) : std::nullopt;
+        if (at + fixed > end)
+            return false;
+
+        const auto textLength = lengthBytes == 1 ? f.u8 (at + 6) : f.be16 (at + 6);
 
         if (! textLength)
             return false;
 
-        at += 7 + *textLength + ((*textLength & 1) == 0 ? 1 : 0);
-
-        if (at > end)
-            return false;
-    }
-
-    return true;
-}
-
-// Comments: a time, a marker id and a counted text padded to an even size.
-bool commentsFit (HeaderFields& f, juce::int64 body, std::uint32_t length)
-{
-    const auto count = length >= 2 ? f.be16 (body) : std::nullopt;
-
-    if (! count)
-        return false;
-
-    const auto end = body + length;
-    auto at = body + 2;
-
-    for (std::uint32_t i = 0; i < *count; ++i)
-    {
-        const auto textLength = at + 8 <= end ? f.be16 (at + 6) : std::nullopt;
-
-        if (! textLength)
-            return false;
-
-        at += 8 + *textLength + (*textLength & 1);
+        at += fixed + *textLength + ((lengthBytes + *textLength) & 1);
 
         if (at > end)
             return false;
@@ -154,8 +133,8 @@ std::optional<SoundFileShape> checkAiffHeader (HeaderFields& f)
                 return std::nullopt; // a second one would change the frame under the length
 
             const bool fits = f.isTag (at, "COMM") ? (common = checkCommon (f, body, length)).has_value()
-                            : f.isTag (at, "MARK") ? markersFit (f, body, length)
-                            : f.isTag (at, "COMT") ? commentsFit (f, body, length)
+                            : f.isTag (at, "MARK") ? countedTextsFit (f, body, length, 1)
+                            : f.isTag (at, "COMT") ? countedTextsFit (f, body, length, 2)
                                                    : true;
 
             if (! fits)

@@ -1,0 +1,89 @@
+#include "engine/SoundFileChecks.h"
+#include "tests/engine/HostileSoundFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace vesk::tolvane;
+
+// A mono 16-bit AIFF of 100 frames with one more chunk before its sound.
+juce::MemoryBlock aiffWith (const char* tag, const juce::MemoryBlock& chunk)
+{
+    const auto plain = vesk::test::aiffFile (1, 100, 16, 200);
+    const auto* bytes = static_cast<const char*> (plain.getData());
+
+    juce::MemoryOutputStream file;
+    file.write (bytes, 12); // FORM, its length (mended below) and AIFF
+    file.write (tag, 4);
+    file.writeIntBigEndian ((int) chunk.getSize());
+    file << chunk;
+    if ((chunk.getSize() & 1) != 0)
+        file.writeByte (0);
+    file.write (bytes + 12, plain.getSize() - 12);
+
+    auto made = file.getMemoryBlock();
+    const auto formLength = (juce::uint32) made.getSize() - 8;
+    for (int i = 0; i < 4; ++i)
+        static_cast<juce::uint8*> (made.getData())[4 + i] = (juce::uint8) (formLength >> (24 - 8 * i));
+    return made;
+}
+
+// `count` records of six fixed bytes, a text length of `lengthBytes` bytes and
+// a text of `text` bytes, padded to even as the format pads them.
+juce::MemoryBlock countedTexts (int count, int lengthBytes, int text, int declaredText)
+{
+    juce::MemoryOutputStream out;
+    out.writeShortBigEndian ((short) count);
+    for (int i = 0; i < count; ++i)
+    {
+        out.writeRepeatedByte (0, 6);
+        if (lengthBytes == 1)
+            out.writeByte ((char) declaredText);
+        else
+            out.writeShortBigEndian ((short) declaredText);
+        out.writeRepeatedByte ('a', (size_t) text);
+        if (((lengthBytes + text) & 1) != 0)
+            out.writeByte (0);
+    }
+    return out.getMemoryBlock();
+}
+
+// Markers and comments must fit inside their chunks, each record with its
+// padding; one that claims more than the chunk holds refuses the file.
+TEST (AiffHeaderCheck, MarkersAndCommentsMustFitTheirChunks)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tag;
+        juce::MemoryBlock chunk;
+        bool accepted;
+    };
+
+    auto nineClaimedOneThere = countedTexts (1, 1, 3, 3);
+    static_cast<juce::uint8*> (nineClaimedOneThere.getData())[1] = 9;
+
+    const Case cases[] = {
+        { "three markers, odd and even texts", "MARK", countedTexts (3, 1, 5, 5), true },
+        { "marker with an even text", "MARK", countedTexts (1, 1, 4, 4), true },
+        { "marker text past the chunk", "MARK", countedTexts (2, 1, 4, 60), false },
+        { "more markers than the chunk holds", "MARK", nineClaimedOneThere, false },
+        { "two comments, odd and even texts", "COMT", countedTexts (2, 2, 7, 7), true },
+        { "comment text past the chunk", "COMT", countedTexts (1, 2, 8, 4000), false },
+        { "comment chunk too short for its count", "COMT", juce::MemoryBlock (1, true), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = aiffWith (c.tag, c.chunk);
+        juce::MemoryInputStream stream (file, false);
+        const auto shape = checkSoundFileHeader (stream, SoundFileKind::aiff);
+        EXPECT_EQ (shape.has_value(), c.accepted) << c.name;
+        if (shape)
+        {
+            EXPECT_EQ (shape->mostFrames, 100) << c.name;
+        }
+    }
+}
+}
