@@ -1,0 +1,31 @@
+// The plug-in's editor as a host shows it on the X server: its size, its view
+// menu, and waiting for a host's window to settle.
+#pragma once
+
+#include "tests/e2e/HostDisplay.h"
+
+#include <functional>
+
+namespace vesk::test
+{
+// The editor's size at 100 %.
+inline constexpr int editorWidth = 1000;
+inline constexpr int editorHeight = 864;
+
+// The rows of the view menu below its first item.
+enum class ViewItem
+{
+    percent100 = 5,
+    percent130 = 7,
+};
+
+// Polls the X server every 100 ms (gently, so the host can draw) until the
+// condition holds or the time is up.
+bool waitFor (const std::function<bool()>& condition, int timeoutMs);
+
+// True when the bounds are that size, give or take rounding.
+bool hasSize (juce::Rectangle<int> bounds, int width, int height);
+
+// Opens the view menu from the skin button of the editor on screen and picks the item.
+void chooseViewItem (const HostDisplay& x, Window editor, ViewItem item);
+}
