@@ -26,14 +26,6 @@ const std::vector<float>& threads()
     return memory;
 }
 
-// Adds a run into sixteen running sums, one per float of a cache line, so that every byte read is used.
-inline void addRun (const float* from, std::size_t count, std::array<float, 16>& sums) noexcept
-{
-    for (std::size_t i = 0; i < count; i += 16)
-        for (std::size_t j = 0; j < 16; ++j)
-            sums[j] += from[i + j];
-}
-
 void memoryStreams (benchmark::State& state)
 {
     const auto drops = (std::size_t) state.range (0);
@@ -79,13 +71,28 @@ void memoryStreams (benchmark::State& state)
                 if (ahead > 0 && d + ahead < drops)
                     askFor (d + ahead);
 
-                addRun (memory + left[d] + at[d], run, sums);
-                addRun (memory + right[d] + at[d], run, sums);
+                // Sixteen running sums, one per float of a cache line, so that every byte read is used.
+                const float* l = memory + left[d] + at[d];
+                const float* r = memory + right[d] + at[d];
+
+                for (std::size_t i = 0; i < run; i += 16)
+                    for (std::size_t j = 0; j < 16; ++j)
+                        sums[j] += l[i + j];
+
+                for (std::size_t i = 0; i < run; i += 16)
+                    for (std::size_t j = 0; j < 16; ++j)
+                        sums[j] += r[i + j];
                 at[d] = at[d] + 2 * run > threadFrames ? 0 : at[d] + run;
             }
         }
 
-        benchmark::DoNotOptimize (sums);
+        // Passed on by value: were the sums' address to escape, they could be the floats read, and stay in memory.
+        float total = 0.0f;
+
+        for (const float sum : sums)
+            total += sum;
+
+        benchmark::DoNotOptimize (total);
     }
 
     state.SetBytesProcessed (state.iterations() * (std::int64_t) (pieces * drops * run * 2 * sizeof (float)));
