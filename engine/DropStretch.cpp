@@ -369,10 +369,17 @@ namespace dropStretchKernels
 
     DropStretchKernel widest() noexcept
     {
-        if (avx512Available())
+       #if VESK_DROP_X86
+        // Asked afresh rather than read from the flags above, which an object made before main could find unset.
+        __builtin_cpu_init();
+
+        if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx2"))
             return avx512;
 
-        return avx2Available() ? avx2 : sse2;
+        return __builtin_cpu_supports ("avx2") ? avx2 : sse2;
+       #else
+        return sse2;
+       #endif
     }
 }
 
