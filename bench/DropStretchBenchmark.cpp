@@ -17,9 +17,9 @@ void dropStretch (benchmark::State& state)
     constexpr int frames = 8192, count = 64;
     const double speed = 5.0;
 
-    if (kernel == 2 && ! dropStretchKernels::avx2Available())
+    if ((kernel == 2 && ! dropStretchKernels::avx2Available()) || (kernel == 3 && ! dropStretchKernels::avx512Available()))
     {
-        state.SkipWithError ("no AVX2 here");
+        state.SkipWithError ("this processor lacks the kernel");
         return;
     }
 
@@ -59,8 +59,10 @@ void dropStretch (benchmark::State& state)
             dropStretchKernels::scalar (s);
         else if (kernel == 1)
             dropStretchKernels::sse2 (s);
-        else
+        else if (kernel == 2)
             dropStretchKernels::avx2 (s);
+        else
+            dropStretchKernels::avx512 (s);
 
         benchmark::DoNotOptimize (outLeft.data());
         start += 13.0;
@@ -70,9 +72,9 @@ void dropStretch (benchmark::State& state)
     }
 
     state.SetItemsProcessed (state.iterations() * count);
-    static const char* names[] { "scalar", "sse2", "avx2" };
+    static const char* names[] { "scalar", "sse2", "avx2", "avx512" };
     state.SetLabel (names[kernel]);
 }
 
-BENCHMARK (dropStretch)->DenseRange (0, 2);
+BENCHMARK (dropStretch)->DenseRange (0, 3);
 }

@@ -1,6 +1,7 @@
 // The engine at its worst, rendered offline in 64-sample pieces as a host would call it: how many seconds of
 // audio one core renders per second of CPU, and how much of its budget the slowest single piece takes (and the
 // piece that only one in a hundred exceeds, which tells the engine's own spikes from the machine's).
+#include "bench/HeaviestChain.h"
 #include "engine/Engine.h"
 #include "engine/ParamTable.h"
 
@@ -16,87 +17,9 @@
 namespace
 {
 using namespace vesk::tolvane;
+using namespace vesk::bench;
 
 constexpr int pieceLength = 64;
-
-double threadCpuSeconds()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
-}
-
-// Five long stereo threads of noise at 44.1 kHz, made once: two minutes each, so the drops read far apart.
-const std::array<std::shared_ptr<const Sample>, Engine::numThreads>& longThreads()
-{
-    static const auto made = []
-    {
-        std::array<std::shared_ptr<const Sample>, Engine::numThreads> result;
-        std::uint32_t state = 12345;
-
-        for (auto& slot : result)
-        {
-            auto sample = std::make_shared<Sample>();
-            sample->sampleRate = 44100.0;
-            sample->audio.setSize (2, 120 * 44100);
-
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                auto* out = sample->audio.getWritePointer (ch);
-
-                for (int i = 0; i < sample->audio.getNumSamples(); ++i)
-                {
-                    state = state * 1664525u + 1013904223u;
-                    out[i] = 0.5f * ((float) (state >> 8) / 8388608.0f - 1.0f);
-                }
-            }
-
-            slot = std::move (sample);
-        }
-
-        return result;
-    }();
-
-    return made;
-}
-
-// The heaviest settings of the chain, free stream, the whole pool busy.
-ParamValues heaviest()
-{
-    ParamValues values {};
-
-    for (int i = 0; i < kNumParams; ++i)
-        values[(size_t) i] = getParamSpec (i).defaultValue;
-
-    using namespace param;
-    values[source] = 0.0f;
-    values[size] = 2000.0f;
-    values[density] = 120.0f;
-    values[spray] = 1.0f;
-    values[pitch] = 24.0f;
-    values[scatter] = 24.0f;
-    values[steps] = 0.0f;
-    values[reverse] = 0.5f;
-    values[weave] = 1.0f;
-    values[keysOn] = 0.0f;
-    values[colorOn] = 1.0f;
-    values[resonance] = values[drive] = values[bits] = 1.0f;
-    values[echoOn] = 1.0f;
-    values[echoType] = 3.0f;
-    values[echoFeedback] = values[echoWow] = 1.0f;
-    values[spaceOn] = 1.0f;
-    values[spaceType] = 5.0f;
-    values[spaceSize] = 1.0f;
-    values[spaceDecay] = 20.0f;
-    values[dryOn] = 1.0f;
-    values[width] = 2.0f;
-    values[thread] = 2.0f;
-
-    for (int t = 0; t < Engine::numThreads; ++t)
-        values[(size_t) (thread1Level + t)] = 0.8f;
-
-    return values;
-}
 
 // Eight keys held at full velocity, high enough that with PITCH at 24 every drop reads sixteen frames a sample.
 void holdEightKeys (Engine& engine)

@@ -139,8 +139,8 @@ namespace
         return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (a, q), b), q), c1), q), x0);
     }
 
-    // Samples 0.. in eights; returns the first sample it left.
-    __attribute__ ((target ("avx2"))) int avx2From (const DropStretch& s) noexcept
+    // Samples from.. in eights; returns the first sample it left.
+    __attribute__ ((target ("avx2"))) int avx2From (const DropStretch& s, int from) noexcept
     {
         alignas (32) std::uint32_t taps[8]; // never negative inside a stretch, so unsigned: no sign extension
         const __m256d baseV = _mm256_set1_pd (s.base);
@@ -151,7 +151,7 @@ namespace
         const __m256i laneAges = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i one = _mm256_set1_epi32 (1);
         const float* table = s.table;
-        int i = 0;
+        int i = from;
 
         for (; i + 8 <= s.count; i += 8)
         {
@@ -196,11 +196,119 @@ namespace
         return i;
     }
 
+    // The compiler's own AVX-512 header leaves the unused parts of its casts undefined on purpose and then warns
+    // about them where they are inlined.
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+    // Four frames from the taps of lanes n, n + 4, n + 8 and n + 12, one in each quarter.
+    __attribute__ ((target ("avx512f"))) inline __m512 tapRow16 (const float* src, const std::uint32_t* taps, int n) noexcept
+    {
+        __m512 row = _mm512_castps128_ps512 (_mm_loadu_ps (src + taps[n]));
+        row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 4]), 1);
+        row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 8]), 2);
+        return _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 12]), 3);
+    }
+
+    __attribute__ ((target ("avx512f"))) inline __m512 hermite16 (const float* src, const std::uint32_t* taps, __m512 q) noexcept
+    {
+        const __m512 r0 = tapRow16 (src, taps, 0), r1 = tapRow16 (src, taps, 1);
+        const __m512 r2 = tapRow16 (src, taps, 2), r3 = tapRow16 (src, taps, 3);
+        const __m512 t0 = _mm512_unpacklo_ps (r0, r1);
+        const __m512 t1 = _mm512_unpackhi_ps (r0, r1);
+        const __m512 t2 = _mm512_unpacklo_ps (r2, r3);
+        const __m512 t3 = _mm512_unpackhi_ps (r2, r3);
+        const __m512 xm = _mm512_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+        const __m512 x0 = _mm512_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m512 x1 = _mm512_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+        const __m512 x2 = _mm512_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+
+        const __m512 half = _mm512_set1_ps (0.5f);
+        const __m512 c1 = _mm512_mul_ps (half, _mm512_sub_ps (x1, xm));
+        const __m512 v = _mm512_sub_ps (x0, x1);
+        const __m512 w = _mm512_add_ps (c1, v);
+        const __m512 a = _mm512_add_ps (_mm512_add_ps (w, v), _mm512_mul_ps (half, _mm512_sub_ps (x2, x0)));
+        const __m512 b = _mm512_add_ps (w, a);
+        return _mm512_add_ps (_mm512_mul_ps (_mm512_add_ps (_mm512_mul_ps (_mm512_sub_ps (_mm512_mul_ps (a, q), b), q), c1), q), x0);
+    }
+
+    // Two halves of eight lanes into one register of sixteen.
+    __attribute__ ((target ("avx512f"))) inline __m512 joinHalves (__m256 low, __m256 high) noexcept
+    {
+        return _mm512_castpd_ps (_mm512_insertf64x4 (_mm512_castpd256_pd512 (_mm256_castps_pd (low)), _mm256_castps_pd (high), 1));
+    }
+
+    // Samples 0.. in sixteens; returns the first sample it left. (The build never contracts a multiply and an add
+    // into one fused step, which would round once where the one-sample read rounds twice.)
+    __attribute__ ((target ("avx512f"))) int avx512From (const DropStretch& s) noexcept
+    {
+        alignas (64) std::uint32_t taps[16]; // never negative inside a stretch, so unsigned: no sign extension
+        const __m512d baseV = _mm512_set1_pd (s.base);
+        const __m512 stepV = _mm512_set1_ps (s.tableStep);
+        const __m512 lastEntryV = _mm512_set1_ps ((float) lastEntry);
+        const __m512 gainLeftV = _mm512_set1_ps (s.gainLeft);
+        const __m512 gainRightV = _mm512_set1_ps (s.gainRight);
+        const __m512i laneAges = _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m512i one = _mm512_set1_epi32 (1);
+        const float* table = s.table;
+        int i = 0;
+
+        for (; i + 16 <= s.count; i += 16)
+        {
+            const __m512d insideLow = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i), baseV);
+            const __m512d insideHigh = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i + 8), baseV);
+            const __m256i jLow = _mm512_cvttpd_epi32 (insideLow);
+            const __m256i jHigh = _mm512_cvttpd_epi32 (insideHigh);
+            const __m512 q = joinHalves (_mm512_cvtpd_ps (_mm512_sub_pd (insideLow, _mm512_cvtepi32_pd (jLow))),
+                                         _mm512_cvtpd_ps (_mm512_sub_pd (insideHigh, _mm512_cvtepi32_pd (jHigh))));
+            _mm512_store_si512 ((__m512i*) taps, _mm512_sub_epi32 (_mm512_inserti64x4 (_mm512_castsi256_si512 (jLow), jHigh, 1), one));
+
+            const __m512 x = _mm512_mul_ps (_mm512_cvtepi32_ps (_mm512_add_epi32 (_mm512_set1_epi32 (s.age + i), laneAges)), stepV);
+            const __m512i entry = _mm512_cvttps_epi32 (_mm512_min_ps (x, lastEntryV));
+
+            // Long drops stay on one entry for many samples: then two loads serve all sixteen lanes.
+            __m512 t0, t1;
+            const int firstEntry = _mm_cvtsi128_si32 (_mm512_castsi512_si128 (entry));
+            const int lastLaneEntry = _mm_extract_epi32 (_mm512_extracti32x4_epi32 (entry, 3), 3);
+
+            if (firstEntry == lastLaneEntry)
+            {
+                t0 = _mm512_set1_ps (table[firstEntry]);
+                t1 = _mm512_set1_ps (table[firstEntry + 1]);
+            }
+            else
+            {
+                t0 = _mm512_i32gather_ps (entry, table, 4);
+                t1 = _mm512_i32gather_ps (entry, table + 1, 4);
+            }
+
+            const __m512 envelope = _mm512_add_ps (t0, _mm512_mul_ps (_mm512_sub_ps (x, _mm512_cvtepi32_ps (entry)),
+                                                                      _mm512_sub_ps (t1, t0)));
+            const __m512 e = _mm512_mul_ps (envelope, _mm512_loadu_ps (s.levels + i));
+
+            const __m512 yLeft = hermite16 (s.left, taps, q);
+            const __m512 yRight = hermite16 (s.right, taps, q);
+            _mm512_storeu_ps (s.outLeft + i, _mm512_add_ps (_mm512_loadu_ps (s.outLeft + i),
+                                                            _mm512_mul_ps (_mm512_mul_ps (yLeft, gainLeftV), e)));
+            _mm512_storeu_ps (s.outRight + i, _mm512_add_ps (_mm512_loadu_ps (s.outRight + i),
+                                                             _mm512_mul_ps (_mm512_mul_ps (yRight, gainRightV), e)));
+        }
+
+        return i;
+    }
+    #pragma GCC diagnostic pop
+
     // Asked once, before main, so the audio thread never waits on a guarded static.
     const bool hasAvx2 = []
     {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") != 0;
+    }();
+
+    const bool hasAvx512 = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx512f") != 0 && hasAvx2;
     }();
    #endif
 }
@@ -224,7 +332,17 @@ namespace dropStretchKernels
     void avx2 (const DropStretch& stretch) noexcept
     {
        #if VESK_DROP_X86
-        const int done = avx2From (stretch);
+        const int done = avx2From (stretch, 0);
+        scalarFrom (stretch, sse2From (stretch, done));
+       #else
+        scalarFrom (stretch, 0);
+       #endif
+    }
+
+    void avx512 (const DropStretch& stretch) noexcept
+    {
+       #if VESK_DROP_X86
+        const int done = avx2From (stretch, avx512From (stretch));
         scalarFrom (stretch, sse2From (stretch, done));
        #else
         scalarFrom (stretch, 0);
@@ -239,11 +357,37 @@ namespace dropStretchKernels
         return false;
        #endif
     }
+
+    bool avx512Available() noexcept
+    {
+       #if VESK_DROP_X86
+        return hasAvx512;
+       #else
+        return false;
+       #endif
+    }
+
+    DropStretchKernel widest() noexcept
+    {
+       #if VESK_DROP_X86
+        // Asked afresh rather than read from the flags above, which an object made before main could find unset.
+        __builtin_cpu_init();
+
+        if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx2"))
+            return avx512;
+
+        return __builtin_cpu_supports ("avx2") ? avx2 : sse2;
+       #else
+        return sse2;
+       #endif
+    }
 }
 
 void addDropStretch (const DropStretch& stretch) noexcept
 {
-    if (dropStretchKernels::avx2Available())
+    if (dropStretchKernels::avx512Available())
+        dropStretchKernels::avx512 (stretch);
+    else if (dropStretchKernels::avx2Available())
         dropStretchKernels::avx2 (stretch);
     else
         dropStretchKernels::sse2 (stretch);

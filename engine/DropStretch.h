@@ -24,12 +24,19 @@ struct DropStretch
 // Adds the stretch into its outputs with the widest kernel this processor runs.
 void addDropStretch (const DropStretch& stretch) noexcept;
 
+using DropStretchKernel = void (*) (const DropStretch&) noexcept;
+
 // The kernels one by one, so that they can be compared with each other.
 namespace dropStretchKernels
 {
     void scalar (const DropStretch& stretch) noexcept;
     void sse2 (const DropStretch& stretch) noexcept;   // falls back to scalar where SSE2 is missing
     void avx2 (const DropStretch& stretch) noexcept;   // only where avx2Available()
+    void avx512 (const DropStretch& stretch) noexcept; // only where avx512Available()
     bool avx2Available() noexcept;
+    bool avx512Available() noexcept;
+
+    // The widest of them this processor runs (the one addDropStretch takes).
+    DropStretchKernel widest() noexcept;
 }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/Color.h"
 #include "engine/Drop.h"
+#include "engine/DropRendering.h"
 #include "engine/DropShapes.h"
 #include "engine/Echo.h"
 #include "engine/Mixer.h"
@@ -151,6 +152,7 @@ public:
     double dropRate = 14.0;
     std::int64_t numSpawned = 0;
     DropShapeTables shapeTables;
+    DropRendering dropRendering;
 
     std::array<Stream, numVoices> voices {};
     std::int64_t voiceCounter = 0;

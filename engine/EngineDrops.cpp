@@ -21,6 +21,39 @@ namespace vesk::tolvane
 namespace
 {
     constexpr int freeStreamRow = Engine::numVoices; // the ninth row of the per-sample levels
+
+    // One active drop's share of a chunk, gathered before any renders.
+    struct DropJob
+    {
+        int index;
+        const float* left;
+        const float* right;
+        int frames;
+        const float* levels;
+        int first, last;
+        bool endsHere;
+    };
+
+    // Asks the caches for the frames of both channels that a read from one position to another takes (the four
+    // taps around each), as far as the source's end and at most a bounded number of lines.
+    inline void askForFrames (const float* left, const float* right, int frames, double from, double to) noexcept
+    {
+        constexpr int framesPerLine = 16, mostLines = 128;
+        const double n = (double) frames;
+        const double ahead = from - std::floor (from / n) * n;
+        const double reach = ahead + (to - from);
+        const double low = std::max (std::min (ahead, reach) - 1.0, 0.0);
+        const double high = std::min ({ std::max (ahead, reach) + 3.0, n - 1.0, low + mostLines * framesPerLine });
+
+        if (low <= high)
+        {
+            for (int i = (int) low, end = (int) high; i <= end; i += framesPerLine)
+            {
+                __builtin_prefetch (left + i, 0, 2);
+                __builtin_prefetch (right + i, 0, 2);
+            }
+        }
+    }
 }
 
 float Engine::draw() noexcept
@@ -315,31 +348,75 @@ void Engine::renderDrops (int numSamples) noexcept
     // The running sum of a drop's read position is the one serial part of its render. The sums of four drops
     // advance side by side, so that their additions overlap, into columns the reads then take their positions
     // from; each drop still adds into the mix in index order.
-    struct Job
+    std::array<DropJob, DropPool::capacity> jobs;
+    int count = 0;
+
+    drops.forEachActive ([this, numSamples, &jobs, &count] (int index, Drop& drop) noexcept
     {
-        int index;
-        const float* left;
-        const float* right;
-        int frames;
-        const float* levels;
-        int first, last;
-        bool endsHere;
+        DropJob job;
+        job.index = index;
+
+        if (drop.live)
+        {
+            job.left = liveLeft.data();
+            job.right = liveRight.data();
+            job.frames = liveLength;
+        }
+        else
+        {
+            const Sample* sample = audioThreads[(size_t) drop.thread].get();
+
+            if (sample == nullptr || sample->numFrames() < 3)
+            {
+                drops.end (index);
+                return;
+            }
+
+            job.left = sample->audio.getReadPointer (0);
+            job.right = sample->audio.getReadPointer (sample->audio.getNumChannels() > 1 ? 1 : 0);
+            job.frames = sample->numFrames();
+        }
+
+        job.levels = streamLevels[(size_t) (drop.voice < 0 ? freeStreamRow : drop.voice)].data();
+        job.first = drop.offset;
+        drop.offset = 0;
+
+        // A drop whose life runs out inside this chunk ends at the sample after its last.
+        const int remaining = std::max (drop.length - drop.age, 0);
+        job.endsHere = job.first < numSamples && remaining < numSamples - job.first;
+        job.last = job.endsHere ? job.first + remaining : std::max (job.first, numSamples);
+
+        jobs[(size_t) count++] = job;
+    });
+
+    // The pool reads as many streams as it has drops, through sources far larger than the caches, and the reads
+    // stall on memory unless asked for early: while one drop renders, what a later one reads here is asked for.
+    const bool askAhead = dropRendering.prefetch == DropRendering::Prefetch::dropsAhead;
+    const int distance = askAhead ? std::max (dropRendering.distance, 1) : 0;
+
+    const auto askFor = [this, &jobs] (int t) noexcept
+    {
+        const auto& job = jobs[(size_t) t];
+        const auto& drop = drops[job.index];
+        askForFrames (job.left, job.right, job.frames, drop.position, drop.position + (double) (job.last - job.first) * drop.increment);
     };
 
-    std::array<Job, positionColumns> jobs;
-    int pending = 0;
+    for (int t = 0; t < std::min (distance, count); ++t)
+        askFor (t);
 
-    const auto flush = [this, &jobs, &pending, numSamples]() noexcept
+    for (int group = 0; group < count; group += positionColumns)
     {
+        const int pending = std::min (positionColumns, count - group);
         alignas (16) std::array<double, positionColumns> position {}, increment {};
         int longest = 0;
 
         for (int d = 0; d < pending; ++d)
         {
-            const auto& drop = drops[jobs[(size_t) d].index];
+            const auto& job = jobs[(size_t) (group + d)];
+            const auto& drop = drops[job.index];
             position[(size_t) d] = drop.position;
             increment[(size_t) d] = drop.increment;
-            longest = std::max (longest, jobs[(size_t) d].last - jobs[(size_t) d].first);
+            longest = std::max (longest, job.last - job.first);
         }
 
         static_assert (positionColumns == 4, "the position pass below advances four columns");
@@ -376,7 +453,12 @@ void Engine::renderDrops (int numSamples) noexcept
 
         for (int d = 0; d < pending; ++d)
         {
-            const auto& job = jobs[(size_t) d];
+            const int t = group + d;
+
+            if (askAhead && t + distance < count)
+                askFor (t + distance);
+
+            const auto& job = jobs[(size_t) t];
             auto& drop = drops[job.index];
             renderDropRun (drop, job.left, job.right, job.frames, job.levels, job.first, job.last,
                            dropPositions[(size_t) d].data());
@@ -393,53 +475,7 @@ void Engine::renderDrops (int numSamples) noexcept
             if (finished && job.levels[numSamples - 1] <= 0.0f)
                 drops.end (job.index);
         }
-
-        pending = 0;
-    };
-
-    drops.forEachActive ([this, numSamples, &jobs, &pending, &flush] (int index, Drop& drop) noexcept
-    {
-        Job job;
-        job.index = index;
-
-        if (drop.live)
-        {
-            job.left = liveLeft.data();
-            job.right = liveRight.data();
-            job.frames = liveLength;
-        }
-        else
-        {
-            const Sample* sample = audioThreads[(size_t) drop.thread].get();
-
-            if (sample == nullptr || sample->numFrames() < 3)
-            {
-                drops.end (index);
-                return;
-            }
-
-            job.left = sample->audio.getReadPointer (0);
-            job.right = sample->audio.getReadPointer (sample->audio.getNumChannels() > 1 ? 1 : 0);
-            job.frames = sample->numFrames();
-        }
-
-        job.levels = streamLevels[(size_t) (drop.voice < 0 ? freeStreamRow : drop.voice)].data();
-        job.first = drop.offset;
-        drop.offset = 0;
-
-        // A drop whose life runs out inside this chunk ends at the sample after its last.
-        const int remaining = std::max (drop.length - drop.age, 0);
-        job.endsHere = job.first < numSamples && remaining < numSamples - job.first;
-        job.last = job.endsHere ? job.first + remaining : std::max (job.first, numSamples);
-
-        jobs[(size_t) pending++] = job;
-
-        if (pending == positionColumns)
-            flush();
-    });
-
-    if (pending > 0)
-        flush();
+    }
 }
 
 void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
@@ -497,7 +533,7 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
             stretch.outLeft = outLeft + k;
             stretch.outRight = outRight + k;
             stretch.count = run;
-            addDropStretch (stretch);
+            dropRendering.kernel (stretch);
 
             age += run;
             k += run;
@@ -520,22 +556,9 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
     drop.position = position;
     drop.age = age;
 
-    // The pool reads as many streams as it has drops, through sources far larger than the caches, and the
-    // reads stall on memory unless asked for early: ask now for what this drop reads in the next chunk.
-    constexpr int framesPerLine = 16, mostLines = 128;
-    const double ahead = position - std::floor (position / n) * n;
-    const double reach = ahead + (double) (last - first) * increment;
-    const double from = std::max (std::min (ahead, reach) - 1.0, 0.0);
-    const double to = std::min ({ std::max (ahead, reach) + 3.0, n - 1.0, from + mostLines * framesPerLine });
-
-    if (from <= to)
-    {
-        for (int i = (int) from, end = (int) to; i <= end; i += framesPerLine)
-        {
-            __builtin_prefetch (sourceLeft + i, 0, 2);
-            __builtin_prefetch (sourceRight + i, 0, 2);
-        }
-    }
+    // Asked for ahead by renderDrops; or else asked for now, all this drop reads in the next chunk at once.
+    if (dropRendering.prefetch == DropRendering::Prefetch::nextChunk)
+        askForFrames (sourceLeft, sourceRight, frames, position, position + (double) (last - first) * increment);
 }
 
 void Engine::fillDots() noexcept

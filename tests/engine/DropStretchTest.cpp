@@ -87,6 +87,7 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
         StretchCase expected (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
         StretchCase wide (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
         StretchCase widest (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
+        StretchCase widest512 (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
         ++seed;
 
         dropStretchKernels::scalar (expected.stretch);
@@ -100,6 +101,13 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
             dropStretchKernels::avx2 (widest.stretch);
             EXPECT_EQ (0, std::memcmp (expected.outLeft.data(), widest.outLeft.data(), expected.outLeft.size() * sizeof (float)));
             EXPECT_EQ (0, std::memcmp (expected.outRight.data(), widest.outRight.data(), expected.outRight.size() * sizeof (float)));
+        }
+
+        if (dropStretchKernels::avx512Available())
+        {
+            dropStretchKernels::avx512 (widest512.stretch);
+            EXPECT_EQ (0, std::memcmp (expected.outLeft.data(), widest512.outLeft.data(), expected.outLeft.size() * sizeof (float)));
+            EXPECT_EQ (0, std::memcmp (expected.outRight.data(), widest512.outRight.data(), expected.outRight.size() * sizeof (float)));
         }
 
         // And the scalar kernel is the engine's one-sample read.

@@ -640,50 +640,99 @@ TEST (Drops, ReadingWrapsPastTheEndOfTheSource)
         << "the drop sounds for exactly its length";
 }
 
+namespace
+{
+// A minute's script of keys, releases and grid over two threads with COLOR and ECHO, rendered in 64-sample pieces.
+std::vector<float> renderScript (const DropRendering& rendering = {})
+{
+    EngineRig rig;
+    rig.engine->dropRendering = rendering;
+    rig.putThread (0, vesk::test::makeSound (30000, 44100.0, [] (int i) { return std::sin ((float) i * 0.031f); },
+                                             [] (int i) { return std::cos ((float) i * 0.017f); }));
+    rig.putThread (2, vesk::test::makeSound (20000, 48000.0, [] (int i) { return (float) ((i * 7919) % 200) / 100.0f - 1.0f; }));
+    auto& v = rig.values;
+    v = vesk::test::defaultValues();
+    v[param::thread] = 1.0f;
+    v[param::weave] = 0.5f;
+    v[param::scatter] = 7.0f;
+    v[param::steps] = 4.0f;
+    v[param::reverse] = 0.3f;
+    v[param::colorOn] = 1.0f;
+    v[param::bits] = 0.3f;
+    v[param::echoOn] = 1.0f;
+    v[param::echoType] = 2.0f;
+    std::vector<float> out;
+    for (int piece = 0; piece < 1500; ++piece)
+    {
+        if (piece == 10)
+            holdVoice (*rig.engine, 0, 64, 0.7f);
+        if (piece == 300)
+            holdVoice (*rig.engine, 1, 55, 0.9f);
+        if (piece == 700)
+            rig.engine->voices[0].state = Stream::release;
+        if (piece == 900)
+            v[param::keysOn] = 0.0f;
+        if (piece == 1100)
+            v[param::grid] = 4.0f;
+        const auto& b = rig.run (64, 0.05f * std::sin ((float) piece));
+        for (int ch = 0; ch < 2; ++ch)
+            out.insert (out.end(), b.getReadPointer (ch), b.getReadPointer (ch) + 64);
+    }
+    return out;
+}
+}
+
 TEST (Drops, SameScriptRendersBitIdentical)
 {
-    const auto render = []
-    {
-        EngineRig rig;
-        rig.putThread (0, vesk::test::makeSound (30000, 44100.0, [] (int i) { return std::sin ((float) i * 0.031f); },
-                                                 [] (int i) { return std::cos ((float) i * 0.017f); }));
-        rig.putThread (2, vesk::test::makeSound (20000, 48000.0, [] (int i) { return (float) ((i * 7919) % 200) / 100.0f - 1.0f; }));
-        auto& v = rig.values;
-        v = vesk::test::defaultValues();
-        v[param::thread] = 1.0f;
-        v[param::weave] = 0.5f;
-        v[param::scatter] = 7.0f;
-        v[param::steps] = 4.0f;
-        v[param::reverse] = 0.3f;
-        v[param::colorOn] = 1.0f;
-        v[param::bits] = 0.3f;
-        v[param::echoOn] = 1.0f;
-        v[param::echoType] = 2.0f;
-        std::vector<float> out;
-        for (int piece = 0; piece < 1500; ++piece)
-        {
-            if (piece == 10)
-                holdVoice (*rig.engine, 0, 64, 0.7f);
-            if (piece == 300)
-                holdVoice (*rig.engine, 1, 55, 0.9f);
-            if (piece == 700)
-                rig.engine->voices[0].state = Stream::release;
-            if (piece == 900)
-                v[param::keysOn] = 0.0f;
-            if (piece == 1100)
-                v[param::grid] = 4.0f;
-            const auto& b = rig.run (64, 0.05f * std::sin ((float) piece));
-            for (int ch = 0; ch < 2; ++ch)
-                out.insert (out.end(), b.getReadPointer (ch), b.getReadPointer (ch) + 64);
-        }
-        return out;
-    };
-
-    const auto first = render();
-    const auto second = render();
+    const auto first = renderScript();
+    const auto second = renderScript();
     ASSERT_EQ (first.size(), second.size());
     EXPECT_EQ (std::memcmp (first.data(), second.data(), first.size() * sizeof (float)), 0);
     EXPECT_GT (*std::max_element (first.begin(), first.end()), 0.05f);
+}
+
+TEST (Drops, EveryKernelAndPrefetchRendersTheSameBits)
+{
+    // Each kernel this processor runs, under either way of asking for the sources' frames, against the scalar
+    // kernel: the same script must come out bit for bit the same.
+    struct Way
+    {
+        const char* name;
+        DropStretchKernel kernel;
+        bool available;
+        DropRendering::Prefetch prefetch;
+        int distance;
+    };
+    using enum DropRendering::Prefetch;
+    const Way ways[] {
+        { "SSE2, next chunk", dropStretchKernels::sse2, true, nextChunk, 1 },
+        { "SSE2, one drop ahead", dropStretchKernels::sse2, true, dropsAhead, 1 },
+        { "AVX2, next chunk", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), nextChunk, 1 },
+        { "AVX2, four drops ahead", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), dropsAhead, 4 },
+        { "AVX-512, next chunk", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), nextChunk, 1 },
+        { "AVX-512, 300 drops ahead", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), dropsAhead, 300 },
+    };
+
+    DropRendering plain;
+    plain.kernel = dropStretchKernels::scalar;
+    const auto expected = renderScript (plain);
+
+    for (const auto& way : ways)
+    {
+        if (! way.available)
+            continue;
+
+        SCOPED_TRACE (way.name);
+        DropRendering rendering;
+        rendering.kernel = way.kernel;
+        rendering.prefetch = way.prefetch;
+        rendering.distance = way.distance;
+        const auto out = renderScript (rendering);
+        ASSERT_EQ (out.size(), expected.size());
+        EXPECT_EQ (std::memcmp (out.data(), expected.data(), out.size() * sizeof (float)), 0);
+    }
+
+    EXPECT_EQ (DropRendering {}.kernel, dropStretchKernels::widest()) << "the engine runs the widest kernel";
 }
 
 TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)

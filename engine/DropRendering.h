@@ -1,0 +1,31 @@
+// How the engine renders its drops: which kernel adds a stretch, and when the sources' frames are asked for
+// ahead of their reads. The engine always runs the defaults; the earlier ways stay so that benchmarks and tests
+// can set them on a second engine and compare the two in one process. Every choice adds the same bits.
+#pragma once
+
+#include "engine/DropStretch.h"
+
+namespace vesk::tolvane
+{
+struct DropRendering
+{
+    enum class Prefetch
+    {
+        dropsAhead, // while one drop renders, ask for what a drop `distance` places on reads in this chunk
+        nextChunk   // after each drop renders, ask at once for all it reads in the next chunk
+    };
+
+    DropStretchKernel kernel = dropStretchKernels::widest();
+    Prefetch prefetch = Prefetch::dropsAhead;
+    int distance = 4; // drops; 1 or more
+
+    // The engine as it was before drops were asked for ahead and before the AVX-512 kernel.
+    static DropRendering nextChunkAvx2() noexcept
+    {
+        DropRendering old;
+        old.kernel = dropStretchKernels::avx2Available() ? dropStretchKernels::avx2 : dropStretchKernels::sse2;
+        old.prefetch = Prefetch::nextChunk;
+        return old;
+    }
+};
+}
