@@ -99,7 +99,36 @@ std::vector<legible::Line> MapView::textLines() const
     for (const auto& label : stoneLabels())
         lines.push_back (label.second);
 
+    for (const auto& word : axisWords())
+        lines.push_back (word);
+
     return lines;
+}
+
+std::vector<legible::Line> MapView::axisWords() const
+{
+    const float pw = (float) std::max (getWidth() - 28, 0);
+    const float axisY = 32.0f + (float) std::max (getHeight() - 54, 0) - 13.0f;
+    const auto font = LookAndFeel::data (8.5f);
+    const std::vector<legible::Line> words {
+        { { "DARK" }, font, { 18.0f, axisY, 60.0f, 11.0f }, juce::Justification::centredLeft },
+        { { "BRIGHT" }, font, { 14.0f + pw - 64.0f, axisY, 60.0f, 11.0f }, juce::Justification::centredRight },
+        { { "PUNCHY" }, font, { 18.0f, 34.0f, 60.0f, 11.0f }, juce::Justification::centredLeft },
+    };
+
+    // A lit stone's name near a corner of the plot covers that corner's word
+    // while it is shown.
+    const auto labels = stoneLabels();
+    std::vector<legible::Line> shown;
+
+    for (const auto& word : words)
+    {
+        const auto ink = legible::inkOf (word);
+        if (std::none_of (labels.begin(), labels.end(), [&ink] (const auto& label) { return legible::inkOf (label.second).intersects (ink); }))
+            shown.push_back (word);
+    }
+
+    return shown;
 }
 
 std::vector<std::pair<int, legible::Line>> MapView::stoneLabels() const
@@ -160,12 +189,10 @@ void MapView::paint (juce::Graphics& g)
     g.drawRect (juce::Rectangle<float> (14.0f, 32.0f, pw, ph), 1.0f);
 
     const auto faint = faintText (p);
-    const float axisY = 32.0f + ph - 13.0f;
-    g.setFont (LookAndFeel::data (8.5f));
     g.setColour (faint);
-    g.drawText ("DARK", juce::Rectangle<float> (18.0f, axisY, 60.0f, 11.0f), juce::Justification::centredLeft, true);
-    g.drawText ("BRIGHT", juce::Rectangle<float> (14.0f + pw - 64.0f, axisY, 60.0f, 11.0f), juce::Justification::centredRight, true);
-    g.drawText ("PUNCHY", juce::Rectangle<float> (18.0f, 34.0f, 60.0f, 11.0f), juce::Justification::centredLeft, true);
+
+    for (const auto& word : axisWords())
+        legible::draw (g, word);
 
     if (stones.empty())
     {
