@@ -4,13 +4,12 @@
 
 #include "editor/MidiLearnMenu.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "ui/FittedLine.h"
 #include "ui/Legible.h"
 #include "ui/Skin.h"
 
-namespace
-{
 // The pad window's look, taken from the skin current at this moment.
-vesk::pad::Style padStyle()
+vesk::pad::Style VeskTolvaneEditor::padStyle()
 {
     const auto& palette = vesk::tolvane::getPalette (vesk::tolvane::currentSkin());
 
@@ -25,8 +24,10 @@ vesk::pad::Style padStyle()
     style.font = [] (float height) { return vesk::tolvane::LookAndFeel::font (height); };
     style.panelPainter = [] (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title)
     { vesk::tolvane::LookAndFeel::drawPanel (g, area, 0.0f, title, true); };
+    style.linePainter = [] (juce::Graphics& g, const juce::StringArray& wordings, const juce::Font& font,
+                            juce::Rectangle<float> box, juce::Justification justification)
+    { vesk::legible::draw (g, { wordings, font, box, justification }); };
     return style;
-}
 }
 
 std::vector<int> VeskTolvaneEditor::padMidiTargets (const std::vector<int>& axes)

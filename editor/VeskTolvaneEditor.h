@@ -336,6 +336,10 @@ public:
     // The MIDI targets of the pad's axes (0 X .. 3 W), in the order given.
     static std::vector<int> padMidiTargets (const std::vector<int>& axes);
 
+    // The pad window's look in the current skin: its colours, the body font,
+    // the panel box, and its lines of text fitted as the canvas's are.
+    static vesk::pad::Style padStyle();
+
     // The pad window's MIDI learn for a group of axis targets, shown at a component.
     void learnPadAxes (std::vector<int> targets, const juce::String& title, juce::Component* at);
 

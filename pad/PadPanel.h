@@ -84,6 +84,7 @@ private:
     void close();
     void say (const juce::String& text) const;
     float shownSize() const; // the drive size, its default when the stored one is no number
+    juce::StringArray hintWordings() const; // the hint over the pad, the whole first
 
     // Menus and the name dialog, answered asynchronously; each answer checks
     // that the panel still exists.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace vesk::pad
 {
@@ -18,7 +19,9 @@ constexpr int kTrailTicks = 25; // a trail point fades out over this many ticks 
 constexpr int kPreviewSteps = 96;
 constexpr float kGaugeRadius = 16.0f;
 
-constexpr const char* kHint = "DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN";
+// The hint's gestures, joined by three blanks, the most needed first.
+constexpr const char* kGestures[] = { "DRAG X / Y", "OPTION-DRAG Z", "SHIFT-DRAG W", "RIGHT-CLICK: MIDI LEARN" };
+constexpr const char* kGap = "   ";
 
 juce::Colour withAlphaByte (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
 
@@ -158,22 +161,32 @@ void Panel::paint (juce::Graphics& g)
     }
 
     g.setColour (style.dimText);
-    g.setFont (style.makeFont (11.0f));
-
-    auto hint = engine.templateName();
-
-    if (hint.isNotEmpty())
-        hint << "   ";
-
-    hint << kHint;
-    g.drawText (hint, juce::Rectangle<int> (64, 12, getWidth() - 150, 24), juce::Justification::centredLeft, true);
+    const auto font = style.makeFont (11.0f);
+    style.drawLine (g, hintWordings(), font, juce::Rectangle<int> (64, 12, getWidth() - 150, 24).toFloat(),
+                    juce::Justification::centredLeft);
 
     const auto slider = sizeSlider.getBounds();
-    g.drawText ("SIZE  " + juce::String (juce::roundToInt (shownSize() * 100.0f)) + "%",
-                juce::Rectangle<int> (slider.getX(), slider.getY() - 16, slider.getWidth(), 14),
-                juce::Justification::centredLeft, true);
+    style.drawLine (g, { "SIZE  " + juce::String (juce::roundToInt (shownSize() * 100.0f)) + "%" }, font,
+                    juce::Rectangle<int> (slider.getX(), slider.getY() - 16, slider.getWidth(), 14).toFloat(),
+                    juce::Justification::centredLeft);
 
     paintPad (g);
+}
+
+juce::StringArray Panel::hintWordings() const
+{
+    const juce::StringArray gestures (kGestures, (int) std::size (kGestures));
+    juce::StringArray wordings;
+
+    // A template name too long to stand beside the gestures gives way to them;
+    // then the gestures go from the last.
+    if (const auto name = engine.templateName(); name.isNotEmpty())
+        wordings.add (name + kGap + gestures.joinIntoString (kGap));
+
+    for (int kept = gestures.size(); kept > 0; --kept)
+        wordings.add (gestures.joinIntoString (kGap, 0, kept));
+
+    return wordings;
 }
 
 void Panel::paintPad (juce::Graphics& g)

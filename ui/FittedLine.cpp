@@ -31,21 +31,38 @@ namespace
         return font.withHeight (fitted);
     }
 
+    // Where words meet: a blank, and in names such as file names an underscore or
+    // a hyphen. A text may be cut just before one of them.
+    bool isBreak (juce::juce_wchar c) { return c == ' ' || c == '_' || c == '-'; }
+
+    int lastBreakBefore (const juce::String& text, int end)
+    {
+        for (int i = end - 1; i > 0; --i)
+            if (isBreak (text[i]))
+                return i;
+
+        return -1;
+    }
+
     juce::String cutToWidth (const juce::Font& font, const juce::String& text, float width)
     {
         const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
-        const juce::String loose (juce::CharPointer_UTF8 (" |\xc2\xb7,:;"));
+        const juce::String loose (juce::CharPointer_UTF8 (" |\xc2\xb7,:;_-"));
 
-        // Cut before a blank, the latest that fits, keeping the spacing before it.
-        for (int blank = text.lastIndexOfChar (' '); blank > 0; blank = text.substring (0, blank).lastIndexOfChar (' '))
+        // Cut where words meet, the latest that fits, dropping the spacing before it.
+        for (int at = lastBreakBefore (text, text.length()); at > 0; at = lastBreakBefore (text, at))
         {
-            const auto kept = text.substring (0, blank).trimCharactersAtEnd (loose);
+            const auto kept = text.substring (0, at).trimCharactersAtEnd (loose);
             if (kept.isNotEmpty() && widthOf (font, kept + ellipsis) <= width)
                 return kept + ellipsis;
         }
 
         // One word wider than the box: it alone is cut.
-        auto word = text.upToFirstOccurrenceOf (" ", false, false);
+        int end = 1;
+        while (end < text.length() && ! isBreak (text[end]))
+            ++end;
+
+        auto word = text.substring (0, end);
         while (word.isNotEmpty() && widthOf (font, word + ellipsis) > width)
             word = word.dropLastCharacters (1);
 

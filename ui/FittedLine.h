@@ -24,8 +24,9 @@ struct Line
 // What is drawn: the first form that fits the box's width in the line's font,
 // made smaller down to leastHeight where that is what it takes (a font already
 // at or below it is never made smaller). When not even the last form fits at that
-// size, it loses whole words from its end, marked with an ellipsis; only a
-// single word wider than the box is cut inside.
+// size, it loses whole words from its end, marked with an ellipsis (words end at
+// a blank, an underscore or a hyphen, as in file names); only a single word
+// wider than the box is cut inside.
 struct SetLine
 {
     juce::String text;

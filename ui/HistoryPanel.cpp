@@ -3,6 +3,7 @@
 #include "engine/UpperCase.h"
 #include "processor/LeadingWhole.h"
 
+#include "ui/FittedLine.h"
 #include "ui/Legible.h"
 #include "ui/LookAndFeel.h"
 #include "ui/Skin.h"
@@ -177,9 +178,14 @@ void HistoryPanel::paint (juce::Graphics& g)
     LookAndFeel::drawPanel (g, bounds, 0.0f, "HISTORY", true);
 
     g.setColour (legible::reach (p.dim, p.panel, 5.0f));
-    g.setFont (LookAndFeel::font (12.0f));
-    g.drawText ("CLICK A STEP TO GO THERE", juce::Rectangle<int> (16, getHeight() - 36, std::max (getWidth() - 120, 0), 24),
-                juce::Justification::centredLeft, true);
+    legible::draw (g, hintLine());
+}
+
+legible::Line HistoryPanel::hintLine() const
+{
+    return { { "CLICK A STEP TO GO THERE" }, LookAndFeel::font (12.0f),
+             juce::Rectangle<int> (16, getHeight() - 36, std::max (getWidth() - 120, 0), 24).toFloat(),
+             juce::Justification::centredLeft };
 }
 
 juce::String HistoryPanel::rowLabel (int row) const
@@ -237,16 +243,29 @@ void HistoryPanel::paintListBoxItem (int row, juce::Graphics& g, int width, int 
     if (legible::contrastRatio (disabled, p.panel) < 3.0f)
         disabled = legible::reach (disabled, p.panel, 3.0f);
 
+    const auto lines = rowLines (row, width, height);
     g.setColour (present ? p.text : redo ? disabled : p.text.withAlpha (static_cast<juce::uint8> (0xcc)));
-    g.setFont (LookAndFeel::font (13.5f));
-    g.drawText (rowLabel (row), juce::Rectangle<int> (12, 1, std::max (w - 84, 0), h),
-                juce::Justification::centredLeft, true);
+    legible::draw (g, lines[0]);
 
-    if (const auto time = rowTime (row); time.isNotEmpty())
+    if (lines.size() > 1)
     {
         g.setColour (redo ? disabled : legible::reach (p.dim, p.panel, 5.0f));
-        g.setFont (LookAndFeel::font (12.0f));
-        g.drawText (time, juce::Rectangle<int> (10, 1, std::max (w - 16, 0), h), juce::Justification::centredRight, true);
+        legible::draw (g, lines[1]);
     }
+}
+
+std::vector<legible::Line> HistoryPanel::rowLines (int row, int width, int height) const
+{
+    const int w = std::max (width - 4, 0);
+    const int h = std::max (height - 2, 0);
+    std::vector<legible::Line> lines { { { rowLabel (row) }, LookAndFeel::font (13.5f),
+                                         juce::Rectangle<int> (12, 1, std::max (w - 84, 0), h).toFloat(),
+                                         juce::Justification::centredLeft } };
+
+    if (const auto time = rowTime (row); time.isNotEmpty())
+        lines.push_back ({ { time }, LookAndFeel::font (12.0f), juce::Rectangle<int> (10, 1, std::max (w - 16, 0), h).toFloat(),
+                           juce::Justification::centredRight });
+
+    return lines;
 }
 }

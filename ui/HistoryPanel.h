@@ -9,12 +9,15 @@
 // something changed.
 #pragma once
 
+#include "ui/FittedLine.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace vesk::tolvane::ui
 {
@@ -51,6 +54,11 @@ public:
     // show nothing.
     juce::String rowLabel (int row) const;
     juce::String rowTime (int row) const;
+
+    // A row of the given size as it is set: its label, then its time when it
+    // has one, each in its box. And the hint under the list.
+    std::vector<vesk::legible::Line> rowLines (int row, int width, int height) const;
+    vesk::legible::Line hintLine() const;
 
     // Calls reload, every 200 ms for the panel's whole life.
     void timerCallback() override;

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class VeskTolvaneProcessor;
@@ -59,8 +60,17 @@ public:
     juce::String bottomLine() const;
 
     // The header, the plot's message and the bottom line as the view sets them
-    // into their boxes now (the plot's message only while no stone is shown).
+    // into their boxes now (the plot's message only while no stone is shown),
+    // then the names of the lit stones and the words along the plot's edges.
     std::vector<vesk::legible::Line> textLines() const;
+
+    // The names shown beside the heard and the hovered stone, each with its
+    // stone's index; a name that would meet another is left out.
+    std::vector<std::pair<int, vesk::legible::Line>> stoneLabels() const;
+
+    // The words along the plot's edges (DARK, BRIGHT, PUNCHY), less any that a
+    // lit stone's name would meet.
+    std::vector<vesk::legible::Line> axisWords() const;
     bool mapRecordingRuns() const;     // a recording of what the map plays waits or runs
 
     void mouseMove (const juce::MouseEvent&) override;

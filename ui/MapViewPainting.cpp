@@ -96,7 +96,64 @@ std::vector<legible::Line> MapView::textLines() const
     if (stones.empty())
         lines.push_back ({ { plotMessage() }, LookAndFeel::font (12.0f), { 14.0f, 32.0f, pw, ph }, juce::Justification::centred });
 
+    for (const auto& label : stoneLabels())
+        lines.push_back (label.second);
+
+    for (const auto& word : axisWords())
+        lines.push_back (word);
+
     return lines;
+}
+
+std::vector<legible::Line> MapView::axisWords() const
+{
+    const float pw = (float) std::max (getWidth() - 28, 0);
+    const float axisY = 32.0f + (float) std::max (getHeight() - 54, 0) - 13.0f;
+    const auto font = LookAndFeel::data (8.5f);
+    const std::vector<legible::Line> words {
+        { { "DARK" }, font, { 18.0f, axisY, 60.0f, 11.0f }, juce::Justification::centredLeft },
+        { { "BRIGHT" }, font, { 14.0f + pw - 64.0f, axisY, 60.0f, 11.0f }, juce::Justification::centredRight },
+        { { "PUNCHY" }, font, { 18.0f, 34.0f, 60.0f, 11.0f }, juce::Justification::centredLeft },
+    };
+
+    // A lit stone's name near a corner of the plot covers that corner's word
+    // while it is shown.
+    const auto labels = stoneLabels();
+    std::vector<legible::Line> shown;
+
+    for (const auto& word : words)
+    {
+        const auto ink = legible::inkOf (word);
+        if (std::none_of (labels.begin(), labels.end(), [&ink] (const auto& label) { return legible::inkOf (label.second).intersects (ink); }))
+            shown.push_back (word);
+    }
+
+    return shown;
+}
+
+std::vector<std::pair<int, legible::Line>> MapView::stoneLabels() const
+{
+    const float centre = 14.0f + (float) std::max (getWidth() - 28, 0) / 2.0f;
+    std::vector<std::pair<int, legible::Line>> labels;
+
+    // The heard stone's name first: when the hovered one's would meet it, the
+    // hovered one goes without.
+    for (const int i : { heardStone, hoverStone })
+    {
+        if (i < 0 || i >= (int) stones.size() || (! labels.empty() && labels.front().first == i))
+            continue;
+
+        const auto at = toScreen (stones[(size_t) i].x, stones[(size_t) i].y);
+        const bool leftHalf = at.x <= centre;
+        const legible::Line label { { stoneName (i) }, LookAndFeel::data (9.0f),
+                                    { leftHalf ? at.x + 10.0f : at.x - 10.0f - 204.0f, at.y - 6.0f, 204.0f, 12.0f },
+                                    leftHalf ? juce::Justification::centredLeft : juce::Justification::centredRight };
+
+        if (labels.empty() || ! legible::inkOf (label).intersects (legible::inkOf (labels.front().second)))
+            labels.emplace_back (i, label);
+    }
+
+    return labels;
 }
 
 bool MapView::threadLoaded (int slot) const
@@ -132,12 +189,10 @@ void MapView::paint (juce::Graphics& g)
     g.drawRect (juce::Rectangle<float> (14.0f, 32.0f, pw, ph), 1.0f);
 
     const auto faint = faintText (p);
-    const float axisY = 32.0f + ph - 13.0f;
-    g.setFont (LookAndFeel::data (8.5f));
     g.setColour (faint);
-    g.drawText ("DARK", juce::Rectangle<float> (18.0f, axisY, 60.0f, 11.0f), juce::Justification::centredLeft, true);
-    g.drawText ("BRIGHT", juce::Rectangle<float> (14.0f + pw - 64.0f, axisY, 60.0f, 11.0f), juce::Justification::centredRight, true);
-    g.drawText ("PUNCHY", juce::Rectangle<float> (18.0f, 34.0f, 60.0f, 11.0f), juce::Justification::centredLeft, true);
+
+    for (const auto& word : axisWords())
+        legible::draw (g, word);
 
     if (stones.empty())
     {
@@ -176,7 +231,7 @@ void MapView::paintChips (juce::Graphics& g, juce::Colour quiet) const
 void MapView::paintStones (juce::Graphics& g) const
 {
     const auto& p = getPalette (currentSkin());
-    const float centre = 14.0f + (float) std::max (getWidth() - 28, 0) / 2.0f;
+    const auto labels = stoneLabels();
 
     for (int i = 0; i < (int) stones.size(); ++i)
     {
@@ -192,15 +247,11 @@ void MapView::paintStones (juce::Graphics& g) const
             g.fillEllipse (at.x - r, at.y - r, 2.0f * r, 2.0f * r);
             g.drawEllipse (at.x - r - 4.0f, at.y - r - 4.0f, 2.0f * (r + 4.0f), 2.0f * (r + 4.0f), 1.0f);
 
-            g.setFont (LookAndFeel::data (9.0f));
             g.setColour (p.text);
 
-            if (at.x <= centre)
-                g.drawText (stoneName (i), juce::Rectangle<float> (at.x + 10.0f, at.y - 6.0f, 204.0f, 12.0f),
-                            juce::Justification::centredLeft, true);
-            else
-                g.drawText (stoneName (i), juce::Rectangle<float> (at.x - 10.0f - 204.0f, at.y - 6.0f, 204.0f, 12.0f),
-                            juce::Justification::centredRight, true);
+            for (const auto& label : labels)
+                if (label.first == i)
+                    legible::draw (g, label.second);
         }
         else
         {

@@ -5,9 +5,12 @@
 // where it actually is in its ferry. No timer: the owner repaints it.
 #pragma once
 
+#include "ui/FittedLine.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 class VeskTolvaneProcessor;
 
@@ -36,6 +39,10 @@ public:
     // as one undo step, posts the status line and repaints. `files` are the user
     // presets the menu listed. A choice that changes nothing posts nothing.
     void takeShoreChoice (int index, int result, const juce::Array<juce::File>& files);
+
+    // The shores' names as the strip sets them into their places now: in the
+    // line under the letters of boxes A..H, in the pad beside corners W..Z.
+    std::vector<vesk::legible::Line> nameLines() const;
 
     // Status lines; may be left empty.
     std::function<void (const juce::String&)> onSay;

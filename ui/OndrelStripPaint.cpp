@@ -67,6 +67,7 @@ void OndrelStrip::paintLine (juce::Graphics& g)
     const float set = ondrel::unit (rawValue (param::ondrelPos));
     const float heard = on ? ondrel::unit (processor->ferry.heardPosition.load (std::memory_order_relaxed), set) : set;
     const auto fadedText = faded (p);
+    const auto names = nameLines();
 
     for (int slot = 0; slot < ondrel::numSlots; ++slot)
     {
@@ -88,14 +89,8 @@ void OndrelStrip::paintLine (juce::Graphics& g)
         g.drawText (ondrel::shoreLetter (slot), juce::Rectangle<float> (x, 2.0f, area.getWidth(), 14.0f),
                     juce::Justification::centred, true);
 
-        const auto second = slot == 0 ? juce::String ("KNOBS")
-                          : stored    ? upperCase (processor->shores[(size_t) slot]->name)
-                                      : juce::String ("+");
         g.setColour (stored && ! beyond ? withByte (p.text, 0xcc) : fadedText);
-        g.setFont (LookAndFeel::data (8.5f));
-        g.drawFittedText (second,
-                          { juce::roundToInt (x + 3.0f), 15, juce::roundToInt (std::max (s - 10.0f, 0.0f)), 15 },
-                          juce::Justification::centred, 1, 0.6f);
+        legible::draw (g, names[(size_t) slot]);
     }
 
     g.setColour (p.track.brighter (0.3f));
@@ -202,6 +197,7 @@ void OndrelStrip::paintPad (juce::Graphics& g)
     fillDot (g, heardAt, 9.0f);
 
     const auto fadedText = faded (p);
+    const auto names = nameLines();
 
     for (int row = 0; row < 4; ++row)
     {
@@ -224,13 +220,43 @@ void OndrelStrip::paintPad (juce::Graphics& g)
         g.drawText (corners[row], juce::Rectangle<float> (ondrel::rowX, top, 20.0f, ondrel::rowHeight),
                     juce::Justification::centred, true);
 
-        const auto name = row == 0 ? juce::String ("THE KNOBS")
-                        : stored   ? upperCase (processor->shores[(size_t) row]->name)
-                                   : juce::String ("+  A PRESET");
         g.setColour (stored ? withByte (p.text, 0xcc) : fadedText);
-        g.setFont (LookAndFeel::data (8.5f));
-        g.drawFittedText (name, juce::Rectangle<float> (184.0f, top, std::max (width - 186.0f, 0.0f), ondrel::rowHeight).toNearestInt(),
-                          juce::Justification::centredLeft, 1, 0.7f);
+        legible::draw (g, names[(size_t) row]);
     }
+}
+
+std::vector<legible::Line> OndrelStrip::nameLines() const
+{
+    const float width = (float) getWidth();
+    std::vector<legible::Line> lines;
+
+    if (showsPad())
+    {
+        for (int row = 0; row < 4; ++row)
+        {
+            const auto name = row == 0                              ? juce::String ("THE KNOBS")
+                            : ondrel::isStored (*processor, row) ? upperCase (processor->shores[(size_t) row]->name)
+                                                                    : juce::String ("+  A PRESET");
+            const auto box = juce::Rectangle<float> (184.0f, ondrel::cornerRow (row, width).getY(),
+                                                     std::max (width - 186.0f, 0.0f), ondrel::rowHeight).toNearestInt();
+            lines.push_back ({ { name }, LookAndFeel::data (8.5f), box.toFloat(), juce::Justification::centredLeft });
+        }
+
+        return lines;
+    }
+
+    const float s = ondrel::slotWidth (width);
+
+    for (int slot = 0; slot < ondrel::numSlots; ++slot)
+    {
+        const auto name = slot == 0                              ? juce::String ("KNOBS")
+                        : ondrel::isStored (*processor, slot) ? upperCase (processor->shores[(size_t) slot]->name)
+                                                                 : juce::String ("+");
+        const juce::Rectangle<int> box (juce::roundToInt (ondrel::boxX (slot, s) + 3.0f), 15,
+                                        juce::roundToInt (std::max (s - 10.0f, 0.0f)), 15);
+        lines.push_back ({ { name }, LookAndFeel::data (8.5f), box.toFloat(), juce::Justification::centred });
+    }
+
+    return lines;
 }
 }

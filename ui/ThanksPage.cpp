@@ -1,6 +1,7 @@
 #include "ui/ThanksPage.h"
 
 #include "engine/UpperCase.h"
+#include "ui/FittedLine.h"
 #include "ui/JuceCompat.h"
 #include "ui/ThanksEntries.h"
 
@@ -281,10 +282,22 @@ void Page::paint (juce::Graphics& g)
         }
     }
 
-    g.setFont (compat::FontOptions (10.0f, juce::Font::plain).makeFont());
     g.setColour (ruleColour.withAlpha (juce::jlimit (0.0f, 0.8f, clock - 1.5f)));
-    g.drawText (contentHeight > h - footerSpace ? "SCROLL = MOVE   CLICK OR ESC = CLOSE" : "CLICK OR ESC = CLOSE",
-                juce::Rectangle<float> (0.0f, h - 24.0f, w, 16.0f), juce::Justification::centred, true);
+    legible::draw (g, footerLine());
+}
+
+legible::Line Page::footerLine() const
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    juce::StringArray forms { "CLICK OR ESC = CLOSE" };
+
+    // Too narrow for both, closing is what the footer must still say.
+    if (contentHeight > h - footerSpace)
+        forms.insert (0, "SCROLL = MOVE   CLICK OR ESC = CLOSE");
+
+    return { forms, compat::FontOptions (10.0f, juce::Font::plain).makeFont(), { 0.0f, h - 24.0f, w, 16.0f },
+             juce::Justification::centred };
 }
 
 //==============================================================================

@@ -4,6 +4,8 @@
 // own, whatever the skin, and closes on any click or on RETURN, ESC or SPACE.
 #pragma once
 
+#include "ui/FittedLine.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -46,6 +48,10 @@ public:
 
     // A plain font of the default typeface at that height, with extra kerning.
     static juce::Font engraved (float size, float kerning);
+
+    // The footer as it is set under the content: how to close the page, and
+    // how to scroll it when the content is taller than the page.
+    vesk::legible::Line footerLine() const;
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

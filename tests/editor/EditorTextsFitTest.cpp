@@ -1,6 +1,9 @@
 #include "tests/editor/EditorFixture.h"
 
 #include "tests/ui/support/LinesFit.h"
+#include "pad/PadKeys.h"
+#include "pad/PadPanel.h"
+#include "tests/ui/support/ComponentTester.h"
 #include "ui/FittedLine.h"
 
 #include <gtest/gtest.h>
@@ -96,5 +99,52 @@ TEST_F (EditorTextsFitTest, EveryHintAndStatusLineFitsItsStrip)
         editor->say (line);
         expectEveryLineFits ("status line");
     }
+}
+
+// The pad window's hint and size label as the editor's look sets them: with no
+// template, with names as long as a user may type, and at either end of SIZE.
+TEST_F (EditorTextsFitTest, ThePadWindowsHintAndSizeLabelFit)
+{
+    auto& pad = *processor->padEngine;
+    std::vector<vesk::legible::Line> drawn;
+    auto style = VeskTolvaneEditor::padStyle();
+    ASSERT_TRUE (style.linePainter);
+    style.linePainter = [&drawn, fitted = style.linePainter] (juce::Graphics& g, const juce::StringArray& wordings,
+                                                              const juce::Font& font, juce::Rectangle<float> box,
+                                                              juce::Justification justification)
+    {
+        drawn.push_back ({ wordings, font, box, justification });
+        fitted (g, wordings, font, box, justification);
+    };
+
+    vesk::pad::Panel panel (pad, style, {}, {});
+    panel.setBounds (150, 540, 700, 300);
+    const auto linesNow = [&drawn, &panel]
+    {
+        drawn.clear();
+        render (panel);
+        return drawn;
+    };
+
+    const juce::StringArray names { "", "MY PAD", "EVENING STRINGS FOR THE LONG RIVER SET",
+                                    "FIELD RECORDING OF THE RIVER AT DAWN WITH BIRDS AND A PASSING TRAIN, TAKE 12",
+                                    "FIELD_RECORDING_RIVER_DAWN_BIRDS_PASSING_TRAIN_TAKE_12_FINAL_MIX" };
+
+    for (const auto& name : names)
+    {
+        for (const double size : { 0.0, 1.0 })
+        {
+            pad.set (vesk::pad::key::templateName, name);
+            pad.set (vesk::pad::key::size, size);
+            ASSERT_EQ (linesNow().size(), 2u);
+            expectLinesFit (linesNow, "template \"" + name + "\", size " + juce::String (size));
+        }
+    }
+
+    // Room to spare: the hint keeps its wording and size, the name included.
+    pad.set (vesk::pad::key::templateName, "MY PAD");
+    const auto hint = vesk::legible::set (linesNow()[0]);
+    EXPECT_EQ (hint.text, "MY PAD   DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
+    EXPECT_FLOAT_EQ (hint.font.getHeight(), tol::LookAndFeel::font (11.0f).getHeight());
 }
 }

@@ -404,3 +404,59 @@ TEST_F (PadSurface, TheDrivePreviewAndTheCornerGlowAreDrawn)
     EXPECT_GT (towardsY, 0.0f);
     EXPECT_GT (towardsX, towardsY + 0.2f);
 }
+
+// The hint and the size label go to the owner's line painter with their
+// wordings, the preferred first, in their boxes; without one, the panel draws
+// the first wording itself.
+TEST_F (PadSurface, TheHintAndTheSizeLabelGoToTheLinePainter)
+{
+    struct Drawn
+    {
+        juce::StringArray wordings;
+        float height;
+        juce::Rectangle<float> box;
+    };
+
+    std::vector<Drawn> drawn;
+    vesk::pad::Style style;
+    style.font = [] (float height) { return juce::Font (height + 1.0f); };
+    style.linePainter = [&drawn] (juce::Graphics&, const juce::StringArray& wordings, const juce::Font& font,
+                                  juce::Rectangle<float> box, juce::Justification justification)
+    {
+        EXPECT_EQ (justification.getFlags(), juce::Justification::centredLeft);
+        drawn.push_back ({ wordings, font.getHeight(), box });
+    };
+    rig.panel.reset();
+    rig.open (style);
+    rig.engine->set ("template", "MY LONG EVENING PAD");
+    rig.engine->set ("size", 0.25);
+    vesk::test::render (*rig.panel);
+
+    ASSERT_EQ (drawn.size(), 2u);
+    EXPECT_EQ (drawn[0].wordings, (juce::StringArray {
+                                      "MY LONG EVENING PAD   DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN",
+                                      "DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN",
+                                      "DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W",
+                                      "DRAG X / Y   OPTION-DRAG Z",
+                                      "DRAG X / Y",
+                                  }));
+    EXPECT_EQ (drawn[0].box, (juce::Rectangle<float> (64.0f, 12.0f, 550.0f, 24.0f)));
+    EXPECT_EQ (drawn[1].wordings, (juce::StringArray { "SIZE  25%" }));
+    EXPECT_EQ (drawn[1].box, (juce::Rectangle<float> (560.0f, 136.0f, 128.0f, 14.0f)));
+    for (const auto& line : drawn)
+        EXPECT_FLOAT_EQ (line.height, 12.0f) << "the font the look gives for 11";
+
+    // No template: the gestures alone.
+    drawn.clear();
+    rig.engine->set ("template", juce::String());
+    vesk::test::render (*rig.panel);
+    ASSERT_FALSE (drawn.empty());
+    EXPECT_EQ (drawn[0].wordings[0], "DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
+
+    // Without a line painter the hint is still drawn, in the dim text colour.
+    rig.panel.reset();
+    rig.open();
+    const auto image = vesk::test::render (*rig.panel);
+    EXPECT_GT (vesk::test::countPixels (image, { 64, 12, 550, 24 },
+                                        [] (juce::Colour c) { return vesk::test::near (c, vesk::pad::Style().dimText, 40); }), 20);
+}

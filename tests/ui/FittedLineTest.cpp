@@ -46,4 +46,33 @@ TEST (FittedLine, ShrinksThenShortensThenDropsWholeWords)
     EXPECT_EQ (cut.text, utf8 ("ONE\xe2\x80\xa6"));
     EXPECT_FLOAT_EQ (cut.font.getHeight(), vesk::legible::leastHeight);
 }
+
+// File names join their words with underscores and hyphens: they are cut there too.
+TEST (FittedLine, CutsANameWhereItsWordsMeet)
+{
+    const auto figures = tol::LookAndFeel::data (9.0f);
+    const auto ellipsis = utf8 ("\xe2\x80\xa6");
+    const auto room = [&figures, &ellipsis] (const char* kept) { return vesk::legible::widthOf (figures, kept + ellipsis) + 1.0f; };
+
+    struct Case
+    {
+        const char* name;
+        float width;
+        const char* shown;
+    };
+
+    const Case cases[] = {
+        { "FIELD_RECORDING_RIVER_DAWN", room ("FIELD_RECORDING"), "FIELD_RECORDING" },
+        { "KICK-808-LONG TAIL", room ("KICK-808"), "KICK-808" },
+        { "STRINGS__LEGATO", room ("STRINGS__LEG"), "STRINGS" },
+        { "PAD - WARM", room ("PAD - WA"), "PAD" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto fitted = vesk::legible::set ({ { c.name }, figures, { 0.0f, 0.0f, c.width, 12.0f } });
+        EXPECT_EQ (fitted.text, c.shown + ellipsis);
+    }
+}
 }

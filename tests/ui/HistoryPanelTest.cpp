@@ -1,5 +1,6 @@
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/ComponentTester.h"
+#include "tests/ui/support/LinesFit.h"
 #include "ui/HistoryPanel.h"
 #include "ui/Legible.h"
 #include "ui/Skin.h"
@@ -149,6 +150,34 @@ TEST_F (HistoryPanelList, StaleClickReportsOnlyTheStepsActuallyTaken)
 
     click (7); // past the end
     EXPECT_EQ (said.size(), 1);
+}
+
+// Undo steps are named after presets, threads and sound files: every row's
+// label and time, and the hint, fit their boxes in the panel's width and never
+// meet. A short label keeps its own size.
+TEST_F (HistoryPanelList, RowsFitTheirBoxesWithTheLongestNames)
+{
+    const auto at = juce::String (juce::Time (2026, 3, 14, 23, 58, 47).toMilliseconds());
+    step ("SHORE B  A RATHER LONG PRESET NAME FROM LAST WINTER (THE KNOBS)" + separator + at);
+    step ("THREAD 3  FIELD_RECORDING_RIVER_DAWN_BIRDS_PASSING_TRAIN_TAKE_12" + separator + at);
+    step ("THREAD 5  FIELD RECORDING OF THE RIVER AT DAWN WITH BIRDS AND A PASSING TRAIN, TAKE 12" + separator + at);
+    step ("PRESET  A RATHER LONG PRESET NAME FROM THE FACTORY" + separator + at);
+    step ("SIZE" + separator + at);
+    manager.undo(); // a redo row as well
+
+    auto panel = open();
+    const int width = panel->list.getVisibleRowWidth();
+    const int height = panel->list.getRowHeight();
+    ASSERT_GT (width, 200);
+
+    for (int row = 0; row < panel->getNumRows(); ++row)
+        expectLinesFit ([&panel, row, width, height] { return panel->rowLines (row, width, height); }, "row " + juce::String (row));
+
+    expectLinesFit ([&panel] { return std::vector<vesk::legible::Line> { panel->hintLine() }; }, "hint");
+
+    const auto size = vesk::legible::set (panel->rowLines (0, width, height)[0]);
+    EXPECT_EQ (size.text, "SIZE");
+    EXPECT_FLOAT_EQ (size.font.getHeight(), 14.0f);
 }
 
 TEST_F (HistoryPanelList, LabelsAndTimesReadBackFromDescriptions)

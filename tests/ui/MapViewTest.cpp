@@ -236,6 +236,50 @@ TEST_F (MapViewTest, TextsFitTheirBoxesWithoutCuttingAWord)
     field.deleteRecursively();
 }
 
+// Sound file names run long: a lit stone's name stays in its box, at the
+// plot's edges too, is cut only where two words meet, and never meets the
+// other lit stone's name or the texts around the plot.
+TEST_F (MapViewTest, StoneNamesFitTheirBoxesAndNeverMeet)
+{
+    const juce::String names[] = {
+        "Field Recording Of The River At Dawn With Birds And A Passing Train Take 12.wav",
+        "FIELD_RECORDING_RIVER_DAWN_BIRDS_PASSING_TRAIN_TAKE_12_FINAL_MIX.wav",
+        "kick-808-long-tail-with-room-and-a-little-saturation-v3.aiff",
+        "Bell.wav",
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> heard, hovered;
+    };
+
+    const Case cases[] = {
+        { "top left and bottom right", { 0.0f, 1.0f }, { 1.0f, 0.0f } },
+        { "bottom left and top right", { 0.0f, 0.0f }, { 1.0f, 1.0f } },
+        { "both at the centre line", { 0.5f, 0.5f }, { 0.52f, 0.2f } },
+        { "one row, either side of the centre", { 0.45f, 0.5f }, { 0.55f, 0.5f } },
+        { "close together", { 0.3f, 0.5f }, { 0.32f, 0.51f } },
+    };
+
+    for (const auto& name : names)
+    {
+        for (const auto& c : cases)
+        {
+            view.stoneCount = -1; // the same number of stones, moved
+            setStones ({ stone (c.heard.x, c.heard.y, sounds / name, 9.0f), stone (c.hovered.x, c.hovered.y, sounds / "Low Hum.wav") });
+            view.heardStone = 0;
+            view.hoverStone = 1;
+            ASSERT_FALSE (view.stoneLabels().empty());
+            EXPECT_EQ (view.stoneLabels().front().first, 0) << "the heard stone keeps its name";
+            expectLinesFit ([this] { return view.textLines(); }, juce::String (c.what) + ", " + name);
+
+            std::swap (view.heardStone, view.hoverStone);
+            expectLinesFit ([this] { return view.textLines(); }, juce::String (c.what) + ", hovered " + name);
+        }
+    }
+}
+
 TEST_F (MapViewTest, APressStartsADragOnlyWithinEightPixelsOfThePlot)
 {
     struct Case

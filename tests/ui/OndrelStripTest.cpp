@@ -4,9 +4,12 @@
 #include "tests/ui/support/BothSkins.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/support/ComponentTester.h"
+#include "tests/ui/support/LinesFit.h"
 #include "ui/HistoryPanel.h"
 #include "ui/Legible.h"
+#include "ui/LookAndFeel.h"
 #include "ui/OndrelStrip.h"
+#include "ui/OndrelStripGeometry.h"
 #include "ui/OndrelStripMenu.h"
 #include "ui/OndrelStripTide.h"
 #include "ui/Skin.h"
@@ -519,6 +522,48 @@ TEST (OndrelStripTide, PathsFollowTheirShapes)
     const auto cycle = ondrel::tideCycle (ondrel::tideRamp, { 0.2f, 0.9f });
     ASSERT_EQ (cycle.size(), 97);
     EXPECT_EQ (cycle.getFirst(), cycle.getLast());
+}
+
+//==============================================================================
+class OndrelStripNames : public StripFixture, public ::testing::Test
+{
+protected:
+    ScopedLookAndFeel installed;
+};
+
+// Shores are named after presets: the longest factory name, user file names
+// with blanks, underscores or hyphens, and the shortest. Each name stays in its
+// place in both arrangements, unsqueezed, cut only where two words meet (or,
+// a single word wider than the box, cut and marked).
+TEST_F (OndrelStripNames, NamesFitTheirPlacesInBothArrangements)
+{
+    juce::String longestFactory;
+    for (const auto& preset : vesk::tolvane::getFactoryPresets())
+        if (juce::String (preset.name).length() > longestFactory.length())
+            longestFactory = preset.name;
+
+    const juce::StringArray names { longestFactory, "A Rather Long Preset Name From Last Winter",
+                                    "field_recording_river_dawn_take_12", "kick-808-long-tail", "Warm Pad", "INIT", "Hum" };
+
+    for (const auto& name : names)
+    {
+        for (int slot = 1; slot < ondrel::numSlots; ++slot)
+            store (slot, slot % 2 == 0 ? name : names[names.size() - 1 - names.indexOf (name)]);
+
+        useLine();
+        ASSERT_EQ (strip.nameLines().size(), (size_t) ondrel::numSlots);
+        expectLinesFit ([this] { return strip.nameLines(); }, "line, " + name);
+
+        usePad();
+        ASSERT_EQ (strip.nameLines().size(), 4u);
+        expectLinesFit ([this] { return strip.nameLines(); }, "pad, " + name);
+    }
+
+    // Names that fit keep their own size and wording.
+    useLine();
+    const auto knobs = vesk::legible::set (strip.nameLines()[0]);
+    EXPECT_EQ (knobs.text, "KNOBS");
+    EXPECT_FLOAT_EQ (knobs.font.getHeight(), vesk::tolvane::LookAndFeel::data (8.5f).getHeight());
 }
 
 //==============================================================================

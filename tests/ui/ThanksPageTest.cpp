@@ -1,4 +1,5 @@
 #include "tests/ui/support/ComponentTester.h"
+#include "tests/ui/support/LinesFit.h"
 #include "ui/JuceCompat.h"
 #include "ui/Skin.h"
 #include "ui/ThanksEntries.h"
@@ -657,5 +658,27 @@ TEST_F (ThanksPage, FooterAppearsAfterASecondAndAHalfAndOffersScrollOnlyWhenNeed
     EXPECT_NEAR ((fits.first + fits.second) / 2.0, 500.0, 3.0);
     EXPECT_NEAR ((scrolls.first + scrolls.second) / 2.0, 500.0, 3.0);
     EXPECT_GT (scrolls.second - scrolls.first, (fits.second - fits.first) * 3 / 2) << "SCROLL = MOVE before the rest";
+}
+
+// The footer fits the page's bottom strip on the canvas and on narrower
+// pages; too narrow for both, it still says how to close.
+TEST_F (ThanksPage, FooterFitsItsStripAndKeepsTheCloseHint)
+{
+    for (const int width : { 1000, 400, 200, 120 })
+    {
+        for (const int height : { 3000, 864, 300 })
+        {
+            page.setSize (width, height);
+            expectLinesFit ([this] { return std::vector<vesk::legible::Line> { page.footerLine() }; },
+                            juce::String (width) + " x " + juce::String (height));
+            if (width >= 200)
+            {
+                EXPECT_TRUE (vesk::legible::set (page.footerLine()).text.endsWith ("CLICK OR ESC = CLOSE"));
+            }
+        }
+    }
+
+    page.setSize (1000, 300);
+    EXPECT_EQ (vesk::legible::set (page.footerLine()).text, "SCROLL = MOVE   CLICK OR ESC = CLOSE");
 }
 }

@@ -11,18 +11,26 @@
 
 namespace vesk::test
 {
-// One of the line's wordings, or its last one cut after a whole word and marked
-// with an ellipsis.
-inline bool isWholeWords (const legible::Line& line, const juce::String& text)
+// One of the line's wordings, or its last one cut where two words meet (at a
+// blank, an underscore or a hyphen) and marked with an ellipsis; or, when its
+// first word alone is wider than the box, that word cut and marked.
+inline bool isWholeWords (const legible::Line& line, const legible::SetLine& fitted)
 {
+    const auto& text = fitted.text;
     if (line.forms.contains (text))
         return true;
 
     const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
     const auto last = line.forms[line.forms.size() - 1];
     const auto kept = text.dropLastCharacters (1);
-    return text.endsWith (ellipsis) && kept.isNotEmpty() && last.startsWith (kept)
-        && (last.length() == kept.length() || ! juce::CharacterFunctions::isLetterOrDigit (last[kept.length()]));
+    if (! text.endsWith (ellipsis) || kept.isEmpty() || ! last.startsWith (kept))
+        return false;
+
+    if (last.length() == kept.length() || ! juce::CharacterFunctions::isLetterOrDigit (last[kept.length()]))
+        return true;
+
+    const auto firstWord = last.initialSectionNotContaining (" _-");
+    return firstWord.startsWith (kept) && legible::widthOf (fitted.font, firstWord + ellipsis) > line.box.getWidth();
 }
 
 // The lines `linesNow` gives, in both skins and with the view scaled to 70 %,
@@ -41,7 +49,7 @@ inline void expectLinesFit (const std::function<std::vector<legible::Line>()>& l
             const auto fitted = legible::set (line);
             SCOPED_TRACE (when + ": \"" + fitted.text + "\" in " + line.box.toString());
 
-            EXPECT_TRUE (isWholeWords (line, fitted.text)) << "cut inside a word";
+            EXPECT_TRUE (isWholeWords (line, fitted)) << "cut inside a word";
             EXPECT_GE (fitted.font.getHeight(), std::min (line.font.getHeight(), legible::leastHeight));
 
             for (const float scale : { 0.7f, 1.0f, 1.75f })
