@@ -34,8 +34,8 @@ public:
         if (pending.isEmpty())
             return;
 
-        const auto bounds = getBounds();
-        juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
+        const auto area = getBounds();
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
         juce::LowLevelGraphicsSoftwareRenderer context (image);
         context.clipToRectangleList (pending);
         handlePaint (context);
