@@ -1,5 +1,7 @@
 #include "engine/Color.h"
 
+#include "engine/ExactZeros.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,23 @@ namespace
 
     // The compiler's own vectors: every operation works lane by lane with the rounding of the scalar one.
     using Float4 = float __attribute__ ((vector_size (16)));
+
+    // Whether a sample of +0.0f through the drive, one filter step from memories of +0.0f and the crusher
+    // gives +0.0f everywhere, computed as the loop below computes it: then every sample of a silent chunk does
+    // exactly that, and the chunk leaves the samples and the memories as they were.
+    bool silenceStaysZero (const Coefficients& c) noexcept
+    {
+        const float driven = c.drives ? std::tanh (0.0f * c.driveGain) * c.driveNorm : 0.0f;
+        const Float4 zero { 0.0f, 0.0f, 0.0f, 0.0f };
+        const Float4 s { driven, driven, 0.0f, 0.0f };
+        const Float4 band = c.a1 * (zero + c.g * (s - zero));
+        const Float4 low = zero + c.g * band;
+        const Float4 ic1 = 2.0f * band - zero;
+        const Float4 ic2 = 2.0f * low - zero;
+        const float held = c.crushes ? std::round (low[0] * c.levels) / c.levels : 0.0f;
+        const float values[] { driven, ic1[0], ic2[0], low[0], held };
+        return holdsOnlyZeros (values, 5);
+    }
 }
 
 Color::Settings Color::Settings::from (const ParamValues& values) noexcept
@@ -82,6 +101,21 @@ void Color::process (const Settings& settings, float* left, float* right, int nu
     c.drives = drive > threshold;
     c.crushes = bits > threshold;
     const float holdLength = 1.0f + 14.0f * bits * bits;
+
+    const float memories[] { filterLeft.ic1, filterLeft.ic2, filterRight.ic1, filterRight.ic2, heldLeft, heldRight };
+
+    if (skipsSilence && holdsOnlyZeros (memories, 6) && holdsOnlyZeros (left, numSamples)
+        && holdsOnlyZeros (right, numSamples) && silenceStaysZero (c))
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            hold += 1.0f;
+            if (hold >= holdLength)
+                hold -= holdLength;
+        }
+
+        return;
+    }
 
     // The drive hears nothing but the sample, so it runs over the chunk first: the hyperbolic tangents then
     // run back to back instead of inside the filter's loop.

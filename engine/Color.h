@@ -41,6 +41,9 @@ public:
     float smoothedDrive() const noexcept { return drive; }
     float smoothedBits() const noexcept { return bits; }
 
+    // On by default; tests turn the shortcut for silence off to compare against the full run.
+    void setSkipsSilence (bool shouldSkip) noexcept { skipsSilence = shouldSkip; }
+
 private:
     float sampleRate = 48000.0f;
 
@@ -53,5 +56,6 @@ private:
     float heldLeft = 0.0f;
     float heldRight = 0.0f;
     float hold = 0.0f; // shared by both channels, so they take new values on the same samples
+    bool skipsSilence = true;
 };
 }

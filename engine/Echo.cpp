@@ -1,5 +1,6 @@
 #include "engine/Echo.h"
 
+#include "engine/ExactZeros.h"
 #include "engine/ParamTable.h"
 
 #include <algorithm>
@@ -190,6 +191,34 @@ void Echo::reset() noexcept
     wowPhase = flutterPhase = 0.0;
     lowLeft = lowRight = low2Left = low2Right = highLeft = highRight = 0.0f;
     reversePhase = 0.0;
+
+    // Both lines were zeroed up to where the head ever reached.
+    quietRun = (int) left.size();
+}
+
+bool Echo::isAtRest() const noexcept
+{
+    const float memories[] { lowLeft, lowRight, low2Left, low2Right, highLeft, highRight };
+    return quietRun >= (int) left.size() && holdsOnlyZeros (memories, 6);
+}
+
+void Echo::noteQuietWrites (int numSamples, bool silentInput) noexcept
+{
+    const int n = (int) left.size();
+
+    if (! silentInput)
+    {
+        quietRun = 0;
+        return;
+    }
+
+    const int zeros = std::min (zerosBeforeHead (left.data(), n, write, numSamples),
+                                zerosBeforeHead (right.data(), n, write, numSamples));
+
+    if (zeros >= n)
+        quietRun = n;
+    else
+        quietRun = zeros == numSamples ? std::min (quietRun + numSamples, n) : zeros;
 }
 
 void Echo::process (const Settings& settings, const float* inLeft, const float* inRight,
@@ -221,14 +250,56 @@ void Echo::process (const Settings& settings, const float* inLeft, const float* 
 
     const Character& character = characters[type];
     const double glide = 1.0 - std::exp (-1.0 / (character.glideSeconds * rate));
+    const double wowStep = character.wowHz / rate;
+    const double flutterStep = 6.3 / rate;
+    const bool silentInput = holdsOnlyZeros (inLeft, numSamples) && holdsOnlyZeros (inRight, numSamples);
+
+    // Zeros read from lines of zeros pass the filters and the limiter as +0.0f and write +0.0f back (a
+    // feedback of -0.0f would write -0.0f: that one takes the full run), and the wet signal gains +0.0f
+    // times the mix: only the head, the glide and the phases move.
+    if (skipsSilence && silentInput && ! std::signbit (feedback) && isAtRest())
+    {
+        double window = -1.0, windowStep = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            delay += (target - delay) * glide;
+
+            if (reversing)
+            {
+                const double newWindow = std::max (delay, 64.0);
+                if (newWindow != window)
+                {
+                    window = newWindow;
+                    windowStep = 1.0 / window;
+                }
+
+                reversePhase = wrapUnit (reversePhase + windowStep);
+            }
+
+            wowPhase = wrapPhase (wowPhase + wowStep);
+            flutterPhase = wrapPhase (flutterPhase + flutterStep);
+        }
+
+        const float silentWet = 0.0f * mix;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            wetLeft[i] += silentWet;
+            wetRight[i] += silentWet;
+        }
+
+        write = (int) (((long long) write + numSamples) % n);
+        written = numSamples >= n - written ? n : written + numSamples;
+        return;
+    }
+
     const float lowC = onePole (character.lowHz, rate);
     const float highC = onePole (character.highHz, rate);
     const float wowClamped = std::clamp (finiteOr0 (settings.wow), 0.0f, 1.0f);
     const double wowAmount = type == digital ? 0.0 : (type == bucket ? 0.35 * wowClamped : (double) wowClamped);
     const double wowDepth = 0.0035 * rate;
     const double flutterDepth = 0.0006 * rate;
-    const double wowStep = character.wowHz / rate;
-    const double flutterStep = 6.3 / rate;
     const float drive = character.drive;
     const double furthest = (double) (n - 8);
 
@@ -370,5 +441,7 @@ void Echo::process (const Settings& settings, const float* inLeft, const float* 
     highRight = high[1];
 
     written = numSamples >= n - written ? n : written + numSamples;
+
+    noteQuietWrites (numSamples, silentInput);
 }
 }

@@ -46,6 +46,13 @@ public:
     double smoothedDelay() const noexcept { return delay; }
     int lastType() const noexcept { return previousType; }
 
+    // True while both lines and every filter memory hold only zeros (+0.0f, bit for bit): on a silent input
+    // the repeats then stay exactly as they are and process only moves the head, the glide and the phases.
+    bool isAtRest() const noexcept;
+
+    // On by default; tests turn the shortcut off to compare against the full run.
+    void setSkipsSilence (bool shouldSkip) noexcept { skipsSilence = shouldSkip; }
+
 private:
     double rate = 44100.0;
     std::vector<float> left, right;
@@ -58,5 +65,11 @@ private:
     float highLeft = 0.0f, highRight = 0.0f;
     double reversePhase = 0.0;
     int previousType = tape;
+
+    // The min (quietRun, line length) cells just behind the head of both lines hold +0.0f.
+    int quietRun = 0;
+    bool skipsSilence = true;
+
+    void noteQuietWrites (int numSamples, bool silentInput) noexcept;
 };
 }

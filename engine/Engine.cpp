@@ -123,6 +123,13 @@ void Engine::process (const ParamValues& values, juce::AudioBuffer<float>& buffe
     publishDisplay (values, piece);
 }
 
+void Engine::setSkipsSilence (bool shouldSkip) noexcept
+{
+    color.setSkipsSilence (shouldSkip);
+    echo.setSkipsSilence (shouldSkip);
+    space.setSkipsSilence (shouldSkip);
+}
+
 Engine::Piece Engine::preparePiece (const ParamValues& values, const Transport& transport) const noexcept
 {
     Piece piece;

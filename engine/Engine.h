@@ -121,6 +121,10 @@ public:
     // on entry; the first two hold the output on return (a one-channel buffer gets the mono sum).
     void process (const ParamValues& values, juce::AudioBuffer<float>& buffer, const Transport& transport) noexcept;
 
+    // COLOR, ECHO and SPACE skip their work on silence while they hold nothing but zeros, with the same output
+    // bit for bit; tests turn that off to compare against the full run.
+    void setSkipsSilence (bool shouldSkip) noexcept;
+
     //==============================================================================
     double sampleRate = 48000.0;
 

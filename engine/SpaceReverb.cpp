@@ -1,5 +1,7 @@
 #include "engine/SpaceReverb.h"
 
+#include "engine/ExactZeros.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -109,6 +111,114 @@ void SpaceReverb::reset() noexcept
     feed = 0.0f;
     shimmerHigh = 0.0f;
     shimmer = 0.0f;
+
+    // Every buffer was zeroed up to where its head ever reached.
+    quietRun = longestBuffer();
+}
+
+int SpaceReverb::longestBuffer() const noexcept
+{
+    std::size_t longest = std::max (preDelay.size(), shimmerBuffer.size());
+
+    for (const auto& line : lines)
+        longest = std::max (longest, line.size());
+
+    for (const auto& diffuser : diffusers)
+        longest = std::max (longest, diffuser.size());
+
+    return (int) longest;
+}
+
+bool SpaceReverb::isAtRest() const noexcept
+{
+    return quietRun >= longestBuffer()
+           && holdsOnlyZeros (damping.data(), numLines)
+           && holdsOnlyZeros (springIn.data(), numSpringStages)
+           && holdsOnlyZeros (springOut.data(), numSpringStages)
+           && holdsOnlyZeros (&springLow, 1) && holdsOnlyZeros (&springHigh, 1)
+           && holdsOnlyZeros (&feed, 1) && holdsOnlyZeros (&shimmerHigh, 1) && holdsOnlyZeros (&shimmer, 1);
+}
+
+void SpaceReverb::noteQuietWrites (int n, bool silentInput, bool isShimmer) noexcept
+{
+    if (! silentInput)
+    {
+        quietRun = 0;
+        return;
+    }
+
+    const int longest = longestBuffer();
+    int run = longest;
+
+    const auto note = [n, &run, this] (const float* ring, int length, int head) noexcept
+    {
+        const int zeros = zerosBeforeHead (ring, length, head, n);
+
+        if (zeros < length) // a ring of nothing but zeros holds its claim whatever the run
+            run = std::min (run, zeros == n ? std::min (quietRun + n, longestBuffer()) : zeros);
+    };
+
+    note (preDelay.data(), (int) preDelay.size(), preDelayWrite);
+
+    for (size_t i = 0; i < diffusers.size(); ++i)
+        note (diffusers[i].data(), diffuserLength[i], diffuserIndex[i]);
+
+    for (size_t i = 0; i < lines.size(); ++i)
+        note (lines[i].data(), (int) lines[i].size(), lineWrite[i]);
+
+    // Outside SHIMMER nothing writes the shimmer's buffer, which the switch of character cleared.
+    if (isShimmer)
+        note (shimmerBuffer.data(), (int) shimmerBuffer.size(), shimmerWrite);
+
+    quietRun = run;
+}
+
+void SpaceReverb::advanceAtRest (int n, bool isShimmer, float sizeTarget, float sizeCoefficient,
+                                 double modulationStep, double shimmerStep, float mix, float* outL,
+                                 float* outR) noexcept
+{
+    // A zero input into buffers and memories of zeros writes zeros back (a tap, a damping filter, a diffuser,
+    // an all-pass, the Hadamard mix and the injection of a zero all give +0.0f, whatever sign the input's zero
+    // had), and the wet signal is +0.0f: what moves is what never hears the network.
+    for (int t = 0; t < n; ++t)
+    {
+        size += (sizeTarget - size) * sizeCoefficient;
+        modPhase += modulationStep;
+        if (modPhase >= 1.0)
+            modPhase -= 1.0;
+    }
+
+    if (isShimmer)
+    {
+        for (int t = 0; t < n; ++t)
+            shimmerPhase = wrapUnit (shimmerPhase + shimmerStep);
+
+        shimmerWrite = (int) (((std::int64_t) shimmerWrite + n) % (std::int64_t) shimmerBuffer.size());
+    }
+
+    const auto advanced = [n] (int head, std::size_t length) noexcept
+    {
+        return (int) (((std::int64_t) head + n) % (std::int64_t) length);
+    };
+
+    preDelayWrite = advanced (preDelayWrite, preDelay.size());
+
+    for (size_t i = 0; i < diffusers.size(); ++i)
+        diffuserIndex[i] = advanced (diffuserIndex[i], (std::size_t) diffuserLength[i]);
+
+    for (size_t i = 0; i < lines.size(); ++i)
+        lineWrite[i] = advanced (lineWrite[i], lines[i].size());
+
+    const float silentWet = 0.0f * mix;
+
+    for (int t = 0; t < n; ++t)
+    {
+        outL[t] += silentWet;
+        outR[t] += silentWet;
+    }
+
+    const int longest = longestBuffer();
+    written = n >= longest - written ? longest : written + n;
 }
 
 void SpaceReverb::lineGains (const double* exponents, float* gains, int rows) noexcept
@@ -242,6 +352,14 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
     // 10^(-3 D / (rate x T)) written as one exponential: every line loses 60 dB in T seconds.
     const double lossPerSample = -3.0 * std::log (10.0) / (sampleRate * (double) decaySeconds);
     const float inverseRootEight = 0.353553390593273762f;
+
+    const bool silentInput = holdsOnlyZeros (inL, n) && holdsOnlyZeros (inR, n);
+
+    if (skipsSilence && silentInput && isAtRest())
+    {
+        advanceAtRest (n, isShimmer, sizeTarget, sizeCoefficient, modulationStep, shimmerStep, mix, outL, outR);
+        return;
+    }
 
     // The eight lines run as lanes of the compiler's vectors, two doubles or four floats at a time; every
     // lane does the arithmetic of its line in the same order as one line alone would.
@@ -551,8 +669,9 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
     preDelayWrite = preDelayAt;
 
     // The written part of every buffer never exceeds the longest of them.
-    const int longestLine = *std::max_element (length.begin(), length.end());
-    const int longestBuffer = std::max ({ preDelayLength, shimmerLength, longestLine });
-    written = n >= longestBuffer - written ? longestBuffer : written + n;
+    const int longest = longestBuffer();
+    written = n >= longest - written ? longest : written + n;
+
+    noteQuietWrites (n, silentInput, isShimmer);
 }
 }

@@ -64,6 +64,13 @@ public:
     // How many samples from the start of each buffer the next reset has to zero.
     int framesToClear() const noexcept { return written; }
 
+    // True while every buffer and memory holds only zeros (+0.0f, bit for bit): on a silent input the network
+    // then stays exactly as it is and process only moves its heads and phases, as a full run would.
+    bool isAtRest() const noexcept;
+
+    // On by default; tests turn the shortcut off to compare against the full run.
+    void setSkipsSilence (bool shouldSkip) noexcept { skipsSilence = shouldSkip; }
+
 private:
     double sampleRate = 44100.0;
 
@@ -100,5 +107,15 @@ private:
     // samples processed since the last clear (at most the longest buffer) bound the written part of every
     // buffer.
     int written = 0;
+
+    // For every buffer, the last min (quietRun, its length) values written to it were +0.0f: once the run
+    // reaches the longest buffer, every buffer holds only zeros.
+    int quietRun = 0;
+    bool skipsSilence = true;
+
+    int longestBuffer() const noexcept;
+    void noteQuietWrites (int n, bool silentInput, bool isShimmer) noexcept;
+    void advanceAtRest (int n, bool isShimmer, float sizeTarget, float sizeCoefficient, double modulationStep,
+                        double shimmerStep, float mix, float* outL, float* outR) noexcept;
 };
 }
