@@ -182,8 +182,12 @@ void VeskTolvaneEditor::paintCanvasTexts (juce::Graphics& g)
         vesk::legible::draw (g, hintLine());
     }
 
-    g.setColour (display.drops > 0 ? palette.rollAccent : palette.dim);
-    vesk::legible::draw (g, countLine());
+    // The count measures the captions above it: only when its strip is repainted.
+    if (g.clipRegionIntersects (countBox().expanded (2)))
+    {
+        g.setColour (display.drops > 0 ? palette.rollAccent : palette.dim);
+        vesk::legible::draw (g, countLine());
+    }
 
     // Thread names: lit while a drop falls on the thread, faint while the slot is empty.
     for (int slot = 0; slot < param::numThreads; ++slot)
@@ -289,14 +293,18 @@ std::vector<Line> VeskTolvaneEditor::labelLines() const
     return lines;
 }
 
+juce::Rectangle<int> VeskTolvaneEditor::countBox() const
+{
+    const auto& mixer = zones[6];
+    return { mixer.getX() + 14, mixer.getBottom() - 20, 200, 14 };
+}
+
 Line VeskTolvaneEditor::countLine() const
 {
     const auto drops = juce::String (display.drops) + " DROPS";
     const auto full = drops + (isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
                                                      : juce::String ("   THE DEW FORMS ON ITS OWN"));
-    const auto& mixer = zones[6];
-    auto line = lineOf ({ full, drops }, LookAndFeel::data (10.0f),
-                        { mixer.getX() + 14, mixer.getBottom() - 20, 200, 14 }, juce::Justification::centredLeft);
+    auto line = lineOf ({ full, drops }, LookAndFeel::data (10.0f), countBox(), juce::Justification::centredLeft);
 
     // The captions of the knobs above reach down into the count's strip: the
     // count ends short of the first caption its letters would meet.

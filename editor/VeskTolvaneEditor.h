@@ -419,6 +419,8 @@ private:
     std::vector<vesk::legible::Line> captionLines() const;
     std::vector<vesk::legible::Line> labelLines() const;
     vesk::legible::Line countLine() const;
+    // The strip the count is drawn in, before it ends short of a caption.
+    juce::Rectangle<int> countBox() const;
     juce::String threadName (int slot) const;
     vesk::legible::Line threadNameLine (int slot) const;
     vesk::legible::Line shoresHintLine() const;

@@ -1,11 +1,15 @@
 #include "ui/PaintLayer.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vesk::tolvane::ui
 {
 namespace
 {
+// The side of the square pieces a picture is copied in, in its own pixels.
+constexpr int copyTile = 64;
+
 // Where the owner's origin falls on the pixels that g paints, given g's scale.
 juce::Point<float> originInPixels (const juce::Component& owner, float scale)
 {
@@ -15,6 +19,14 @@ juce::Point<float> originInPixels (const juce::Component& owner, float scale)
     const float outer = componentScale > 0.0f ? scale / componentScale : 1.0f;
     return origin * outer;
 }
+}
+
+void PaintLayer::copy (juce::Graphics& g, juce::Rectangle<int> part) const
+{
+    // The piece's pixels fall on whole pixels of g: a copy, no resampling.
+    g.drawImageTransformed (picture.getClippedImage (part),
+                            juce::AffineTransform::translation ((pixels.getPosition() + part.getPosition()).toFloat() - phase)
+                                .scaled (1.0f / scale));
 }
 
 void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area,
@@ -49,23 +61,45 @@ void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Re
         ++paintCount;
     }
 
-    // Only the part of the picture that the clip lets through: the renderer's
-    // cost follows the size of the image it is handed, not of what shows.
+    // Only what the clip lets through. The renderer cuts a copy to the clip line
+    // by line, once for every gap between the clip's pieces: over a clip of many
+    // small pieces (falling motes alone), one large copy costs far more than the
+    // pixels it shows. So where the clip leaves whole squares of the picture out,
+    // it is copied square by square, each meeting only the clip's pieces inside
+    // it; the squares are whole pixels of the picture, so they tile g's pixels
+    // without a seam at any scale. A clip that reaches every square gets one copy.
     const auto visible = area.getIntersection (g.getClipBounds());
-    const auto part = ((visible.toFloat() * scale + phase).getSmallestIntegerContainer().expanded (1)
-                       - pixels.getPosition())
-                          .getIntersection (picture.getBounds());
+    const auto shown = ((visible.toFloat() * scale + phase).getSmallestIntegerContainer().expanded (1) - pixels.getPosition())
+                           .getIntersection (picture.getBounds());
 
-    if (part.isEmpty())
+    if (shown.isEmpty())
         return;
+
+    const auto squareUnder = [this, &shown] (int x, int y)
+    {
+        const auto part = juce::Rectangle<int> (x, y, copyTile, copyTile).getIntersection (shown);
+        return std::pair { part, (((part + pixels.getPosition()).toFloat() - phase) / scale).getSmallestIntegerContainer() };
+    };
+
+    bool everySquare = true;
+    for (int y = shown.getY(); y < shown.getBottom() && everySquare; y += copyTile)
+        for (int x = shown.getX(); x < shown.getRight() && everySquare; x += copyTile)
+            everySquare = g.clipRegionIntersects (squareUnder (x, y).second);
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area);
     g.setOpacity (1.0f);
-    // Whole pixels onto whole pixels: no resampling.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (picture.getClippedImage (part),
-                            juce::AffineTransform::translation ((pixels.getPosition() + part.getPosition()).toFloat() - phase)
-                                .scaled (1.0f / scale));
+
+    if (everySquare)
+    {
+        copy (g, shown);
+        return;
+    }
+
+    for (int y = shown.getY(); y < shown.getBottom(); y += copyTile)
+        for (int x = shown.getX(); x < shown.getRight(); x += copyTile)
+            if (const auto [part, under] = squareUnder (x, y); g.clipRegionIntersects (under))
+                copy (g, part);
 }
 }

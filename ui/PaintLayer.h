@@ -36,6 +36,9 @@ public:
     int paints() const noexcept { return paintCount; }
 
 private:
+    // Copies `part` of the picture (its own pixels) to where it falls in g.
+    void copy (juce::Graphics& g, juce::Rectangle<int> part) const;
+
     bool isOpaque = false;
     juce::Image picture;
     juce::Rectangle<int> pixels; // the picture's place, in pixels from the owner's nearest whole pixel

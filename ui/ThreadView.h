@@ -162,6 +162,7 @@ private:
     Lanes layerLanes;
     Shown requested;             // what the last repaint asked for showed
     float requestedFall = -1.0f; // the motes' fall then
+    float paintedFall = -1.0f;   // and at the last paint
     bool requestedDrops = false; // and whether drops were falling
 
     ThreadViewGeometry geometry() const;
@@ -175,8 +176,12 @@ private:
 
     // Painting, in the order the layers go down (ThreadViewPaint.cpp).
     void paintSky (juce::Graphics&, const ThreadViewGeometry&) const;
-    void paintMotes (juce::Graphics&, const ThreadViewGeometry&) const;
-    void paintMote (juce::Graphics&, const ThreadViewGeometry&, int mote) const;
+    // Where every mote is now, worked out once for a paint.
+    static constexpr int numMotes = 40;
+    using Motes = std::array<juce::Rectangle<float>, (size_t) numMotes>;
+    Motes motesNow (const ThreadViewGeometry&) const;
+    void paintMotes (juce::Graphics&, const ThreadViewGeometry&, const Motes&) const;
+    void paintMote (juce::Graphics&, juce::Rectangle<float> bounds, int mote) const;
     // Where a mote is after a fall (in pixels; the current one by default), and
     // the whole pixels it touches.
     juce::Rectangle<float> moteBounds (const ThreadViewGeometry&, int mote, float fall) const;
@@ -185,6 +190,8 @@ private:
         return moteBounds (geo, mote, (1.0f - frost) * clock);
     }
     juce::Rectangle<int> moteArea (const ThreadViewGeometry&, int mote, float fall) const;
+    // The pixels the motes covered at the last paint and cover now.
+    juce::RectangleList<int> fallenMotes (const ThreadViewGeometry&) const;
     void paintSun (juce::Graphics&) const;
     void paintSprayAndPlayhead (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintPosts (juce::Graphics&, const ThreadViewGeometry&) const;

@@ -18,8 +18,6 @@ namespace
 {
 constexpr int strandPoints = 200;
 constexpr int frostNeedles = 90;
-constexpr int numMotes = 40;
-constexpr int copyTile = 64;
 
 const Palette& palette()
 {
@@ -53,6 +51,7 @@ void ThreadView::paint (juce::Graphics& g)
     const auto geo = geometry();
     const auto inner = geo.inner();
     const auto inside = solidInside (geo);
+    const auto motes = motesNow (geo);
 
     if (auto lanes = lanesNow(); ! (lanes == layerLanes))
     {
@@ -83,46 +82,63 @@ void ThreadView::paint (juce::Graphics& g)
             paintGround (g, geo);
 
             g.reduceClipRegion (inner.toNearestInt());
-            paintMotes (g, geo);
+            paintMotes (g, geo, motes);
             paintLanesLayer();
         }
     }
 
     // The inside: the ground with the lanes, then each mote between the two anew.
-    // The picture is copied tile by tile: a region of many small pieces (the
-    // motes' alone) makes one large copy cost far more than the pixels it shows.
     if (! inside.isEmpty())
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (inside);
-        const auto reach = g.getClipBounds().getIntersection (inside);
 
-        for (int y = reach.getY(); y < reach.getBottom(); y += copyTile)
-            for (int x = reach.getX(); x < reach.getRight(); x += copyTile)
-            {
-                const auto tile = juce::Rectangle<int> (x, y, copyTile, copyTile).getIntersection (reach);
-                if (! g.clipRegionIntersects (tile))
-                    continue;
+        const auto groundAndLanes = [this, &g, &geo, &inside]
+        {
+            groundAndLanesLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer)
+                                      {
+                                          paintGround (layer, geo);
+                                          paintLanes (layer, geo);
+                                      });
+        };
 
-                const juce::Graphics::ScopedSaveState piece (g);
-                g.reduceClipRegion (tile);
-                groundAndLanesLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer)
-                                          {
-                                              paintGround (layer, geo);
-                                              paintLanes (layer, geo);
-                                          });
-            }
+        // When only the motes fell, the clip is the pixels each left and reaches:
+        // the picture is copied into each of them on its own, since one copy cut
+        // to many small pieces costs far more than the pixels it shows.
+        const auto fell = fallenMotes (geo);
+        const bool onlyMotes = [&g, &fell]
+        {
+            const juce::Graphics::ScopedSaveState probe (g);
+            for (const auto& area : fell)
+                g.excludeClipRegion (area);
+            return g.isClipEmpty();
+        }();
+
+        if (onlyMotes)
+        {
+            for (const auto& area : fell)
+                if (g.clipRegionIntersects (area))
+                {
+                    const juce::Graphics::ScopedSaveState piece (g);
+                    g.reduceClipRegion (area);
+                    groundAndLanes();
+                }
+        }
+        else
+        {
+            groundAndLanes();
+        }
 
         for (int k = 0; k < numMotes; ++k)
         {
-            const auto area = moteBounds (geo, k).getSmallestIntegerContainer().getIntersection (inside);
+            const auto area = motes[(size_t) k].getSmallestIntegerContainer().getIntersection (inside);
             if (area.isEmpty() || ! g.clipRegionIntersects (area))
                 continue;
 
             const juce::Graphics::ScopedSaveState mote (g);
             g.reduceClipRegion (area);
             groundLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer) { paintGround (layer, geo); });
-            paintMotes (g, geo); // a neighbour that reaches into this area too
+            paintMotes (g, geo, motes); // a neighbour that reaches into this area too
             paintLanesLayer();
         }
     }
@@ -135,6 +151,39 @@ void ThreadView::paint (juce::Graphics& g)
     }
 
     paintTexts (g, geo);
+    paintedFall = (1.0f - frost) * clock;
+}
+
+juce::RectangleList<int> ThreadView::fallenMotes (const ThreadViewGeometry& geo) const
+{
+    // Where each mote was at the last paint and where it is now; a mote that
+    // fell less than its own height covers one piece from the one to the other.
+    const float fall = (1.0f - frost) * clock;
+    juce::RectangleList<int> areas;
+
+    for (int k = 0; k < numMotes; ++k)
+    {
+        const auto now = moteArea (geo, k, fall);
+
+        if (paintedFall < 0.0f)
+        {
+            areas.addWithoutMerging (now);
+            continue;
+        }
+
+        const auto before = moteArea (geo, k, paintedFall);
+        if (before.intersects (now) || before.getBottom() == now.getY() || now.getBottom() == before.getY())
+        {
+            areas.addWithoutMerging (before.getUnion (now));
+        }
+        else
+        {
+            areas.addWithoutMerging (before);
+            areas.addWithoutMerging (now);
+        }
+    }
+
+    return areas;
 }
 
 juce::Rectangle<int> ThreadView::solidInside (const ThreadViewGeometry& geo)
@@ -195,9 +244,16 @@ juce::Rectangle<float> ThreadView::moteBounds (const ThreadViewGeometry& geo, in
     return { x, y, 1.3f, 1.3f };
 }
 
-void ThreadView::paintMote (juce::Graphics& g, const ThreadViewGeometry& geo, int mote) const
+ThreadView::Motes ThreadView::motesNow (const ThreadViewGeometry& geo) const
 {
-    const auto bounds = moteBounds (geo, mote);
+    Motes motes;
+    for (int k = 0; k < numMotes; ++k)
+        motes[(size_t) k] = moteBounds (geo, k);
+    return motes;
+}
+
+void ThreadView::paintMote (juce::Graphics& g, juce::Rectangle<float> bounds, int mote) const
+{
     if (bounds.isEmpty() || ! g.clipRegionIntersects (bounds.getSmallestIntegerContainer()))
         return;
 
@@ -206,13 +262,13 @@ void ThreadView::paintMote (juce::Graphics& g, const ThreadViewGeometry& geo, in
     g.fillEllipse (bounds);
 }
 
-void ThreadView::paintMotes (juce::Graphics& g, const ThreadViewGeometry& geo) const
+void ThreadView::paintMotes (juce::Graphics& g, const ThreadViewGeometry& geo, const Motes& motes) const
 {
     if (! (geo.innerH > 0.0f))
         return;
 
     for (int k = 0; k < numMotes; ++k)
-        paintMote (g, geo, k);
+        paintMote (g, motes[(size_t) k], k);
 }
 
 void ThreadView::paintSun (juce::Graphics& g) const
@@ -466,7 +522,11 @@ void ThreadView::paintSizeBracket (juce::Graphics& g, const ThreadViewGeometry& 
     const float width = std::max (std::min (display.size * lw, lw), 2.0f);
     const float yb = geo.yAt (currentRow(), display.position) - 9.0f;
 
-    if (! std::isfinite (width))
+    // Three hairlines, each a path the renderer cuts to the clip: skipped when
+    // nothing of theirs is repainted.
+    const auto reach = juce::Rectangle<float>::leftTopRightBottom (sx, yb - 3.0f, sx + width, yb + 3.0f).expanded (2.0f);
+    if (! (std::isfinite (width) && std::isfinite (reach.getX()) && std::isfinite (reach.getY()))
+        || ! g.clipRegionIntersects (reach.getSmallestIntegerContainer()))
         return;
 
     g.setColour (p.rollAccent.withAlpha ((juce::uint8) (hoverZone == threadsZone ? 0xF2 : 0x99)));

@@ -19,7 +19,6 @@ namespace
 // not worth a repaint (a thousandth of a pixel).
 constexpr float fastestMote = 6.0f;
 constexpr float leastMoteStep = 0.001f;
-constexpr int numMotes = 40;
 }
 
 ThreadView::Lanes ThreadView::lanesNow() const

@@ -69,6 +69,18 @@ struct Scene
 
     juce::Image render() { return vesk::test::render (holder, juce::Colours::black); }
 
+    // As a window repaints falling motes alone: a clip of many small pieces
+    // scattered over the whole scene.
+    juce::Image renderInPieces (const juce::RectangleList<int>& pieces)
+    {
+        juce::Image image (juce::Image::ARGB, holder.getWidth(), holder.getHeight(), true, juce::SoftwareImageType());
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, pieces);
+        juce::Graphics g (context);
+        g.fillAll (juce::Colours::black);
+        holder.paintEntireComponent (g, true);
+        return image;
+    }
+
     juce::Component holder, parent;
     Sketch sketch;
 };
@@ -105,6 +117,48 @@ TEST (PaintLayer, AKeptPictureShowsTheDirectPixelsAtEveryScaleAndPlace)
                     EXPECT_LE (worst, 1);
                 }
 
+                EXPECT_EQ (kept.sketch.layer.paints(), 1);
+            }
+}
+
+// Over a clip of scattered pieces the picture is copied piece by piece: every
+// pixel inside the clip shows what the whole scene shows there, and nothing is
+// painted outside it.
+TEST (PaintLayer, AClipOfManySmallPiecesShowsTheSamePixelsAndNothingElse)
+{
+    // A few pieces leave whole squares of the picture out; many reach every square.
+    for (const int numPieces : { 12, 80 })
+        for (const bool opaqueLayer : { false, true })
+            for (const float scale : { 1.0f, 1.3f, 1.75f, 0.7f })
+            {
+                Scene direct (false, opaqueLayer, scale, { 5, 11 });
+                Scene kept (true, opaqueLayer, scale, { 5, 11 });
+                const auto expected = direct.render();
+
+                juce::RectangleList<int> pieces;
+                juce::Random random (17);
+                for (int i = 0; i < numPieces; ++i)
+                    pieces.add ({ random.nextInt (expected.getWidth()), random.nextInt (expected.getHeight()), 1 + random.nextInt (4),
+                                  1 + random.nextInt (4) });
+
+                kept.render(); // the picture is painted; the pieces only copy it
+                const auto shown = kept.renderInPieces (pieces);
+
+                int wrongInside = 0, paintedOutside = 0;
+                for (int y = 0; y < expected.getHeight(); ++y)
+                    for (int x = 0; x < expected.getWidth(); ++x)
+                    {
+                        const auto a = expected.getPixelAt (x, y), b = shown.getPixelAt (x, y);
+                        if (! pieces.containsPoint ({ x, y }))
+                            paintedOutside += b.getAlpha() != 0 ? 1 : 0;
+                        else if (std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                             std::abs (a.getBlue() - b.getBlue()) })
+                                 > 1)
+                            ++wrongInside;
+                    }
+
+                EXPECT_EQ (wrongInside, 0) << numPieces << " pieces, scale " << scale << (opaqueLayer ? " opaque" : " with alpha");
+                EXPECT_EQ (paintedOutside, 0) << numPieces << " pieces, scale " << scale << (opaqueLayer ? " opaque" : " with alpha");
                 EXPECT_EQ (kept.sketch.layer.paints(), 1);
             }
 }
