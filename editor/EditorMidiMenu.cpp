@@ -15,7 +15,7 @@ namespace
 {
 constexpr int informs = -1; // disabled rows, never chosen
 constexpr int forgetAllItem = 1;
-constexpr int cancelItem = 2;
+constexpr int cancelLearnItem = 2;
 constexpr int omniItem = 1000;
 constexpr int programChangeItem = 1020;
 constexpr int portsItem = 1041;
@@ -61,7 +61,7 @@ juce::PopupMenu VeskTolvaneEditor::buildMidiLinksMenu() const
     menu.addItem (informs, "PROGRAM CHANGE picks a factory preset", false);
 
     if (map.learnTarget.load() >= 0)
-        menu.addItem (cancelItem, "CANCEL MIDI LEARN");
+        menu.addItem (cancelLearnItem, "CANCEL MIDI LEARN");
 
     menu.addItem (forgetAllItem, "Forget all MIDI learn", ! links.empty());
 
@@ -100,7 +100,7 @@ void VeskTolvaneEditor::chooseInMidiLinks (int result)
         const auto aboutFile = vesk::tolvane::describeSave (map.saveDefault());
         say ("MIDI LEARN  |  ALL LINKS FORGOTTEN" + (aboutFile.isEmpty() ? juce::String() : "  |  " + aboutFile));
     }
-    else if (result == cancelItem)
+    else if (result == cancelLearnItem)
     {
         map.learnTarget.exchange (-1);
         say ("MIDI LEARN  |  CANCELLED");

@@ -24,7 +24,7 @@ constexpr double knobMarkThreshold = 0.004;
 constexpr double knobMarkStep = 0.0015;
 constexpr juce::uint32 sayLifetimeMs = 5000;
 
-const juce::Rectangle<int> titleArea { 20, 10, 360, 36 };
+const juce::Rectangle<int> titleRepaintArea { 20, 10, 360, 36 };
 const juce::Rectangle<int> statusStrip { 200, 48, 600, 15 };
 
 juce::String choiceText (int row, int index)
@@ -122,7 +122,7 @@ void VeskTolvaneEditor::timerCallback()
 
     if (std::abs (display.freeze - previousFreeze) > 0.001f)
     {
-        repaintIfShowing (content, titleArea);
+        repaintIfShowing (content, titleRepaintArea);
         repaintIfShowing (content, freeze.getBounds().expanded (6));
     }
 

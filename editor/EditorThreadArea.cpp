@@ -59,7 +59,7 @@ bool recordingRuns (const VeskTolvaneProcessor& processor)
     return state == 1 || state == 2;
 }
 
-float plainValue (const VeskTolvaneProcessor& processor, int row)
+float plainRowValue (const VeskTolvaneProcessor& processor, int row)
 {
     const auto* parameter = processor.params[(size_t) row];
     return parameter->convertFrom0to1 (parameter->getValue());
@@ -126,7 +126,7 @@ juce::String startFolderFor (const VeskTolvaneProcessor& processor, int slot)
 // SOURCE from the LOAD menu, as a step of its own.
 void switchSource (VeskTolvaneProcessor& processor)
 {
-    const bool live = plainValue (processor, param::source) > 0.5f;
+    const bool live = plainRowValue (processor, param::source) > 0.5f;
     processor.undoManager.beginNewTransaction (HistoryPanel::name (live ? "SOURCE  SAMPLE" : "SOURCE  LIVE"));
     setWithGesture (processor, param::source, live ? 0.0f : 1.0f);
 }
@@ -159,7 +159,7 @@ void VeskTolvaneEditor::showMap (bool show)
 
     auto target = audioProcessor.firstEmptyThread();
     if (target < 0)
-        target = juce::roundToInt (plainValue (audioProcessor, param::thread));
+        target = juce::roundToInt (plainRowValue (audioProcessor, param::thread));
 
     mapView.targetThread = juce::jlimit (0, numSlots - 1, target);
     mapView.repaint();
@@ -200,7 +200,7 @@ juce::PopupMenu VeskTolvaneEditor::buildLoadMenu (int firstEmpty)
     menu.addItem (loadItem::openMap, "OPEN THE MAP  (drag across your sounds)");
     menu.addSeparator();
     menu.addItem (loadItem::sourceLive, "SOURCE: LIVE  (the input becomes one thread)", true,
-                  plainValue (audioProcessor, param::source) > 0.5f);
+                  plainRowValue (audioProcessor, param::source) > 0.5f);
     return menu;
 }
 
@@ -389,7 +389,7 @@ std::function<void (const juce::File&)> VeskTolvaneEditor::soundChooserResult (i
 
         // Joins the load's own step, so one undo brings back the sound and LIVE:
         // written now, not when the parameter state's timer gets to it.
-        if (plainValue (hub, param::source) > 0.5f)
+        if (plainRowValue (hub, param::source) > 0.5f)
         {
             setWithGesture (hub, param::source, 0.0f);
             hub.state.copyState();

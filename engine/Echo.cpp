@@ -13,7 +13,7 @@ namespace vesk::tolvane
 {
 namespace
 {
-    constexpr double twoPi = 6.283185307179586;
+    constexpr double echoTwoPi = 6.283185307179586;
 
     struct Character
     {
@@ -57,7 +57,7 @@ namespace
     }
 
     // std::fmod (x, 1.0), likewise.
-    inline double wrapUnit (double x) noexcept
+    inline double wrapEchoPhase (double x) noexcept
     {
         if (x >= 0.0 && x < 1.0)
             return x;
@@ -137,7 +137,7 @@ namespace
 
     inline float onePole (float hz, double rate) noexcept
     {
-        return (float) (1.0 - std::exp (-twoPi * hz / rate));
+        return (float) (1.0 - std::exp (-echoTwoPi * hz / rate));
     }
 
     // Knob values that are not numbers count as 0, so no read position can ever leave the lines.
@@ -274,7 +274,7 @@ void Echo::process (const Settings& settings, const float* inLeft, const float* 
                     windowStep = 1.0 / window;
                 }
 
-                reversePhase = wrapUnit (reversePhase + windowStep);
+                reversePhase = wrapEchoPhase (reversePhase + windowStep);
             }
 
             wowPhase = wrapPhase (wowPhase + wowStep);
@@ -330,8 +330,8 @@ void Echo::process (const Settings& settings, const float* inLeft, const float* 
         for (int k = 0; k < m; ++k)
         {
             if (wobbles && ! reversing)
-                swing[(size_t) k] = wowAmount * (wowDepth * std::sin (twoPi * wowPhase)
-                                                 + flutterDepth * std::sin (twoPi * flutterPhase));
+                swing[(size_t) k] = wowAmount * (wowDepth * std::sin (echoTwoPi * wowPhase)
+                                                 + flutterDepth * std::sin (echoTwoPi * flutterPhase));
 
             wowPhase = wrapPhase (wowPhase + wowStep);
             flutterPhase = wrapPhase (flutterPhase + flutterStep);
@@ -377,7 +377,7 @@ void Echo::process (const Settings& settings, const float* inLeft, const float* 
                 yL += weight[1] * read[2];
                 yR += weight[1] * read[3];
 
-                reversePhase = wrapUnit (reversePhase + windowStep);
+                reversePhase = wrapEchoPhase (reversePhase + windowStep);
             }
             else
             {

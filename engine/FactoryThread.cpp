@@ -10,12 +10,12 @@ namespace
 {
     constexpr int numFrames = 384000;
     constexpr int lastFrame = numFrames - 1;
-    constexpr double rate = 48000.0;
+    constexpr double threadRate = 48000.0;
 
     // The float nearest 2 pi and pi, written out so the sound does not depend on
     // how a platform spells its constants.
-    constexpr double twoPi = 6.2831854820251465;
-    constexpr float pi = 3.14159274f;
+    constexpr double floatTwoPi = 6.2831854820251465;
+    constexpr float floatPi = 3.14159274f;
 
     constexpr float notes[] = { 38.0f, 41.0f, 45.0f, 48.0f, 50.0f, 52.0f, 53.0f, 57.0f, 60.0f, 62.0f };
 
@@ -43,8 +43,8 @@ namespace
     {
         for (int i = 0; i < numFrames; ++i)
         {
-            const double t = i / rate;
-            const double swell = std::sin ((float) (t * twoPi * 0.125)) * 0.45 + 0.55;
+            const double t = i / threadRate;
+            const double swell = std::sin ((float) (t * floatTwoPi * 0.125)) * 0.45 + 0.55;
             double d = std::sin ((float) (t * 230.65573904514312)) * 0.1
                      + std::sin ((float) (t * 345.57520151138306 + 0.4)) * 0.05;
             d = d + std::sin ((float) (t * 461.31147809028624 + 1.1)) * 0.025;
@@ -68,9 +68,9 @@ namespace
 
         for (int i = 0; i < numFrames; ++i)
         {
-            const double t = i / rate;
-            const float fc = std::sin ((float) (t * twoPi / 5.3)) * 380.0f + 500.0f;
-            const float g = std::tan (fc * pi / 48000.0f);
+            const double t = i / threadRate;
+            const float fc = std::sin ((float) (t * floatTwoPi / 5.3)) * 380.0f + 500.0f;
+            const float g = std::tan (fc * floatPi / 48000.0f);
             const float a = 1.0f / ((g + k) * g + 1.0f);
 
             const float nl = 2.0f * random.nextFloat() - 1.0f;
@@ -99,7 +99,7 @@ namespace
         {
             const float note = notes[random.nextInt (10)];
             const double frequency = 440.0 * std::pow (2.0, (note - 69.0) / 12.0);
-            int period = (int) std::round (rate / frequency);
+            int period = (int) std::round (threadRate / frequency);
             if (period < 3)
                 period = 2;
 
@@ -110,7 +110,7 @@ namespace
             const float pan = random.nextFloat() * 0.6f + 0.2f;
             const float gain = random.nextFloat() * 0.18f + 0.22f;
 
-            const int start = (int) (when * rate);
+            const int start = (int) (when * threadRate);
             if (start <= lastFrame)
             {
                 const int length = std::min (numFrames - start, 124800);
@@ -144,7 +144,7 @@ namespace
 
             for (int j = 0; j < length; ++j)
             {
-                const double s = j / rate;
+                const double s = j / threadRate;
                 const float b = (float) (std::sin (s * w) * std::exp (-2.0 * s))
                               + (float) (std::sin (s * 2.76 * w) * std::exp (-4.5 * s) * 0.5)
                               + (float) (std::sin (s * 5.4 * w) * std::exp (-7.0 * s) / 3.0);
@@ -187,7 +187,7 @@ std::shared_ptr<const Sample> makeFactoryThread (double)
     auto sample = std::make_shared<Sample>();
     sample->audio.setSize (2, numFrames);
     sample->audio.clear();
-    sample->sampleRate = rate;
+    sample->sampleRate = threadRate;
     sample->name = "REZUV (FACTORY THREAD)";
 
     auto* left = sample->audio.getWritePointer (0);

@@ -12,7 +12,7 @@ namespace vesk
 {
 namespace
 {
-    constexpr double twoPi = 6.283185307179586;
+    constexpr double reverbTwoPi = 6.283185307179586;
 
     // The compiler's own vectors: every operation works lane by lane with the rounding of the scalar one.
     using Double2 = double __attribute__ ((vector_size (16)));
@@ -24,7 +24,7 @@ namespace
 
     float onePoleCoefficient (double hz, double rate) noexcept
     {
-        return (float) (1.0 - std::exp (-twoPi * hz / rate));
+        return (float) (1.0 - std::exp (-reverbTwoPi * hz / rate));
     }
 
     int roundedLength (double samples) noexcept
@@ -42,7 +42,7 @@ namespace
     }
 
     // x modulo 1, exactly as std::fmod (x, 1.0), without the call for the phases that step over 1 now and then.
-    double wrapUnit (double x) noexcept
+    double wrapReverbPhase (double x) noexcept
     {
         if (x >= 0.0 && x < 1.0)
             return x;
@@ -191,7 +191,7 @@ void SpaceReverb::advanceAtRest (int n, bool isShimmer, float sizeTarget, float 
     if (isShimmer)
     {
         for (int t = 0; t < n; ++t)
-            shimmerPhase = wrapUnit (shimmerPhase + shimmerStep);
+            shimmerPhase = wrapReverbPhase (shimmerPhase + shimmerStep);
 
         shimmerWrite = (int) (((std::int64_t) shimmerWrite + n) % (std::int64_t) shimmerBuffer.size());
     }
@@ -431,8 +431,8 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
             const double scale = std::min (shape.base + (double) size * shape.range, largestScale);
             const double samplesPerMs = scale * sampleRate / 1000.0;
 
-            const double s1 = std::sin (twoPi * modPhase);
-            const double s2 = std::sin (twoPi * modPhase * 1.53 + 1.1);
+            const double s1 = std::sin (reverbTwoPi * modPhase);
+            const double s2 = std::sin (reverbTwoPi * modPhase * 1.53 + 1.1);
             modPhase += modulationStep;
             if (modPhase >= 1.0)
                 modPhase -= 1.0;
@@ -478,7 +478,7 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
 
                 // Two heads whose distance shrinks by one sample per sample read the feed at twice its speed,
                 // crossfaded in triangles: an octave up.
-                const double phases[2] { shimmerPhase, wrapUnit (shimmerPhase + 0.5) };
+                const double phases[2] { shimmerPhase, wrapReverbPhase (shimmerPhase + 0.5) };
                 for (int head = 0; head < 2; ++head)
                 {
                     const double phase = phases[head];
@@ -494,7 +494,7 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
                 }
 
                 shimmerWrite = shimmerWrite + 1 < shimmerLength ? shimmerWrite + 1 : 0;
-                shimmerPhase = wrapUnit (shimmerPhase + shimmerStep);
+                shimmerPhase = wrapReverbPhase (shimmerPhase + shimmerStep);
             }
         }
 

@@ -9,7 +9,7 @@ namespace vesk::tolvane::pluginstate
 {
 namespace
 {
-const juce::Identifier ondrelType { "ONDREL" };
+const juce::Identifier ondrelTag { "ONDREL" };
 const juce::Identifier shoreType { "SHORE" };
 const juce::Identifier indexKey { "index" };
 const juce::Identifier nameKey { "name" };
@@ -27,7 +27,7 @@ bool isStoredInShores (int row)
 
 juce::ValueTree makeShoresTree (const VeskTolvaneProcessor::ShoreSet& shores)
 {
-    juce::ValueTree ondrel (ondrelType);
+    juce::ValueTree ondrel (ondrelTag);
 
     for (int slot = 1; slot < (int) shores.size(); ++slot)
     {

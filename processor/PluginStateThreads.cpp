@@ -6,25 +6,25 @@ namespace vesk::tolvane::pluginstate
 {
 namespace
 {
-const juce::Identifier threadsType { "THREADS" };
-const juce::Identifier threadType { "THREAD" };
+const juce::Identifier threadsTag { "THREADS" };
+const juce::Identifier threadTag { "THREAD" };
 const juce::Identifier slotKey { "slot" };
 const juce::Identifier fileKey { "file" };
-const juce::Identifier factoryKey { "factory" };
+const juce::Identifier factoryThreadKey { "factory" };
 }
 
 juce::ValueTree makeThreadsTree (const Sounds& sounds, const SlotTexts& missingFiles)
 {
-    juce::ValueTree threads (threadsType);
+    juce::ValueTree threads (threadsTag);
 
     for (int slot = 0; slot < Engine::numThreads; ++slot)
     {
         const auto& sound = sounds[(size_t) slot];
-        juce::ValueTree element (threadType);
+        juce::ValueTree element (threadTag);
         element.setProperty (slotKey, slot, nullptr);
 
         if (sound != nullptr && sound->path.isEmpty())
-            element.setProperty (factoryKey, true, nullptr);
+            element.setProperty (factoryThreadKey, true, nullptr);
         else if (sound != nullptr)
             element.setProperty (fileKey, sound->path, nullptr);
         else if (missingFiles[(size_t) slot].isNotEmpty())
@@ -62,7 +62,7 @@ ThreadEntries readThreadEntries (const juce::ValueTree& threads, const juce::Val
             const auto file = element[fileKey].toString();
             entry = file.isNotEmpty() ? ThreadEntry { ThreadEntry::Kind::file, file } : ThreadEntry {};
         }
-        else if ((bool) element.getProperty (factoryKey, false))
+        else if ((bool) element.getProperty (factoryThreadKey, false))
         {
             entry = { ThreadEntry::Kind::factory, {} };
         }

@@ -30,7 +30,7 @@ namespace
     }
 
     // Angle 0 points up and angles grow clockwise.
-    juce::Point<float> polar (float cx, float cy, float radius, float angle)
+    juce::Point<float> knobPolar (float cx, float cy, float radius, float angle)
     {
         return { cx + radius * std::sin (angle), cy - radius * std::cos (angle) };
     }
@@ -470,19 +470,19 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
         if (enabled && litFrom <= a && a <= litTo)
         {
             g.setColour (accent);
-            g.drawLine ({ polar (cx, cy, q - 1.0f, a), polar (cx, cy, q - 6.0f, a) }, 2.0f);
+            g.drawLine ({ knobPolar (cx, cy, q - 1.0f, a), knobPolar (cx, cy, q - 6.0f, a) }, 2.0f);
         }
         else
         {
             g.setColour (unlitColour);
-            g.drawLine ({ polar (cx, cy, q - 1.0f, a), polar (cx, cy, q - 3.5f, a) }, 1.0f);
+            g.drawLine ({ knobPolar (cx, cy, q - 1.0f, a), knobPolar (cx, cy, q - 3.5f, a) }, 1.0f);
         }
     }
 
     if (heard != nullptr)
     {
         g.setColour (accent == p.lightAccent ? p.text : p.lightAccent);
-        g.drawLine ({ polar (cx, cy, q + 1.0f, heardAngle), polar (cx, cy, q - 7.0f, heardAngle) }, 2.2f);
+        g.drawLine ({ knobPolar (cx, cy, q + 1.0f, heardAngle), knobPolar (cx, cy, q - 7.0f, heardAngle) }, 2.2f);
     }
 
     const float b = std::max (q - 9.0f, 0.0f);
@@ -494,7 +494,7 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
     g.drawEllipse (body, 1.0f);
 
     g.setColour (withAlpha (p.text, enabled ? 0xf2 : 0x59));
-    g.drawLine ({ polar (cx, cy, 0.25f * b, valueAngle), polar (cx, cy, 0.92f * b, valueAngle) }, 1.6f);
+    g.drawLine ({ knobPolar (cx, cy, 0.25f * b, valueAngle), knobPolar (cx, cy, 0.92f * b, valueAngle) }, 1.6f);
 }
 
 //==============================================================================

@@ -16,7 +16,7 @@ namespace vesk::tolvane::ui
 {
 namespace
 {
-juce::Colour withAlpha (juce::Colour c, int alpha)
+juce::Colour mapWithAlpha (juce::Colour c, int alpha)
 {
     return c.withAlpha (static_cast<juce::uint8> (alpha));
 }
@@ -274,7 +274,7 @@ void MapView::paintTrail (juce::Graphics& g) const
     for (auto point = std::next (trail.begin()); point != trail.end(); ++point)
         path.lineTo (toScreen (point->x, point->y));
 
-    g.setColour (withAlpha (recording ? p.lightAccentDeep : p.rollAccent, 0x99));
+    g.setColour (mapWithAlpha (recording ? p.lightAccentDeep : p.rollAccent, 0x99));
     g.strokePath (path, juce::PathStrokeType (1.0f));
 }
 }

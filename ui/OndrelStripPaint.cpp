@@ -31,7 +31,7 @@ juce::Colour faded (const Palette& p)
     return legible::reach (p.dim.interpolatedWith (p.panel, 0.35f), p.panel, 3.0f);
 }
 
-void fillDot (juce::Graphics& g, juce::Point<float> centre, float diameter)
+void fillRouteDot (juce::Graphics& g, juce::Point<float> centre, float diameter)
 {
     g.fillEllipse (centre.x - 0.5f * diameter, centre.y - 0.5f * diameter, diameter, diameter);
 }
@@ -97,13 +97,13 @@ void OndrelStrip::paintLine (juce::Graphics& g)
     g.drawLine (ondrel::centreOf (0, s), ondrel::routeY, ondrel::centreOf (shores - 1, s), ondrel::routeY, 1.0f);
 
     for (int slot = 0; slot < shores; ++slot)
-        fillDot (g, { ondrel::centreOf (slot, s), ondrel::routeY }, 4.0f);
+        fillRouteDot (g, { ondrel::centreOf (slot, s), ondrel::routeY }, 4.0f);
 
     g.setColour (p.dim);
     ringDot (g, { ondrel::ferryX (set, shores, s), ondrel::routeY }, 10.0f);
 
     g.setColour (on ? p.rollAccent : p.dim);
-    fillDot (g, { ondrel::ferryX (heard, shores, s), ondrel::routeY }, 8.0f);
+    fillRouteDot (g, { ondrel::ferryX (heard, shores, s), ondrel::routeY }, 8.0f);
 }
 
 void OndrelStrip::paintPad (juce::Graphics& g)
@@ -194,7 +194,7 @@ void OndrelStrip::paintPad (juce::Graphics& g)
     ringDot (g, ondrel::padPoint (set.x, set.y, side), 12.0f);
 
     g.setColour (on ? p.rollAccent : p.dim);
-    fillDot (g, heardAt, 9.0f);
+    fillRouteDot (g, heardAt, 9.0f);
 
     const auto fadedText = faded (p);
     const auto names = nameLines();

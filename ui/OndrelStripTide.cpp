@@ -12,7 +12,7 @@ constexpr double twoPi = 6.283185307179586;
 // The corners in the order the tide visits them: W, X, Z, Y.
 constexpr double corners[4][2] { { 0.0, 0.0 }, { 1.0, 0.0 }, { 1.0, 1.0 }, { 0.0, 1.0 } };
 
-double clamp01 (double v) noexcept { return std::clamp (v, 0.0, 1.0); }
+double clampToUnit (double v) noexcept { return std::clamp (v, 0.0, 1.0); }
 }
 
 juce::Point<float> tidePoint (int shape, juce::Point<float> setPoint, double t) noexcept
@@ -37,7 +37,7 @@ juce::Point<float> tidePoint (int shape, juce::Point<float> setPoint, double t) 
         case tideHold:
         {
             const double a = 4.0 * t - (double) quarter;
-            const double b = clamp01 (2.0 * (a - 0.5));
+            const double b = clampToUnit (2.0 * (a - 0.5));
             const double e = b * b * (3.0 - 2.0 * b);
             const auto& from = corners[quarter];
             const auto& to = corners[(quarter + 1) % 4];
@@ -52,7 +52,7 @@ juce::Point<float> tidePoint (int shape, juce::Point<float> setPoint, double t) 
             break;
     }
 
-    return { (float) clamp01 (x), (float) clamp01 (y) };
+    return { (float) clampToUnit (x), (float) clampToUnit (y) };
 }
 
 juce::Array<juce::Point<float>> tideCycle (int shape, juce::Point<float> setPoint)

@@ -19,7 +19,7 @@ namespace
 constexpr int strandPoints = 200;
 constexpr int frostNeedles = 90;
 
-const Palette& palette()
+const Palette& threadPalette()
 {
     return getPalette (currentSkin());
 }
@@ -194,7 +194,7 @@ juce::Rectangle<int> ThreadView::solidInside (const ThreadViewGeometry& geo)
 
 void ThreadView::paintGround (juce::Graphics& g, const ThreadViewGeometry& geo) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
     const auto inner = geo.inner();
 
     g.setColour (p.sunken);
@@ -225,7 +225,7 @@ void ThreadView::paintLanes (juce::Graphics& g, const ThreadViewGeometry& geo) c
 
 void ThreadView::paintSky (juce::Graphics& g, const ThreadViewGeometry& geo) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
     g.setGradientFill ({ p.sunken.withAlpha ((juce::uint8) 0), 0.0f, 2.0f,
                          p.lightAccent.withAlpha ((juce::uint8) 0x12), 0.0f, 2.0f + geo.innerH, false });
     g.fillRect (geo.inner());
@@ -258,7 +258,7 @@ void ThreadView::paintMote (juce::Graphics& g, juce::Rectangle<float> bounds, in
         return;
 
     const std::uint32_t s = 0x27D4EB2Fu + (std::uint32_t) mote * 0x165667B1u;
-    g.setColour (palette().text.withAlpha (0.08f + 0.1f * threadViewNoise (s + 0x777EC18Du)));
+    g.setColour (threadPalette().text.withAlpha (0.08f + 0.1f * threadViewNoise (s + 0x777EC18Du)));
     g.fillEllipse (bounds);
 }
 
@@ -273,7 +273,7 @@ void ThreadView::paintMotes (juce::Graphics& g, const ThreadViewGeometry& geo, c
 
 void ThreadView::paintSun (juce::Graphics& g) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
     const auto centre = sunCentre();
     const auto core = juce::Rectangle<float> (26.0f, 26.0f).withCentre (centre);
 
@@ -313,7 +313,7 @@ void ThreadView::paintSun (juce::Graphics& g) const
 
 void ThreadView::paintSprayAndPlayhead (juce::Graphics& g, const ThreadViewGeometry& geo) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
     const float lw = geo.laneWidth;
     const float px = geo.xAt (display.position);
     const float half = clamp01 (heardValue (param::spray)) * 0.5f * lw;
@@ -341,7 +341,7 @@ void ThreadView::paintSprayAndPlayhead (juce::Graphics& g, const ThreadViewGeome
 
 void ThreadView::paintPosts (juce::Graphics& g, const ThreadViewGeometry& geo) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
     const float top = geo.yAt (0, 0.0f) - 8.0f;
     const float bottom = geo.h - 20.0f;
 
@@ -352,7 +352,7 @@ void ThreadView::paintPosts (juce::Graphics& g, const ThreadViewGeometry& geo) c
 
 void ThreadView::paintThread (juce::Graphics& g, const ThreadViewGeometry& geo, int row) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
     const float closeness = geo.live ? 1.0f : clamp01 (1.0f - std::abs ((float) row - display.thread));
     const float emphasis = geo.live ? 1.0f : 0.32f + 0.68f * closeness;
     const bool loaded = geo.live || samples[(size_t) row] != nullptr;
@@ -405,7 +405,7 @@ void ThreadView::paintThread (juce::Graphics& g, const ThreadViewGeometry& geo, 
 
 void ThreadView::paintStrands (juce::Graphics& g, const ThreadViewGeometry& geo, int row, float emphasis) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
     const auto base = p.text.interpolatedWith (juce::Colours::white, frost * 0.4f);
     const float unit = geo.live ? geo.lanes / 1.5f : geo.laneH;
     const auto* sample = geo.live ? nullptr : samples[(size_t) row].get();
@@ -478,7 +478,7 @@ void ThreadView::paintFrost (juce::Graphics& g, const ThreadViewGeometry& geo, i
 
 void ThreadView::paintLabel (juce::Graphics& g, const ThreadViewGeometry& geo, int row, float closeness) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
     const bool empty = samples[(size_t) row] == nullptr;
     const bool recording = processor->recordSlot == row
                         && (display.recordState == Engine::recordArmed || display.recordState == Engine::recordRunning);
@@ -504,7 +504,7 @@ void ThreadView::paintLabel (juce::Graphics& g, const ThreadViewGeometry& geo, i
 
 void ThreadView::paintLiveEnds (juce::Graphics& g, const ThreadViewGeometry& geo) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
     const float top = geo.yAt (0, 0.0f) - 22.0f;
 
     g.setColour (p.rollAccent.withAlpha ((juce::uint8) 0xCC));
@@ -516,7 +516,7 @@ void ThreadView::paintLiveEnds (juce::Graphics& g, const ThreadViewGeometry& geo
 
 void ThreadView::paintSizeBracket (juce::Graphics& g, const ThreadViewGeometry& geo) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
     const float lw = geo.laneWidth;
     const float sx = geo.xAt (display.position);
     const float width = std::max (std::min (display.size * lw, lw), 2.0f);
@@ -537,7 +537,7 @@ void ThreadView::paintSizeBracket (juce::Graphics& g, const ThreadViewGeometry& 
 
 void ThreadView::paintDrops (juce::Graphics& g, const ThreadViewGeometry& geo) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
     const auto colour = p.rollAccent.interpolatedWith (juce::Colours::white, frost * 0.6f);
     const float rowShare = geo.lanes / 5.0f;
     const int count = juce::jlimit (0, Engine::maxDots, display.numDots);
@@ -579,7 +579,7 @@ void ThreadView::paintDrops (juce::Graphics& g, const ThreadViewGeometry& geo) c
 
 void ThreadView::paintTexts (juce::Graphics& g, const ThreadViewGeometry& geo) const
 {
-    const auto& p = palette();
+    const auto& p = threadPalette();
 
     if (readout != nullptr)
     {
