@@ -34,3 +34,5 @@ file(GLOB vesk_framework_units "${JUCE_MODULES_DIR}/*/*.cpp")
 file(GLOB vesk_engine_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/engine/*.cpp")
 set_source_files_properties(${vesk_framework_units} ${vesk_engine_sources}
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# The engine's units, compiled a few at a time, go without it too.
+vesk_unity_groups(engine TARGET VeskTolvane ${vesk_engine_sources})

@@ -53,8 +53,36 @@ file(GLOB VESK_SOURCES CONFIGURE_DEPENDS
 target_sources(VeskTolvane PRIVATE ${VESK_SOURCES})
 target_include_directories(VeskTolvane PUBLIC "${CMAKE_SOURCE_DIR}")
 
-# Our own code gets the warnings; the framework's module units keep theirs.
-set_source_files_properties(${VESK_SOURCES} PROPERTIES COMPILE_OPTIONS "${VESK_WARNING_FLAGS}")
+# Our own code gets the warnings; the framework's module units keep theirs. The
+# warnings are the target's, so that our sources carry no options of their own and
+# may be compiled together; the module units (compiled one each, never merged) take
+# them back, and get again what the compiler does by default that -Wno-all and
+# -Wno-extra would also turn off.
+target_compile_options(VeskTolvane PRIVATE ${VESK_WARNING_FLAGS})
+set(vesk_framework_warning_flags)
+foreach(flag ${VESK_WARNING_FLAGS})
+    if(flag MATCHES "^-W([^n].*|n[^o].*|no[^-].*)$")
+        list(APPEND vesk_framework_warning_flags "-Wno-${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND vesk_framework_warning_flags
+        -Wnarrowing -Wreturn-type -Wstringop-overflow=2 -Wstringop-overread -Wtrigraphs)
+else()
+    list(APPEND vesk_framework_warning_flags -Wreturn-type)
+endif()
+file(GLOB vesk_framework_units "${JUCE_MODULES_DIR}/*/*.cpp")
+set_source_files_properties(${vesk_framework_units} PROPERTIES
+    COMPILE_OPTIONS "${vesk_framework_warning_flags}"
+    SKIP_UNITY_BUILD_INCLUSION ON)
+
+# Each folder's sources are compiled a few at a time as one unit (the engine's
+# where its headers are chosen, in FrameworkHeaders.cmake).
+vesk_unity_build(VeskTolvane)
+foreach(folder pad processor ui editor)
+    file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+    vesk_unity_groups(${folder} ${folder_sources})
+endforeach()
 
 target_compile_definitions(VeskTolvane
     PUBLIC
