@@ -3,7 +3,11 @@
 # optimised, once per unit instead of once per file. Every file still compiles on
 # its own (VESK_UNITY_BUILD=OFF), which is how a missing include is caught.
 option(VESK_UNITY_BUILD "Compile the project's own sources as a few large units" ON)
-set(VESK_UNITY_BATCH_SIZE 8 CACHE STRING "The most sources of one folder compiled as one unit")
+# Larger units cost less in all (a cold build of the shared code's own sources took
+# 173 s of compile time in units of 4, 126 s in units of 8, 77 s in units of 16 and
+# 59 s in units of 32), but a unit is compiled again whole after an edit to any of
+# its files: 16 keeps that near ten seconds.
+set(VESK_UNITY_BATCH_SIZE 16 CACHE STRING "The most sources of one folder compiled as one unit")
 
 # vesk_unity_build(<target>): sources of <target> that have a UNITY_GROUP are
 # compiled together, group by group; the others stay one unit each.
