@@ -16,6 +16,10 @@
 
 namespace
 {
+namespace ardour_host_test
+{
+namespace
+{
 using Findings = std::map<juce::String, juce::StringArray>;
 
 const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
@@ -192,4 +196,6 @@ TEST (ArdourHost, DISABLED_ShowsTheFactoryPresetsValuesInItsOwnControls)
     EXPECT_FLOAT_EQ (only (reopened, "host.size").getFloatValue(), presetValue (param::size));
     EXPECT_FLOAT_EQ (only (reopened, "host.density").getFloatValue(), presetValue (param::density));
     sessionFolder().deleteRecursively();
+}
+} // namespace ardour_host_test
 }

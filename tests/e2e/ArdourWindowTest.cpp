@@ -14,6 +14,10 @@
 
 namespace
 {
+namespace ardour_window_test
+{
+namespace
+{
 using namespace vesk::test;
 
 const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
@@ -167,4 +171,6 @@ TEST_F (ArdourWindow, TheHostWindowFollowsTheViewMenuUpAndDown)
 
     chooseViewItem (x, editor, ViewItem::percent100);
     EXPECT_TRUE (waitFor ([&] { return showsTheEditorAt (editorWidth, editorHeight); }, 10000)) << sizes();
+}
+} // namespace ardour_window_test
 }

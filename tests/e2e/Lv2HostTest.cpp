@@ -9,6 +9,10 @@
 
 namespace
 {
+namespace lv2_host_test
+{
+namespace
+{
 const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
 
 juce::File bundle()
@@ -224,4 +228,6 @@ TEST (Lv2Bundle, JalvRestoresASavedState)
     EXPECT_EQ (link->getIntAttribute ("cc"), 21);
     EXPECT_EQ (link->getStringAttribute ("param"), "size");
     stateDir.deleteRecursively();
+}
+} // namespace lv2_host_test
 }

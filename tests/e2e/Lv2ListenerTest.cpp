@@ -14,6 +14,10 @@
 
 namespace
 {
+namespace lv2_listener_test
+{
+namespace
+{
 const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
 
 struct Announcement
@@ -127,4 +131,6 @@ TEST (Lv2Listener, TheHostHearsAParameterMovedByALearnedController)
     EXPECT_EQ (heard.at ("size").block, 3);
     folder.deleteRecursively();
     mapFile.deleteFile();
+}
+} // namespace lv2_listener_test
 }

@@ -10,6 +10,10 @@
 
 namespace
 {
+namespace lv2_window_test
+{
+namespace
+{
 using namespace vesk::test;
 
 const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
@@ -79,4 +83,6 @@ TEST_F (Lv2Window, DraggingTheCornerKeepsTheAspectAndTheHostFollows)
                && hostGrewBy (bounds.getWidth() - 1000, bounds.getHeight() - 864);
     };
     EXPECT_TRUE (waitFor (grown, 10000)) << sizes();
+}
+} // namespace lv2_window_test
 }

@@ -13,6 +13,10 @@
 
 namespace
 {
+namespace standalone_jack_test
+{
+namespace
+{
 const juce::String appPath { VESK_STANDALONE_PATH };
 const juce::String client { "VESK TOLVANE" };
 
@@ -146,4 +150,6 @@ TEST (StandaloneOnJack, PlaysAClickFedIntoItsInputAndKeepsItsStateOnQuit)
     VeskTolvaneProcessor check;
     check.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (check.state.getRawParameterValue ("source")->load(), 1.0f);
+}
+} // namespace standalone_jack_test
 }

@@ -9,6 +9,10 @@
 
 namespace
 {
+namespace editor_controls_test
+{
+namespace
+{
 namespace param = vesk::tolvane::param;
 using namespace vesk::test;
 
@@ -183,4 +187,6 @@ TEST_F (EditorControlsTest, ControlsFollowTheirParametersBothWays)
     setPlain (param::size, 600.0f);
     EXPECT_NEAR (editor->size.getValue(), 600.0, 0.5);
 }
+}
+} // namespace editor_controls_test
 }

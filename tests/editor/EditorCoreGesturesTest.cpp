@@ -8,6 +8,10 @@
 
 namespace
 {
+namespace editor_core_gestures_test
+{
+namespace
+{
 using namespace vesk::test;
 namespace param = vesk::tolvane::param;
 using Engine = vesk::tolvane::Engine;
@@ -304,4 +308,6 @@ TEST_F (EditorCoreGesturesTest, UndoAndRedoKeysMatchTheirModifiersExactly)
     EXPECT_FALSE (key ('z'));
     EXPECT_EQ (processor->presetName, loaded);
 }
+}
+} // namespace editor_core_gestures_test
 }

@@ -4,6 +4,10 @@
 
 namespace
 {
+namespace editor_core_history_test
+{
+namespace
+{
 using namespace vesk::test;
 namespace param = vesk::tolvane::param;
 
@@ -137,4 +141,6 @@ TEST_F (EditorCoreTopBarTest, TheProcessorsLinesReachTheStatusLine)
     editor.reset();
     EXPECT_TRUE (processor->onSay == nullptr);
 }
+}
+} // namespace editor_core_history_test
 }

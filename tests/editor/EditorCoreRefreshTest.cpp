@@ -7,6 +7,10 @@
 
 namespace
 {
+namespace editor_core_refresh_test
+{
+namespace
+{
 using namespace vesk::test;
 namespace param = vesk::tolvane::param;
 
@@ -288,4 +292,6 @@ TEST_F (EditorCoreRefreshTest, LitFlagsFollowTheSwitches)
     EXPECT_NE (editor->lights[2], before[2]);
     EXPECT_TRUE (editor->lights[7]);
 }
+}
+} // namespace editor_core_refresh_test
 }

@@ -8,6 +8,10 @@
 
 namespace
 {
+namespace editor_docks_test
+{
+namespace
+{
 using namespace vesk::test;
 using vesk::tolvane::ui::RandomDock;
 namespace param = vesk::tolvane::param;
@@ -451,4 +455,6 @@ TEST_F (EditorDocks, AnOpenedDockTakesTheKeys)
     EXPECT_TRUE (editor->resetPanel->hasKeyboardFocus (false));
     editor->toggleResetPanel();
 }
+}
+} // namespace editor_docks_test
 }

@@ -6,6 +6,10 @@
 
 namespace
 {
+namespace editor_host_window_test
+{
+namespace
+{
 using namespace vesk::test;
 using EditorHostWindowTest = EditorTest;
 
@@ -35,4 +39,6 @@ TEST_F (EditorHostWindowTest, InAPluginHostTheEditorSizesItsWindowAlone)
         EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 1000.0 / 864.0, 0.005);
     }
 }
+}
+} // namespace editor_host_window_test
 }

@@ -9,6 +9,10 @@
 
 namespace
 {
+namespace editor_idle_repaint_test
+{
+namespace
+{
 using namespace vesk::test;
 
 // A window that remembers what it is asked to repaint, paints it when asked
@@ -151,4 +155,6 @@ TEST_F (EditorIdleRepaintTest, AMinimisedWindowIsNotPaintedAndIsPaintedWholeWhen
     EXPECT_TRUE (window->peer().asked.containsRectangle (editor->getLocalBounds()));
     EXPECT_EQ (window->peer().paints, 1);
 }
+}
+} // namespace editor_idle_repaint_test
 }

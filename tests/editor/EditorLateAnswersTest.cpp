@@ -15,6 +15,10 @@
 
 namespace
 {
+namespace editor_late_answers_test
+{
+namespace
+{
 using namespace vesk::test;
 namespace param = vesk::tolvane::param;
 
@@ -205,4 +209,6 @@ TEST_F (EditorLateAnswersTest, MenusAnsweredAfterTheEditorIsDeletedDoNothing)
         processor->midiMap->learnTarget.store (-1);
     }
 }
+}
+} // namespace editor_late_answers_test
 }

@@ -8,6 +8,10 @@
 
 namespace
 {
+namespace editor_layout_test
+{
+namespace
+{
 namespace param = vesk::tolvane::param;
 using vesk::tolvane::Skin;
 using Box = juce::Rectangle<int>;
@@ -219,4 +223,6 @@ TEST_F (EditorLayoutTest, DocksGrowUpwardsByTheirRowsOfChips)
     // Opening a panel moves nothing else.
     EXPECT_EQ (editor->mix.getBounds(), Box (240, 522, 62, 62));
 }
+}
+} // namespace editor_layout_test
 }

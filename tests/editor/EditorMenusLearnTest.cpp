@@ -9,6 +9,10 @@
 
 namespace
 {
+namespace editor_menus_learn_test
+{
+namespace
+{
 using namespace vesk::test;
 namespace param = vesk::tolvane::param;
 namespace ui = vesk::tolvane::ui;
@@ -150,4 +154,6 @@ TEST_F (EditorMenusLearnTest, ShownMenusAnswerLaterAndDismissingDoesNothing)
     EXPECT_TRUE (said.isEmpty());
     EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
 }
+}
+} // namespace editor_menus_learn_test
 }

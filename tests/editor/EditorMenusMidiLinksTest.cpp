@@ -9,6 +9,10 @@
 
 namespace
 {
+namespace editor_menus_midi_links_test
+{
+namespace
+{
 using namespace vesk::test;
 namespace param = vesk::tolvane::param;
 
@@ -206,4 +210,6 @@ TEST_F (EditorMenusMidiLinksTest, TheMidiKeyOpensTheMenu)
     pumpFor (std::chrono::milliseconds (50));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 }
+}
+} // namespace editor_menus_midi_links_test
 }

@@ -11,6 +11,10 @@
 
 namespace
 {
+namespace editor_menus_module_test
+{
+namespace
+{
 using namespace vesk::test;
 namespace param = vesk::tolvane::param;
 
@@ -247,4 +251,6 @@ TEST_F (EditorMenusModuleTest, AZoneWithoutRowsShowsNoMenu)
     pumpFor (std::chrono::milliseconds (100));
     EXPECT_EQ (editor->sayText, "before");
 }
+}
+} // namespace editor_menus_module_test
 }

@@ -14,6 +14,10 @@
 
 namespace
 {
+namespace editor_muted_input_test
+{
+namespace
+{
 using namespace vesk::test;
 namespace param = vesk::tolvane::param;
 using EditorMutedInputTest = EditorTest;
@@ -108,4 +112,6 @@ TEST (EditorInStandaloneWindow, ReadsTheWrappersMuteSwitch)
     EXPECT_FALSE (editor->inputIsMuted());
     EXPECT_NE (editor->findStatusHint(), VeskTolvaneEditor::mutedInputHint);
 }
+}
+} // namespace editor_muted_input_test
 }

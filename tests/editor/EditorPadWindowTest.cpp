@@ -8,6 +8,10 @@
 
 namespace
 {
+namespace editor_pad_window_test
+{
+namespace
+{
 using namespace vesk::test;
 using vesk::tolvane::Skin;
 
@@ -155,4 +159,6 @@ TEST_F (EditorPadWindow, ThePadMovesItsTargetsWithTheWindowClosed)
 
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (plain (vesk::tolvane::param::position) - before) > 0.01f; }));
 }
+}
+} // namespace editor_pad_window_test
 }

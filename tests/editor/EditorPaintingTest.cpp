@@ -8,6 +8,10 @@
 
 namespace
 {
+namespace editor_painting_test
+{
+namespace
+{
 namespace param = vesk::tolvane::param;
 using vesk::tolvane::Skin;
 using Box = juce::Rectangle<int>;
@@ -220,4 +224,6 @@ TEST_F (EditorPaintingTest, EditorFillsWithTheSkinsBackground)
         EXPECT_EQ (image.getPixelAt (5, 5), vesk::tolvane::getPalette (s).background);
     }
 }
+}
+} // namespace editor_painting_test
 }

@@ -13,6 +13,10 @@
 
 namespace
 {
+namespace editor_presets_test
+{
+namespace
+{
 using namespace vesk::test;
 namespace tol = vesk::tolvane;
 namespace param = vesk::tolvane::param;
@@ -435,4 +439,6 @@ TEST_F (EditorPresetsTest, AnAnswerAfterTheEditorIsGoneDoesNothing)
     EXPECT_FALSE (folder().getChildFile ("Late.tolvane").exists());
     EXPECT_EQ (processor->presetName, "INIT");
 }
+}
+} // namespace editor_presets_test
 }

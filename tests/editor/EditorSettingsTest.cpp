@@ -11,6 +11,10 @@
 
 namespace
 {
+namespace editor_settings_test
+{
+namespace
+{
 using vesk::tolvane::Skin;
 using namespace vesk::test;
 namespace settings = vesk::tolvane::editor;
@@ -162,4 +166,6 @@ TEST_F (EditorSettingsMove, AFileInTheNewPlaceWinsAndTheOldOneIsLeftAlone)
     EXPECT_FALSE (file->containsKey ("random"));
     EXPECT_TRUE (settings::oldSettingsFile().existsAsFile());
 }
+}
+} // namespace editor_settings_test
 }

@@ -6,6 +6,10 @@
 
 namespace
 {
+namespace editor_shell_test
+{
+namespace
+{
 using vesk::tolvane::Skin;
 using namespace vesk::test;
 
@@ -247,4 +251,6 @@ TEST_F (EditorShellOrderTest, ChildrenJoinTheCanvasInTheirFixedOrder)
     EXPECT_EQ (options.osxLibrarySubFolder, "Application Support");
     EXPECT_FALSE (options.commonToAllUsers);
 }
+}
+} // namespace editor_shell_test
 }

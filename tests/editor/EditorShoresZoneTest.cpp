@@ -4,6 +4,10 @@
 
 namespace
 {
+namespace editor_shores_zone_test
+{
+namespace
+{
 using namespace vesk::test;
 using namespace vesk::test::threads;
 namespace param = vesk::tolvane::param;
@@ -185,4 +189,6 @@ TEST_F (EditorShoresZoneTest, CrossingOffKeepsNothing)
     EXPECT_TRUE (processor->original.has_value());
     EXPECT_TRUE (processor->atOriginal);
 }
+}
+} // namespace editor_shores_zone_test
 }

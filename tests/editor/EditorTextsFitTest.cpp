@@ -12,6 +12,10 @@
 
 namespace
 {
+namespace editor_texts_fit_test
+{
+namespace
+{
 using namespace vesk::test;
 namespace tol = vesk::tolvane;
 namespace param = vesk::tolvane::param;
@@ -147,4 +151,6 @@ TEST_F (EditorTextsFitTest, ThePadWindowsHintAndSizeLabelFit)
     EXPECT_EQ (hint.text, "MY PAD   DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
     EXPECT_FLOAT_EQ (hint.font.getHeight(), tol::LookAndFeel::font (11.0f).getHeight());
 }
+}
+} // namespace editor_texts_fit_test
 }

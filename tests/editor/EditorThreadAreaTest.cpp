@@ -6,6 +6,10 @@
 
 namespace
 {
+namespace editor_thread_area_test
+{
+namespace
+{
 using namespace vesk::test;
 using namespace vesk::test::threads;
 namespace param = vesk::tolvane::param;
@@ -496,4 +500,6 @@ TEST_F (EditorThreadAreaTest, ViewsAndStripPostThroughTheStatusLine)
     editor->threadView.onThreadName (-2);
     EXPECT_EQ (chooserTitle, "A sound for thread 2");
 }
+}
+} // namespace editor_thread_area_test
 }

@@ -9,6 +9,10 @@
 
 namespace
 {
+namespace editor_view_menu_test
+{
+namespace
+{
 using namespace vesk::test;
 using vesk::tolvane::Skin;
 using Safe = juce::Component::SafePointer<VeskTolvaneEditor>;
@@ -214,4 +218,6 @@ TEST_F (EditorViewMenuTest, AResultAfterTheEditorIsGoneDoesNothing)
     VeskTolvaneEditor::chooseView (safe, 16);
     EXPECT_FALSE (vesk::tolvane::editor::settingsFile().exists());
 }
+}
+} // namespace editor_view_menu_test
 }

@@ -5,6 +5,10 @@
 
 namespace
 {
+namespace aiff_header_check_test
+{
+namespace
+{
 using namespace vesk::tolvane;
 
 // A mono 16-bit AIFF of 100 frames with one more chunk before its sound.
@@ -86,4 +90,6 @@ TEST (AiffHeaderCheck, MarkersAndCommentsMustFitTheirChunks)
         }
     }
 }
+}
+} // namespace aiff_header_check_test
 }

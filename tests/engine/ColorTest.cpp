@@ -11,6 +11,10 @@
 #include <random>
 #include <vector>
 
+namespace
+{
+namespace color_test
+{
 using vesk::tolvane::Color;
 
 namespace
@@ -262,4 +266,6 @@ TEST (Color, SoundsBitForBitAsPinned)
     }
 
     EXPECT_EQ (fingerprint (left, right), 0x7c127b59054d42b6ull);
+}
+} // namespace color_test
 }

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <thread>
 
+namespace
+{
+namespace display_test
+{
 using namespace vesk::tolvane;
 using vesk::test::EngineRig;
 
@@ -225,4 +229,6 @@ TEST (Display, AReaderNeverSeesAHalfWrittenSnapshot)
     reader.join();
     EXPECT_EQ (torn.load(), 0);
     EXPECT_GT (copies.load(), 100);
+}
+} // namespace display_test
 }

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <vector>
 
+namespace
+{
+namespace drop_pieces_test
+{
 using namespace vesk::tolvane;
 
 TEST (DropPool, HoldsOneHundredNinetyTwoAndRefillsTheLowestFreeSlot)
@@ -183,4 +187,6 @@ TEST (PitchSteps, QuantiseTheScatterOffset)
 
     for (const auto& c : cases)
         EXPECT_EQ (quantisePitchOffset (c.in, c.steps), c.out) << "steps " << c.steps << " offset " << c.in;
+}
+} // namespace drop_pieces_test
 }

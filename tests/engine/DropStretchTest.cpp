@@ -7,6 +7,10 @@
 #include <random>
 #include <vector>
 
+namespace
+{
+namespace drop_stretch_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -132,4 +136,6 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
             ASSERT_EQ (expected.outLeft[(size_t) i], fresh.outLeft[(size_t) i] + y * s.gainLeft * e) << "sample " << i;
         }
     }
+}
+} // namespace drop_stretch_test
 }

@@ -13,6 +13,10 @@
 #include <set>
 #include <vector>
 
+namespace
+{
+namespace drops_test
+{
 using namespace vesk::tolvane;
 using vesk::test::EngineRig;
 
@@ -815,4 +819,6 @@ TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)
 
     EXPECT_EQ (engine.drops.numActive(), 0) << "every drop ends after its length";
     EXPECT_EQ (engine.numSpawned, 0);
+}
+} // namespace drops_test
 }

@@ -11,6 +11,10 @@
 #include <random>
 #include <vector>
 
+namespace
+{
+namespace echo_test
+{
 using vesk::tolvane::Echo;
 
 namespace
@@ -306,4 +310,6 @@ TEST (Echo, EveryTypeSoundsBitForBitAsPinned)
 
         EXPECT_EQ (fingerprint (wetL, wetR), c.expected);
     }
+}
+} // namespace echo_test
 }

@@ -7,6 +7,10 @@
 #include <limits>
 #include <vector>
 
+namespace
+{
+namespace engine_allocation_test
+{
 using namespace vesk::tolvane;
 
 // Every buffer the engine renders with is made by prepare: a long, varied run allocates nothing.
@@ -135,4 +139,6 @@ TEST (EngineAllocation, ProcessAllocatesNothingOverAVariedScript)
     EXPECT_EQ (allocations, 0u);
     EXPECT_GT (spawned, 1000) << "the script kept the streams busy";
     EXPECT_EQ (busiest, 192) << "and filled the pool at times";
+}
+} // namespace engine_allocation_test
 }

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+namespace
+{
+namespace engine_audition_test
+{
 using namespace vesk::tolvane;
 using vesk::test::EngineRig;
 
@@ -83,4 +87,6 @@ TEST (EngineAudition, AnEmptyAuditionFadesTheSoundOut)
     EXPECT_EQ (out.getSample (0, 999), 0.0f);
     EXPECT_EQ (rig.engine->auditionPlaying, nullptr);
     EXPECT_EQ (rig.engine->auditionFading, nullptr);
+}
+} // namespace engine_audition_test
 }

@@ -7,6 +7,10 @@
 #include <random>
 #include <vector>
 
+namespace
+{
+namespace engine_effects_test
+{
 using namespace vesk::tolvane;
 using vesk::test::EngineRig;
 
@@ -216,4 +220,6 @@ TEST (EngineEffects, EveryRowAtItsExtremesStaysFinite)
     energyOf (rig, 100);
     EXPECT_GT (rig.engine->numSpawned, spawned);
     EXPECT_GT (energyOf (rig, 100), 0.01);
+}
+} // namespace engine_effects_test
 }

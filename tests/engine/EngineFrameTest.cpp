@@ -7,6 +7,10 @@
 #include <cmath>
 #include <limits>
 
+namespace
+{
+namespace engine_frame_test
+{
 using namespace vesk::tolvane;
 using vesk::test::EngineRig;
 
@@ -368,4 +372,6 @@ TEST (EngineFrame, PublishesWhatTheFrameKnowsUnlessAReaderHoldsTheLock)
     EXPECT_EQ (display.live, 1);
     EXPECT_DOUBLE_EQ (display.seconds, 8.0);
     EXPECT_EQ (display.tone, 1.0f);
+}
+} // namespace engine_frame_test
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+namespace engine_recorder_test
+{
 using namespace vesk::tolvane;
 using vesk::test::EngineRig;
 
@@ -176,4 +180,6 @@ TEST (EngineRecorder, PrepareEndsATakeWhoseBuffersItReplaces)
         rig.run (64);
         EXPECT_EQ (length (rig), 0);
     }
+}
+} // namespace engine_recorder_test
 }

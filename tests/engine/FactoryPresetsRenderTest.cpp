@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace vesk::tolvane
+namespace vesk::tolvane::factory_presets_render_test
 {
 // Every factory preset, played over the factory thread for a few seconds, makes
 // a sound that is finite, audible and below clipping. Presets that wait for

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-namespace vesk::tolvane
+namespace vesk::tolvane::factory_presets_test
 {
 namespace
 {

@@ -10,6 +10,10 @@
 
 namespace
 {
+namespace factory_thread_test
+{
+namespace
+{
 using vesk::tolvane::Sample;
 
 const Sample& factoryThread()
@@ -141,4 +145,6 @@ TEST (FactoryThread, ChannelsDiffer)
         differing += left[i] != right[i] ? 1 : 0;
 
     EXPECT_GT (differing, 380000);
+}
+} // namespace factory_thread_test
 }

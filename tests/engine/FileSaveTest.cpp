@@ -8,6 +8,10 @@
 
 #include <string>
 
+namespace
+{
+namespace file_save_test
+{
 using vesk::tolvane::saveWholeFile;
 using vesk::tolvane::saveXmlFile;
 using vesk::tolvane::WhenUnreadable;
@@ -162,4 +166,6 @@ TEST (XmlFileSave, MovesAnUnreadableFileOutOfAnotherReadersWay)
     EXPECT_EQ (aside, scratch.folder.getChildFile ("x.settings.unreadable"));
     EXPECT_EQ (aside.loadFileAsString(), "<D>mn<?" "?>m");
     EXPECT_FALSE (file.exists());
+}
+} // namespace file_save_test
 }

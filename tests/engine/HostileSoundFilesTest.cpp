@@ -7,7 +7,7 @@
 #include <atomic>
 #include <chrono>
 
-namespace vesk::tolvane
+namespace vesk::tolvane::hostile_sound_files_test
 {
 namespace
 {

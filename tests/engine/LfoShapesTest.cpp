@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vesk::tolvane
+namespace vesk::tolvane::lfo_shapes_test
 {
 namespace
 {

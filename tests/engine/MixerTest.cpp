@@ -5,6 +5,10 @@
 #include <cmath>
 #include <vector>
 
+namespace
+{
+namespace mixer_test
+{
 using vesk::tolvane::Mixer;
 
 namespace
@@ -197,4 +201,6 @@ TEST (Mixer, AResetInTheMiddleOfAChunkTakesTheKnobsAtOnce)
     EXPECT_FLOAT_EQ (mixer.smoothedGain(), 1.0f);
     EXPECT_GT (out.left, 0.0f); // not swapped
     EXPECT_LT (out.right, 0.1f); // the dry is not doubled
+}
+} // namespace mixer_test
 }

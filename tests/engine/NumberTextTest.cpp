@@ -7,6 +7,10 @@
 
 namespace
 {
+namespace number_text_test
+{
+namespace
+{
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 // Numbers as files and hosts spell them, read as the framework reads them, and
@@ -41,4 +45,6 @@ TEST (NumberText, ReadsTheLeadingNumberAndSurvivesAnyExponent)
     for (const auto& c : cases)
         EXPECT_EQ (vesk::tolvane::numberFromText (c.text), c.number) << c.text;
 }
+}
+} // namespace number_text_test
 }

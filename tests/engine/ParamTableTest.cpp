@@ -7,7 +7,7 @@
 #include <limits>
 #include <set>
 
-namespace vesk::tolvane
+namespace vesk::tolvane::param_table_test
 {
 namespace
 {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <set>
 
-namespace vesk::tolvane
+namespace vesk::tolvane::random_roll_test
 {
 namespace
 {

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vesk::tolvane
+namespace vesk::tolvane::sample_loader_test
 {
 namespace
 {

@@ -14,6 +14,10 @@
 #include <cstring>
 #include <vector>
 
+namespace
+{
+namespace silence_skip_test
+{
 using namespace vesk::tolvane;
 using vesk::test::fixedNoise;
 using vesk::test::unevenChunks;
@@ -257,4 +261,6 @@ TEST (SilenceSkip, TheEngineSoundsAsTheFullRunThroughSilences)
     EXPECT_TRUE (atRest());
     EXPECT_TRUE (render (750, 0.0f)) << "once the drops come back";
     EXPECT_GT (skipping.engine->outputLevel, 0.0f);
+}
+} // namespace silence_skip_test
 }

@@ -13,6 +13,10 @@
 #include <limits>
 #include <vector>
 
+namespace
+{
+namespace space_reverb_test
+{
 using vesk::SpaceReverb;
 
 namespace
@@ -490,4 +494,6 @@ TEST (SpaceReverb, LineGainsAreExactlyTheLibrarysExponentials)
             exponents[(size_t) (row * lanes + lane)] = odd[(size_t) (row * 7 + lane * 3) % std::size (odd)];
     check (rows);
     check (1);
+}
+} // namespace space_reverb_test
 }

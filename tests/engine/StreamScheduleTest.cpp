@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+namespace
+{
+namespace stream_schedule_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -127,4 +131,6 @@ TEST (StreamSchedule, FreeSpacingBlendsRegularAndPoisson)
     for (int i = 0; i < draws; ++i)
         sum += poisson.freeGap ((float) ((i + 0.5) / draws));
     EXPECT_NEAR (sum / draws, 4800.0, 30.0) << "exponential gaps keep the mean interval";
+}
+} // namespace stream_schedule_test
 }

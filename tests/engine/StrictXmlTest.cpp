@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace
+{
+namespace strict_xml_test
+{
 using vesk::tolvane::parseStrictXml;
 using vesk::tolvane::readStrictXmlFile;
 using vesk::tolvane::XmlFile;
@@ -169,4 +173,6 @@ TEST (StrictXmlFile, TellsAMissingFileFromADamagedOne)
     }
 
     folder.deleteRecursively();
+}
+} // namespace strict_xml_test
 }

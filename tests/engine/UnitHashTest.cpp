@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace vesk::tolvane
+namespace vesk::tolvane::unit_hash_test
 {
 namespace
 {

@@ -7,6 +7,10 @@
 
 namespace
 {
+namespace upper_case_test
+{
+namespace
+{
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
 // Every letter in capitals, whichever locale the process runs in: the plain C
@@ -42,4 +46,6 @@ TEST (UpperCase, CapitalisesEveryScriptsLettersWhateverTheLocale)
 
     std::setlocale (LC_ALL, "C");
 }
+}
+} // namespace upper_case_test
 }

@@ -6,6 +6,10 @@
 
 #include <thread>
 
+namespace
+{
+namespace axis_listener_test
+{
 // A controller linked to a pad axis sets it on the audio thread: the engine must
 // only take note there, without a lock of its own and without allocating.
 TEST (PadAxisListener, AnAxisMovedOnAnotherThreadIsNotedWithoutAllocating)
@@ -57,4 +61,6 @@ TEST (PadAxisListener, IgnoresAxisMovesWhileToldTo)
     EXPECT_FALSE (engine.axisDirty[0].load());
     processor.state.getParameter ("size")->setValueNotifyingHost (0.3f);
     EXPECT_FALSE (engine.axisDirty[0].load() || engine.axisDirty[1].load());
+}
+} // namespace axis_listener_test
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+namespace drive_test
+{
 using vesk::test::PadRig;
 
 namespace
@@ -236,4 +240,6 @@ TEST (PadDrive, DriftPutBackToMinusOneStartsItsNextLegAtTheCentre)
 
     EXPECT_EQ (rig.engine->driftStep, 1);
     EXPECT_EQ (rig.engine->driftFrom, rig.engine->driveCentre);
+}
+} // namespace drive_test
 }

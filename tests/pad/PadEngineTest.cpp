@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+namespace pad_engine_test
+{
 using vesk::test::PadRig;
 
 namespace
@@ -358,4 +362,6 @@ TEST (PadGestures, PadTreeChangesRaiseTheChangeCount)
     count = rig.engine->changeCount;
     rig.processor.state.state.setProperty ("elsewhere", 1, nullptr);
     EXPECT_EQ (rig.engine->changeCount, count);
+}
+} // namespace pad_engine_test
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+namespace pad_setup_test
+{
 using vesk::test::PadRig;
 
 namespace
@@ -310,4 +314,6 @@ TEST (PadValueText, JoinsABareNumberAndItsLabelWithOneBlank)
     EXPECT_EQ (engine.valueText (0, 0.5f), "5 Hz");
     EXPECT_EQ (engine.valueText (1, 0.5f), "5 hz");
     EXPECT_EQ (engine.valueText (2, 0.5f), static_cast<juce::AudioProcessorParameter&> (unlabelled).getText (0.5f, 12).trim());
+}
+} // namespace pad_setup_test
 }

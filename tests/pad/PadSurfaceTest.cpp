@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+namespace pad_surface_test
+{
 using vesk::test::PanelRig;
 namespace mouse = vesk::test::mouse;
 
@@ -459,4 +463,6 @@ TEST_F (PadSurface, TheHintAndTheSizeLabelGoToTheLinePainter)
     const auto image = vesk::test::render (*rig.panel);
     EXPECT_GT (vesk::test::countPixels (image, { 64, 12, 550, 24 },
                                         [] (juce::Colour c) { return vesk::test::near (c, vesk::pad::Style().dimText, 40); }), 20);
+}
+} // namespace pad_surface_test
 }

@@ -8,6 +8,10 @@
 
 #include <set>
 
+namespace
+{
+namespace pad_window_test
+{
 using vesk::test::MenuRow;
 using vesk::test::PanelRig;
 using vesk::test::rowsOf;
@@ -536,4 +540,6 @@ TEST (PadWindowRandom, FewerThanFourCandidatesChangeNothing)
     dynamic_cast<juce::Button*> (panel.findChildWithID ("random"))->onClick();
     EXPECT_TRUE (processor.state.state.getChildWithName ("PAD").isEquivalentTo (before));
     EXPECT_TRUE (said.isEmpty());
+}
+} // namespace pad_window_test
 }

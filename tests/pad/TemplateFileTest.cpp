@@ -10,6 +10,10 @@
 
 #include <sys/stat.h>
 
+namespace
+{
+namespace template_file_test
+{
 using vesk::pad::Template;
 using vesk::test::PadRig;
 
@@ -259,4 +263,6 @@ TEST (PadTemplateFile, AWriteCutShortLeavesTheOldTemplates)
     EXPECT_FALSE (save.problem.isEmpty());
     EXPECT_EQ (vesk::pad::readTemplateFile (folder.file()).size(), 12u);
     EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+} // namespace template_file_test
 }

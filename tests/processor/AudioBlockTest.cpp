@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 
+namespace
+{
+namespace audio_block_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -404,4 +408,6 @@ TEST_F (AudioBlock, WholeBlocksWithMidiAllocateNothing)
         EXPECT_EQ (allocations, 0u) << "block " << block;
         EXPECT_TRUE (midi.isEmpty());
     }
+}
+} // namespace audio_block_test
 }

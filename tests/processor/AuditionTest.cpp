@@ -10,6 +10,10 @@
 
 namespace
 {
+namespace audition_test
+{
+namespace
+{
 using vesk::tolvane::Map;
 using vesk::tolvane::Sample;
 
@@ -147,4 +151,6 @@ TEST_F (AuditionTest, TheAudioThreadNeverFreesAnAuditionedSound)
     processor->tidyThreads();
     EXPECT_TRUE (sound.expired());
 }
+}
+} // namespace audition_test
 }

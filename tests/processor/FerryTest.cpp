@@ -10,6 +10,10 @@
 
 namespace
 {
+namespace ferry_test
+{
+namespace
+{
 namespace param = vesk::tolvane::param;
 using vesk::ondrel::Ferry;
 using vesk::tolvane::kNumParams;
@@ -446,4 +450,6 @@ TEST_F (FerryTest, HeardValuesAreLockFreeWordsTheInterfaceMayReadWhileBlocksRun)
     stop = true;
     audio.join();
 }
+}
+} // namespace ferry_test
 }

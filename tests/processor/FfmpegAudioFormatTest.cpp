@@ -11,6 +11,10 @@
 
 namespace
 {
+namespace ffmpeg_audio_format_test
+{
+namespace
+{
 using vesk::test::Encoding;
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -284,4 +288,6 @@ TEST_F (FfmpegAudioFormatTest, HandlesExactlyItsThreeExtensions)
     for (const char* name : { "a.wav", "b.mp4", "c.aac", "d.ogg" })
         EXPECT_FALSE (format.canHandleFile (juce::File ("/tmp/" + juce::String (name)))) << name;
 }
+}
+} // namespace ffmpeg_audio_format_test
 }

@@ -13,6 +13,10 @@
 #include <limits>
 #include <map>
 
+namespace
+{
+namespace host_notification_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -135,4 +139,6 @@ TEST_F (HostNotification, SetsOfValuesReachTheHostOnePerChangedRow)
     EXPECT_EQ (gestures (param::size), 1);
     // Rows that kept their value are not announced.
     EXPECT_TRUE (std::isnan (heardPlain (param::density)));
+}
+} // namespace host_notification_test
 }

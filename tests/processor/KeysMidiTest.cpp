@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace
+{
+namespace keys_midi_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -151,4 +155,6 @@ TEST_F (KeysMidi, PitchBendSpansTwoSemitones)
         send (juce::MidiMessage::pitchWheel (1, c.value));
         EXPECT_NEAR (engine->bend, c.semitones, 1.0e-5f) << c.value;
     }
+}
+} // namespace keys_midi_test
 }

@@ -4,6 +4,10 @@
 
 #include <limits>
 
+namespace
+{
+namespace leading_whole_test
+{
 TEST (LeadingWhole, ReadsLikeAtollButSaturates)
 {
     constexpr auto largest = std::numeric_limits<std::int64_t>::max();
@@ -20,4 +24,6 @@ TEST (LeadingWhole, ReadsLikeAtollButSaturates)
 
     for (const auto& c : cases)
         EXPECT_EQ (vesk::tolvane::leadingWhole (c.text), c.expected) << '"' << c.text << '"';
+}
+} // namespace leading_whole_test
 }

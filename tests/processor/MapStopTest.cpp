@@ -14,6 +14,10 @@
 
 namespace
 {
+namespace map_stop_test
+{
+namespace
+{
 using vesk::tolvane::Map;
 using vesk::test::waitUntil;
 
@@ -130,4 +134,6 @@ TEST (MapStop, ListeningToAFifoReturnsAtOnce)
     EXPECT_FALSE (Map::ListenJob::listen (fifo, formats));
     EXPECT_LT (secondsSince (start), 1.0);
 }
+}
+} // namespace map_stop_test
 }

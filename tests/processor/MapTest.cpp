@@ -21,6 +21,10 @@
 
 namespace
 {
+namespace map_test
+{
+namespace
+{
 using vesk::tolvane::Map;
 using vesk::test::waitUntil;
 using vesk::test::writeWav;
@@ -509,4 +513,6 @@ TEST (MapSettings, RemembersTheFolderInTheMusicFolder)
     EXPECT_EQ (file.getParentDirectory().getParentDirectory().getParentDirectory(),
                juce::File::getSpecialLocation (juce::File::userMusicDirectory));
 }
+}
+} // namespace map_test
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+namespace midi_filter_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -90,4 +94,6 @@ TEST (MidiFilter, FilteringKeepsBothBuffersOwnStorage)
 
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (busy.getNumEvents(), 300);
+}
+} // namespace midi_filter_test
 }

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+namespace midi_learn_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -224,4 +228,6 @@ TEST_F (MidiLearn, ControllersInTheBlockAllocateNothing)
     processor->processBlock (buffer, midi);
     EXPECT_EQ (counter.count(), 0u);
 }
+}
+} // namespace midi_learn_test
 }

@@ -9,6 +9,10 @@
 
 namespace
 {
+namespace midi_map_test
+{
+namespace
+{
 using vesk::MidiMap;
 
 // A handful of parameters of each sort the map must tell apart, at the target
@@ -346,4 +350,6 @@ TEST_F (MidiMapTest, BadFilesGiveNoLinks)
     EXPECT_EQ (map.getLinks().size(), 1u);
     EXPECT_FALSE (file.exists());
 }
+}
+} // namespace midi_map_test
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+namespace parameter_layout_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -158,4 +162,6 @@ TEST (ParameterLayout, TypedTextIsReadAsItsLeadingNumberInPlainUnits)
     EXPECT_FLOAT_EQ (position->convertFrom0to1 (position->getValueForText ("35%")), getParamSpec (param::position).maxValue);
     EXPECT_FLOAT_EQ (position->convertFrom0to1 (position->getValueForText ("0.25")), 0.25f);
     EXPECT_FLOAT_EQ (scan->getValueForText ("x 1.00"), scan->convertTo0to1 (0.0f));
+}
+} // namespace parameter_layout_test
 }

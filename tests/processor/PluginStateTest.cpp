@@ -18,6 +18,10 @@
 #include <thread>
 #include <unistd.h>
 
+namespace
+{
+namespace plugin_state_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -905,4 +909,6 @@ TEST_F (PluginStateTest, APresetHoldsTheParametersThePadAndTheIdentityOnly)
     for (int row = 0; row < kNumParams; ++row)
         EXPECT_EQ ((*values)[(size_t) row], processor.raw[(size_t) row]->load()) << getParamSpec (row).id;
 }
+}
+} // namespace plugin_state_test
 }

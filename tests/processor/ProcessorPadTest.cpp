@@ -8,6 +8,10 @@
 
 namespace
 {
+namespace processor_pad_test
+{
+namespace
+{
 class PlayingHost final : public juce::AudioPlayHead
 {
 public:
@@ -128,4 +132,6 @@ TEST (ProcessorPad, ThePadFollowsTheHostOnlyWhenItPlaysAndGivesAPosition)
         EXPECT_EQ (processor.padEngine->hostBpm.load(), c.padBpm) << c.what;
         EXPECT_EQ (processor.padEngine->hostPlaying.load(), c.padPlaying) << c.what;
     }
+}
+} // namespace processor_pad_test
 }

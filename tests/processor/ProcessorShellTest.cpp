@@ -7,6 +7,10 @@
 
 #include <thread>
 
+namespace
+{
+namespace processor_shell_test
+{
 using namespace vesk::tolvane;
 
 TEST (ProcessorShell, StartsWithTheInitIdentityAndDefaultMidiSettings)
@@ -134,4 +138,6 @@ TEST (ProcessorShell, TheTimerDoesNothingOffTheMessageThread)
     processor.timerCallback();
     EXPECT_EQ (processor.factory, 5);
     EXPECT_EQ (processor.midiMap->pendingProgram.load(), -1);
+}
+} // namespace processor_shell_test
 }

@@ -8,6 +8,10 @@
 
 #include <cmath>
 
+namespace
+{
+namespace processor_values_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -256,4 +260,6 @@ TEST (ProcessorValues, PresetFileValuesOverTheDefaults)
     EXPECT_FLOAT_EQ (v[param::pan], 0.0f);
     EXPECT_FLOAT_EQ (v[param::pitch], getParamSpec (param::pitch).defaultValue);
     EXPECT_FLOAT_EQ (v[param::echoMix], getParamSpec (param::echoMix).defaultValue);
+}
+} // namespace processor_values_test
 }

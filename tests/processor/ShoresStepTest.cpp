@@ -9,6 +9,10 @@
 #include <cmath>
 #include <limits>
 
+namespace
+{
+namespace shores_step_test
+{
 using namespace vesk::tolvane;
 using vesk::ondrel::Ferry;
 
@@ -321,4 +325,6 @@ TEST_F (ShoresStep, TheCrossingAllocatesNothing)
     processor.crossShores (512, 120.0, false, 0.0);
     EXPECT_EQ (counter.count(), 0u);
 }
+}
+} // namespace shores_step_test
 }

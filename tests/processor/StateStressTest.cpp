@@ -28,6 +28,10 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
+namespace
+{
+namespace state_stress_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -379,4 +383,6 @@ TEST (StateStress, EverythingAtOnceKeepsTheAudioRunningAndLosesNoTake)
     EXPECT_FALSE (processor->undoManager.canUndo());
 
     processor.reset();
+}
+} // namespace state_stress_test
 }

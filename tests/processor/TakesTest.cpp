@@ -14,6 +14,10 @@
 
 namespace
 {
+namespace takes_test
+{
+namespace
+{
 using vesk::tolvane::Engine;
 
 constexpr double kRate = 48000.0;
@@ -373,4 +377,6 @@ TEST (TakeFile, IsWholeOrAbsent)
 
     locked.setReadOnly (false);
 }
+}
+} // namespace takes_test
 }

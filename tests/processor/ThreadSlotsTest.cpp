@@ -13,6 +13,10 @@
 
 namespace
 {
+namespace thread_slots_test
+{
+namespace
+{
 using vesk::tolvane::Sample;
 using Sound = std::shared_ptr<const Sample>;
 
@@ -230,4 +234,6 @@ TEST_F (ThreadSlotsTest, DestroyingTheProcessorMidScanEndsQuickly)
     processor.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
 }
+}
+} // namespace thread_slots_test
 }

@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+namespace
+{
+namespace untrusted_documents_test
+{
 using namespace vesk::tolvane;
 
 namespace
@@ -187,4 +191,6 @@ TEST_F (UntrustedDocuments, AMidiMapCutShortByAFullDiskKeepsTheOldLinks)
     vesk::MidiMap again (processor->midiMap->params, processor->midiMap->name);
     again.loadDefault();
     EXPECT_EQ (again.getLinks().size(), 60u);
+}
+} // namespace untrusted_documents_test
 }

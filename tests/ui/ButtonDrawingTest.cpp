@@ -8,6 +8,10 @@
 
 namespace
 {
+namespace button_drawing_test
+{
+namespace
+{
 using vesk::tolvane::getPalette;
 using vesk::tolvane::LookAndFeel;
 using vesk::tolvane::Palette;
@@ -184,4 +188,6 @@ TEST_P (ButtonDrawing, DisabledCaptionIsDimRaisedToContrastThree)
 }
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, ButtonDrawing, bothSkins(), skinName);
+}
+} // namespace button_drawing_test
 }

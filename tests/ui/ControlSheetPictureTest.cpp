@@ -18,6 +18,10 @@
 
 namespace
 {
+namespace control_sheet_picture_test
+{
+namespace
+{
 using vesk::tolvane::getPalette;
 using vesk::tolvane::LookAndFeel;
 using vesk::tolvane::Skin;
@@ -227,4 +231,6 @@ TEST (ControlSheet, PicturesOfBothSkinsAreWritten)
 
     EXPECT_TRUE (vesk::test::differ (pictures[0], pictures[1]));
 }
+}
+} // namespace control_sheet_picture_test
 }

@@ -8,6 +8,10 @@
 
 namespace
 {
+namespace desktop_window_test
+{
+namespace
+{
 using namespace vesk::test;
 using Clock = std::chrono::steady_clock;
 
@@ -71,4 +75,6 @@ TEST (DesktopWindow, RealWindowShowsAndDismissesAnAsyncPopupMenu)
     window.removeFromDesktop();
     EXPECT_EQ (desktop.getNumComponents(), componentsBefore);
 }
+}
+} // namespace desktop_window_test
 }

@@ -5,6 +5,10 @@
 
 namespace
 {
+namespace fitted_line_test
+{
+namespace
+{
 namespace tol = vesk::tolvane;
 
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
@@ -75,4 +79,6 @@ TEST (FittedLine, CutsANameWhereItsWordsMeet)
         EXPECT_EQ (fitted.text, c.shown + ellipsis);
     }
 }
+}
+} // namespace fitted_line_test
 }

@@ -8,6 +8,10 @@
 
 namespace
 {
+namespace font_test
+{
+namespace
+{
 using vesk::tolvane::LookAndFeel;
 using vesk::tolvane::Skin;
 
@@ -158,4 +162,6 @@ TEST (Fonts, StringBoundsMeasureOneLine)
     EXPECT_FLOAT_EQ (vesk::compat::stringWidth (font, ""), 0.0f);
     EXPECT_LT (vesk::compat::stringWidth (font, "VESK"), vesk::compat::stringWidth (font, "VESK TOLVANE"));
 }
+}
+} // namespace font_test
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vesk::tolvane::ui
+namespace vesk::tolvane::ui::history_panel_naming_test
 {
 namespace
 {

@@ -12,6 +12,10 @@
 
 namespace
 {
+namespace history_panel_test
+{
+namespace
+{
 using vesk::tolvane::getPalette;
 using vesk::tolvane::Palette;
 using vesk::tolvane::Skin;
@@ -358,4 +362,6 @@ TEST_P (HistoryPanelPicture, PanelDrawsItsBoxTitleAndHint)
 }
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, HistoryPanelPicture, bothSkins(), skinName);
+}
+} // namespace history_panel_test
 }

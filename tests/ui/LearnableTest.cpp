@@ -7,6 +7,10 @@
 
 namespace
 {
+namespace learnable_test
+{
+namespace
+{
 using vesk::tolvane::ui::IconKey;
 using vesk::tolvane::ui::isPopupClick;
 using vesk::tolvane::ui::Learnable;
@@ -196,4 +200,6 @@ TEST (Learnable, OwnerListeningToItsChildrenGetsThePopupClick)
     EXPECT_NEAR (knob.getValue(), 0.3, 0.01);
     EXPECT_EQ (owner.popupsOn.size(), 2u) << "a plain press is no popup click";
 }
+}
+} // namespace learnable_test
 }

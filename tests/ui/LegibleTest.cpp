@@ -5,6 +5,10 @@
 
 namespace
 {
+namespace legible_test
+{
+namespace
+{
 using vesk::legible::contrastRatio;
 using vesk::legible::reach;
 
@@ -120,4 +124,6 @@ TEST (Legible, GreyStaysGreyWhenLightened)
     EXPECT_EQ (result.getGreen(), result.getBlue());
     EXPECT_GT (result.getRed(), 0x50);
 }
+}
+} // namespace legible_test
 }

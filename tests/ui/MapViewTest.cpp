@@ -18,6 +18,10 @@
 
 namespace
 {
+namespace map_view_test
+{
+namespace
+{
 using vesk::tolvane::Engine;
 using vesk::tolvane::getPalette;
 using vesk::tolvane::Map;
@@ -937,4 +941,6 @@ TEST_P (MapViewPainting, TheTrailIsDrawnInTheCoolAccent)
 }
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, MapViewPainting, bothSkins(), skinName);
+}
+} // namespace map_view_test
 }

@@ -24,6 +24,10 @@
 
 namespace
 {
+namespace ondrel_strip_test
+{
+namespace
+{
 using vesk::tolvane::getPalette;
 using vesk::tolvane::Palette;
 using vesk::tolvane::Skin;
@@ -671,4 +675,6 @@ TEST_P (OndrelStripPictures, TideDrawsItsPathOnlyWhenOn)
 }
 
 INSTANTIATE_TEST_SUITE_P (OndrelStrip, OndrelStripPictures, bothSkins(), skinName);
+}
+} // namespace ondrel_strip_test
 }

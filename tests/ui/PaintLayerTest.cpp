@@ -9,6 +9,10 @@
 
 namespace
 {
+namespace paint_layer_test
+{
+namespace
+{
 using vesk::tolvane::ui::PaintLayer;
 
 // Gradients, curves, thin lines and text over an opaque ground: every kind of
@@ -188,4 +192,6 @@ TEST (PaintLayer, PaintsAgainOnlyWhenDroppedOrWhenTheScaleOrPlaceChanges)
     scene.render();
     EXPECT_EQ (layer.paints(), 5) << "another size";
 }
+}
+} // namespace paint_layer_test
 }

@@ -8,6 +8,10 @@
 
 namespace
 {
+namespace panels_menus_tooltips_test
+{
+namespace
+{
 using vesk::tolvane::getPalette;
 using vesk::tolvane::LookAndFeel;
 using vesk::tolvane::Palette;
@@ -180,4 +184,6 @@ TEST_P (PanelDrawing, TitlesWithoutANumberHaveNoBadge)
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, Drawing, bothSkins(), skinName);
 INSTANTIATE_TEST_SUITE_P (BothSkins, PanelDrawing, bothSkins(), skinName);
+}
+} // namespace panels_menus_tooltips_test
 }

@@ -13,6 +13,10 @@
 
 namespace
 {
+namespace random_dock_test
+{
+namespace
+{
 using vesk::tolvane::getPalette;
 using vesk::tolvane::Palette;
 using vesk::tolvane::Skin;
@@ -386,4 +390,6 @@ TEST (RandomDock, ResetChooserWordsHideTheAmount)
     EXPECT_EQ (dock->closeButton.getTooltip(), RandomDock::Words().closeTip);
     EXPECT_EQ (dock->getState(), "60|THREAD DROPS") << "the amount still travels in the state";
 }
+}
+} // namespace random_dock_test
 }

@@ -8,6 +8,10 @@
 
 namespace
 {
+namespace skin_test
+{
+namespace
+{
 using vesk::tolvane::getPalette;
 using vesk::tolvane::Palette;
 using vesk::tolvane::Skin;
@@ -85,4 +89,6 @@ TEST (Skin, ApplyColoursFollowsTheCurrentSkin)
     lookAndFeel.applyColours();
     check (getPalette (Skin::noche));
 }
+}
+} // namespace skin_test
 }

@@ -9,6 +9,10 @@
 
 namespace
 {
+namespace slider_drawing_test
+{
+namespace
+{
 using vesk::tolvane::getPalette;
 using vesk::tolvane::Palette;
 using vesk::tolvane::Skin;
@@ -262,4 +266,6 @@ TEST_P (FaderDrawing, HorizontalSliderFillsFromItsOriginToTheThumb)
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, KnobDrawing, bothSkins(), skinName);
 INSTANTIATE_TEST_SUITE_P (BothSkins, FaderDrawing, bothSkins(), skinName);
+}
+} // namespace slider_drawing_test
 }

@@ -13,6 +13,10 @@
 
 namespace
 {
+namespace small_widgets_test
+{
+namespace
+{
 using vesk::tolvane::getPalette;
 using vesk::tolvane::Palette;
 using vesk::tolvane::Skin;
@@ -310,4 +314,6 @@ TEST_P (Scopes, WithoutASwitchTheScopeDrawsAsOff)
 INSTANTIATE_TEST_SUITE_P (BothSkins, IconKeys, bothSkins(), skinName);
 INSTANTIATE_TEST_SUITE_P (BothSkins, Widgets, bothSkins(), skinName);
 INSTANTIATE_TEST_SUITE_P (BothSkins, Scopes, bothSkins(), skinName);
+}
+} // namespace small_widgets_test
 }

@@ -15,6 +15,10 @@
 
 namespace
 {
+namespace thanks_page_test
+{
+namespace
+{
 using vesk::thanks::Entry;
 using vesk::thanks::NameSpot;
 using vesk::thanks::Page;
@@ -681,4 +685,6 @@ TEST_F (ThanksPage, FooterFitsItsStripAndKeepsTheCloseHint)
     page.setSize (1000, 300);
     EXPECT_EQ (vesk::legible::set (page.footerLine()).text, "SCROLL = MOVE   CLICK OR ESC = CLOSE");
 }
+}
+} // namespace thanks_page_test
 }

@@ -18,6 +18,10 @@
 
 namespace
 {
+namespace thread_view_layers_test
+{
+namespace
+{
 namespace param = vesk::tolvane::param;
 using vesk::tolvane::Sample;
 using vesk::tolvane::Skin;
@@ -106,4 +110,6 @@ TEST_P (ThreadViewLayers, AfterEveryChangeAKeptViewShowsWhatAFreshOneShows)
 }
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, ThreadViewLayers, bothSkins(), skinName);
+}
+} // namespace thread_view_layers_test
 }

@@ -25,6 +25,10 @@
 
 namespace
 {
+namespace thread_view_test
+{
+namespace
+{
 namespace param = vesk::tolvane::param;
 using vesk::tolvane::Sample;
 using vesk::tolvane::Skin;
@@ -740,4 +744,6 @@ TEST_F (ThreadViewTest, EveryTextFitsItsBoxWithoutCuttingAWord)
     view.samples = {};
     expectLinesFit ([this] { return view.textLines(); }, "no thread yet");
 }
+}
+} // namespace thread_view_test
 }
