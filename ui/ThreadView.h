@@ -187,8 +187,10 @@ private:
     juce::Rectangle<float> moteBounds (const ThreadViewGeometry&, int mote, float fall) const;
     juce::Rectangle<float> moteBounds (const ThreadViewGeometry& geo, int mote) const
     {
-        return moteBounds (geo, mote, (1.0f - frost) * clock);
+        return moteBounds (geo, mote, fallNow());
     }
+    // How far the motes have fallen: they slow as the frost sets in.
+    float fallNow() const noexcept { return (1.0f - frost) * clock; }
     juce::Rectangle<int> moteArea (const ThreadViewGeometry&, int mote, float fall) const;
     // The pixels the motes covered at the last paint and cover now.
     juce::RectangleList<int> fallenMotes (const ThreadViewGeometry&) const;

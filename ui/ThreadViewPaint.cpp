@@ -151,14 +151,14 @@ void ThreadView::paint (juce::Graphics& g)
     }
 
     paintTexts (g, geo);
-    paintedFall = (1.0f - frost) * clock;
+    paintedFall = fallNow();
 }
 
 juce::RectangleList<int> ThreadView::fallenMotes (const ThreadViewGeometry& geo) const
 {
     // Where each mote was at the last paint and where it is now; a mote that
     // fell less than its own height covers one piece from the one to the other.
-    const float fall = (1.0f - frost) * clock;
+    const float fall = fallNow();
     juce::RectangleList<int> areas;
 
     for (int k = 0; k < numMotes; ++k)

@@ -96,7 +96,7 @@ juce::Rectangle<int> ThreadView::dropArea (const Engine::Display::Dot& dot, cons
 
 void ThreadView::refresh()
 {
-    const float fall = (1.0f - frost) * clock;
+    const float fall = fallNow();
     const bool drops = display.numDots > 0;
     auto shown = shownNow();
 
