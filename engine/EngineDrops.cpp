@@ -34,6 +34,18 @@ namespace
         bool endsHere;
     };
 
+    // Asks the caches for the line holding a frame. The compiler takes a function that only prefetches for one
+    // without effect and drops every call to it; the volatile statement keeps the request where it is written.
+    inline void askForLine (const float* frame) noexcept
+    {
+       #if defined (__x86_64__) || defined (__i386__)
+        asm volatile ("prefetcht1 %0" : : "m" (*(const char*) frame));
+       #else
+        __builtin_prefetch (frame, 0, 2);
+        asm volatile ("" : : "r" (frame));
+       #endif
+    }
+
     // Asks the caches for the frames of both channels that a read from one position to another takes (the four
     // taps around each), as far as the source's end and at most a bounded number of lines.
     inline void askForFrames (const float* left, const float* right, int frames, double from, double to) noexcept
@@ -49,8 +61,8 @@ namespace
         {
             for (int i = (int) low, end = (int) high; i <= end; i += framesPerLine)
             {
-                __builtin_prefetch (left + i, 0, 2);
-                __builtin_prefetch (right + i, 0, 2);
+                askForLine (left + i);
+                askForLine (right + i);
             }
         }
     }
