@@ -11,8 +11,10 @@ struct DropRendering
 {
     enum class Prefetch
     {
-        dropsAhead, // while one drop renders, ask for what a drop `distance` places on reads in this chunk
-        nextChunk   // after each drop renders, ask at once for all it reads in the next chunk
+        dropsAhead,       // while one drop renders, its kernel asks a few lines at each step for what the drop
+                          // `distance` places on reads in this chunk
+        dropsAheadAtOnce, // the same, all asked for at once before the drop renders
+        nextChunk         // after each drop renders, ask at once for all it reads in the next chunk
     };
 
     DropStretchKernel kernel = dropStretchKernels::widest();

@@ -69,7 +69,9 @@ namespace
         return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_mul_ps (a, q), b), q), c1), q), x0);
     }
 
-    // Samples from.. in fours; returns the first sample it left.
+    // Samples from.. in fours; returns the first sample it left. Where it asks, it asks for a line of each channel
+    // every two samples (the rate the wider kernels keep as well).
+    template <bool asks>
     int sse2From (const DropStretch& s, int from) noexcept
     {
         alignas (16) std::uint32_t taps[4]; // never negative inside a stretch, so unsigned: no sign extension
@@ -81,10 +83,14 @@ namespace
         const __m128 gainRightV = _mm_set1_ps (s.gainRight);
         const __m128i laneAges = _mm_setr_epi32 (0, 1, 2, 3);
         const float* table = s.table;
+        DropAsk ask = asks ? *s.ask : DropAsk {};
         int i = from;
 
         for (; i + 4 <= s.count; i += 4)
         {
+            if constexpr (asks)
+                askForSome (ask, 2);
+
             const __m128d inside01 = _mm_sub_pd (_mm_loadu_pd (s.positions + i), baseV);
             const __m128d inside23 = _mm_sub_pd (_mm_loadu_pd (s.positions + i + 2), baseV);
             const __m128i j01 = _mm_cvttpd_epi32 (inside01);
@@ -107,6 +113,9 @@ namespace
             _mm_storeu_ps (s.outLeft + i, _mm_add_ps (_mm_loadu_ps (s.outLeft + i), _mm_mul_ps (_mm_mul_ps (yLeft, gainLeftV), e)));
             _mm_storeu_ps (s.outRight + i, _mm_add_ps (_mm_loadu_ps (s.outRight + i), _mm_mul_ps (_mm_mul_ps (yRight, gainRightV), e)));
         }
+
+        if constexpr (asks)
+            *s.ask = ask;
 
         return i;
     }
@@ -140,6 +149,7 @@ namespace
     }
 
     // Samples from.. in eights; returns the first sample it left.
+    template <bool asks>
     __attribute__ ((target ("avx2"))) int avx2From (const DropStretch& s, int from) noexcept
     {
         alignas (32) std::uint32_t taps[8]; // never negative inside a stretch, so unsigned: no sign extension
@@ -151,10 +161,14 @@ namespace
         const __m256i laneAges = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i one = _mm256_set1_epi32 (1);
         const float* table = s.table;
+        DropAsk ask = asks ? *s.ask : DropAsk {};
         int i = from;
 
         for (; i + 8 <= s.count; i += 8)
         {
+            if constexpr (asks)
+                askForSome (ask, 4);
+
             const __m256d insideLow = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i), baseV);
             const __m256d insideHigh = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i + 4), baseV);
             const __m128i jLow = _mm256_cvttpd_epi32 (insideLow);
@@ -192,6 +206,9 @@ namespace
             _mm256_storeu_ps (s.outRight + i, _mm256_add_ps (_mm256_loadu_ps (s.outRight + i),
                                                              _mm256_mul_ps (_mm256_mul_ps (yRight, gainRightV), e)));
         }
+
+        if constexpr (asks)
+            *s.ask = ask;
 
         return i;
     }
@@ -240,6 +257,7 @@ namespace
 
     // Samples 0.. in sixteens; returns the first sample it left. (The build never contracts a multiply and an add
     // into one fused step, which would round once where the one-sample read rounds twice.)
+    template <bool asks>
     __attribute__ ((target ("avx512f"))) int avx512From (const DropStretch& s) noexcept
     {
         alignas (64) std::uint32_t taps[16]; // never negative inside a stretch, so unsigned: no sign extension
@@ -251,10 +269,14 @@ namespace
         const __m512i laneAges = _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const __m512i one = _mm512_set1_epi32 (1);
         const float* table = s.table;
+        DropAsk ask = asks ? *s.ask : DropAsk {};
         int i = 0;
 
         for (; i + 16 <= s.count; i += 16)
         {
+            if constexpr (asks)
+                askForSome (ask, 8);
+
             const __m512d insideLow = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i), baseV);
             const __m512d insideHigh = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i + 8), baseV);
             const __m256i jLow = _mm512_cvttpd_epi32 (insideLow);
@@ -294,6 +316,9 @@ namespace
                                                              _mm512_mul_ps (_mm512_mul_ps (yRight, gainRightV), e)));
         }
 
+        if constexpr (asks)
+            *s.ask = ask;
+
         return i;
     }
     #pragma GCC diagnostic pop
@@ -323,7 +348,7 @@ namespace dropStretchKernels
     void sse2 (const DropStretch& stretch) noexcept
     {
        #if VESK_DROP_X86
-        scalarFrom (stretch, sse2From (stretch, 0));
+        scalarFrom (stretch, stretch.ask != nullptr ? sse2From<true> (stretch, 0) : sse2From<false> (stretch, 0));
        #else
         scalarFrom (stretch, 0);
        #endif
@@ -332,8 +357,10 @@ namespace dropStretchKernels
     void avx2 (const DropStretch& stretch) noexcept
     {
        #if VESK_DROP_X86
-        const int done = avx2From (stretch, 0);
-        scalarFrom (stretch, sse2From (stretch, done));
+        if (stretch.ask != nullptr)
+            scalarFrom (stretch, sse2From<true> (stretch, avx2From<true> (stretch, 0)));
+        else
+            scalarFrom (stretch, sse2From<false> (stretch, avx2From<false> (stretch, 0)));
        #else
         scalarFrom (stretch, 0);
        #endif
@@ -342,8 +369,10 @@ namespace dropStretchKernels
     void avx512 (const DropStretch& stretch) noexcept
     {
        #if VESK_DROP_X86
-        const int done = avx2From (stretch, avx512From (stretch));
-        scalarFrom (stretch, sse2From (stretch, done));
+        if (stretch.ask != nullptr)
+            scalarFrom (stretch, sse2From<true> (stretch, avx2From<true> (stretch, avx512From<true> (stretch))));
+        else
+            scalarFrom (stretch, sse2From<false> (stretch, avx2From<false> (stretch, avx512From<false> (stretch))));
        #else
         scalarFrom (stretch, 0);
        #endif

@@ -3,6 +3,8 @@
 // the operations of the one-sample read in the same order, so the sum is the same bit for bit on any machine.
 #pragma once
 
+#include "engine/DropAsk.h"
+
 namespace vesk::tolvane
 {
 struct DropStretch
@@ -19,6 +21,8 @@ struct DropStretch
     float* outLeft = nullptr;          // where the stretch's first sample is added
     float* outRight = nullptr;
     int count = 0;                     // samples in the stretch
+    DropAsk* ask = nullptr;            // if set, lines of a later read to ask for, a few at each wide step (the
+                                       // scalar kernel asks for none); what the stretch leaves is left in it
 };
 
 // Adds the stretch into its outputs with the widest kernel this processor runs.

@@ -227,7 +227,7 @@ private:
     void spawn (const ParamValues& values, Stream& stream, int voice, float position, bool live, int offset) noexcept;
     void renderDrops (int numSamples) noexcept;
     void renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames, const float* levels,
-                        int first, int last, const double* positions) noexcept;
+                        int first, int last, const double* positions, DropAsk* ask) noexcept;
     void fillDots() noexcept;
 
     // The streams' timing for the piece being rendered, and the level of each stream at every sample of the

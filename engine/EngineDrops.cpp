@@ -34,37 +34,28 @@ namespace
         bool endsHere;
     };
 
-    // Asks the caches for the line holding a frame. The compiler takes a function that only prefetches for one
-    // without effect and drops every call to it; the volatile statement keeps the request where it is written.
-    inline void askForLine (const float* frame) noexcept
+    // The frames of both channels that a read from one position to another takes (the four taps around each), as
+    // far as the source's end and at most a bounded number of lines.
+    inline DropAsk framesToAsk (const float* left, const float* right, int frames, double from, double to) noexcept
     {
-       #if defined (__x86_64__) || defined (__i386__)
-        asm volatile ("prefetcht1 %0" : : "m" (*(const char*) frame));
-       #else
-        __builtin_prefetch (frame, 0, 2);
-        asm volatile ("" : : "r" (frame));
-       #endif
-    }
-
-    // Asks the caches for the frames of both channels that a read from one position to another takes (the four
-    // taps around each), as far as the source's end and at most a bounded number of lines.
-    inline void askForFrames (const float* left, const float* right, int frames, double from, double to) noexcept
-    {
-        constexpr int framesPerLine = 16, mostLines = 128;
+        constexpr int mostLines = 128;
         const double n = (double) frames;
         const double ahead = from - std::floor (from / n) * n;
         const double reach = ahead + (to - from);
         const double low = std::max (std::min (ahead, reach) - 1.0, 0.0);
-        const double high = std::min ({ std::max (ahead, reach) + 3.0, n - 1.0, low + mostLines * framesPerLine });
+        const double high = std::min ({ std::max (ahead, reach) + 3.0, n - 1.0, low + mostLines * DropAsk::framesPerLine });
+
+        DropAsk ask;
+        ask.left = left;
+        ask.right = right;
 
         if (low <= high)
         {
-            for (int i = (int) low, end = (int) high; i <= end; i += framesPerLine)
-            {
-                askForLine (left + i);
-                askForLine (right + i);
-            }
+            ask.next = (int) low;
+            ask.last = (int) high;
         }
+
+        return ask;
     }
 }
 
@@ -402,19 +393,25 @@ void Engine::renderDrops (int numSamples) noexcept
     });
 
     // The pool reads as many streams as it has drops, through sources far larger than the caches, and the reads
-    // stall on memory unless asked for early: while one drop renders, what a later one reads here is asked for.
-    const bool askAhead = dropRendering.prefetch == DropRendering::Prefetch::dropsAhead;
+    // stall on memory unless asked for early: while one drop renders, what a later one reads here is asked for,
+    // a few lines at each step of the kernel so that the requests flow while it works.
+    const bool askAhead = dropRendering.prefetch != DropRendering::Prefetch::nextChunk;
+    const bool askWhileRendering = dropRendering.prefetch == DropRendering::Prefetch::dropsAhead;
     const int distance = askAhead ? std::max (dropRendering.distance, 1) : 0;
 
-    const auto askFor = [this, &jobs] (int t) noexcept
+    const auto toAsk = [this, &jobs] (int t) noexcept
     {
         const auto& job = jobs[(size_t) t];
         const auto& drop = drops[job.index];
-        askForFrames (job.left, job.right, job.frames, drop.position, drop.position + (double) (job.last - job.first) * drop.increment);
+        return framesToAsk (job.left, job.right, job.frames, drop.position,
+                            drop.position + (double) (job.last - job.first) * drop.increment);
     };
 
     for (int t = 0; t < std::min (distance, count); ++t)
-        askFor (t);
+    {
+        auto ask = toAsk (t);
+        askForRest (ask);
+    }
 
     for (int group = 0; group < count; group += positionColumns)
     {
@@ -467,13 +464,19 @@ void Engine::renderDrops (int numSamples) noexcept
         {
             const int t = group + d;
 
+            DropAsk ask;
+
             if (askAhead && t + distance < count)
-                askFor (t + distance);
+                ask = toAsk (t + distance);
+
+            if (! askWhileRendering)
+                askForRest (ask);
 
             const auto& job = jobs[(size_t) t];
             auto& drop = drops[job.index];
             renderDropRun (drop, job.left, job.right, job.frames, job.levels, job.first, job.last,
-                           dropPositions[(size_t) d].data());
+                           dropPositions[(size_t) d].data(), askWhileRendering ? &ask : nullptr);
+            askForRest (ask); // what the kernel's steps left
 
             if (job.endsHere)
             {
@@ -491,7 +494,7 @@ void Engine::renderDrops (int numSamples) noexcept
 }
 
 void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
-                            const float* levels, int first, int last, const double* positions) noexcept
+                            const float* levels, int first, int last, const double* positions, DropAsk* ask) noexcept
 {
     const float* table = shapeTables.table (drop.shape).data();
     const float tableStep = (float) DropShapeTables::resolution / (float) drop.length;
@@ -545,6 +548,7 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
             stretch.outLeft = outLeft + k;
             stretch.outRight = outRight + k;
             stretch.count = run;
+            stretch.ask = ask;
             dropRendering.kernel (stretch);
 
             age += run;
@@ -570,7 +574,10 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
 
     // Asked for ahead by renderDrops; or else asked for now, all this drop reads in the next chunk at once.
     if (dropRendering.prefetch == DropRendering::Prefetch::nextChunk)
-        askForFrames (sourceLeft, sourceRight, frames, position, position + (double) (last - first) * increment);
+    {
+        auto next = framesToAsk (sourceLeft, sourceRight, frames, position, position + (double) (last - first) * increment);
+        askForRest (next);
+    }
 }
 
 void Engine::fillDots() noexcept

@@ -82,37 +82,65 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
         { shapeDrop, -12288.0 + 3000.9, -0.5, 1, 48, 47 },
     };
 
+    // Each wide kernel this processor runs, alone and asking for a later read's lines as it goes.
+    struct Kernel
+    {
+        const char* name;
+        DropStretchKernel run;
+        bool available;
+        bool steps; // whether it takes wide steps here (SSE2 falls back to the scalar kernel off x86)
+    };
+   #if defined (__x86_64__) || defined (__i386__)
+    constexpr bool x86 = true;
+   #else
+    constexpr bool x86 = false;
+   #endif
+    const Kernel kernels[] {
+        { "SSE2", dropStretchKernels::sse2, true, x86 },
+        { "AVX2", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), true },
+        { "AVX-512", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), true },
+    };
+
     const DropShapeTables tables;
+    const std::vector<float> later (4096 * 2, 0.25f); // the later read's source, both channels
     unsigned seed = 1;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "start " << c.start << " increment " << c.increment << " count " << c.count);
         StretchCase expected (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
-        StretchCase wide (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
-        StretchCase widest (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
-        StretchCase widest512 (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
-        ++seed;
-
         dropStretchKernels::scalar (expected.stretch);
-        dropStretchKernels::sse2 (wide.stretch);
 
-        EXPECT_EQ (0, std::memcmp (expected.outLeft.data(), wide.outLeft.data(), expected.outLeft.size() * sizeof (float)));
-        EXPECT_EQ (0, std::memcmp (expected.outRight.data(), wide.outRight.data(), expected.outRight.size() * sizeof (float)));
-
-        if (dropStretchKernels::avx2Available())
+        for (const auto& kernel : kernels)
         {
-            dropStretchKernels::avx2 (widest.stretch);
-            EXPECT_EQ (0, std::memcmp (expected.outLeft.data(), widest.outLeft.data(), expected.outLeft.size() * sizeof (float)));
-            EXPECT_EQ (0, std::memcmp (expected.outRight.data(), widest.outRight.data(), expected.outRight.size() * sizeof (float)));
+            if (! kernel.available)
+                continue;
+
+            for (const bool asking : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << kernel.name << (asking ? ", asking" : ""));
+                StretchCase wide (tables, c.shape, c.start, c.increment, c.count, c.length, c.age, seed);
+                DropAsk ask;
+                ask.left = later.data();
+                ask.right = later.data() + 4096;
+                ask.next = 5;
+                ask.last = 4000;
+
+                if (asking)
+                    wide.stretch.ask = &ask;
+
+                kernel.run (wide.stretch);
+                EXPECT_EQ (0, std::memcmp (expected.outLeft.data(), wide.outLeft.data(), expected.outLeft.size() * sizeof (float)));
+                EXPECT_EQ (0, std::memcmp (expected.outRight.data(), wide.outRight.data(), expected.outRight.size() * sizeof (float)));
+
+                // Wide steps ask for a line of each channel every two samples, the one-sample tail for none, and
+                // never past the last frame: what is left stays in the ask for the caller.
+                const int lines = kernel.steps && asking ? std::min (c.count / 4 * 2, (4000 - 5) / 16 + 1) : 0;
+                EXPECT_EQ (ask.next, 5 + DropAsk::framesPerLine * lines);
+            }
         }
 
-        if (dropStretchKernels::avx512Available())
-        {
-            dropStretchKernels::avx512 (widest512.stretch);
-            EXPECT_EQ (0, std::memcmp (expected.outLeft.data(), widest512.outLeft.data(), expected.outLeft.size() * sizeof (float)));
-            EXPECT_EQ (0, std::memcmp (expected.outRight.data(), widest512.outRight.data(), expected.outRight.size() * sizeof (float)));
-        }
+        ++seed;
 
         // And the scalar kernel is the engine's one-sample read.
         const auto& s = expected.stretch;

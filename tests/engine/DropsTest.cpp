@@ -697,7 +697,7 @@ TEST (Drops, SameScriptRendersBitIdentical)
 
 TEST (Drops, EveryKernelAndPrefetchRendersTheSameBits)
 {
-    // Each kernel this processor runs, under either way of asking for the sources' frames, against the scalar
+    // Each kernel this processor runs, under each way of asking for the sources' frames, against the scalar
     // kernel: the same script must come out bit for bit the same.
     struct Way
     {
@@ -713,8 +713,10 @@ TEST (Drops, EveryKernelAndPrefetchRendersTheSameBits)
         { "SSE2, one drop ahead", dropStretchKernels::sse2, true, dropsAhead, 1 },
         { "AVX2, next chunk", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), nextChunk, 1 },
         { "AVX2, four drops ahead", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), dropsAhead, 4 },
+        { "AVX2, two drops ahead at once", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), dropsAheadAtOnce, 2 },
         { "AVX-512, next chunk", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), nextChunk, 1 },
         { "AVX-512, 300 drops ahead", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), dropsAhead, 300 },
+        { "AVX-512, one drop ahead", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), dropsAhead, 1 },
     };
 
     DropRendering plain;

@@ -1,0 +1,50 @@
+// Asking the caches early for the frames a drop will read: the lines of both channels of a source from one frame
+// to another, asked for all at once or a few at a time while other work runs.
+#pragma once
+
+namespace vesk::tolvane
+{
+struct DropAsk
+{
+    static constexpr int framesPerLine = 16;
+
+    const float* left = nullptr;
+    const float* right = nullptr;
+    int next = 0;  // the frame whose line is asked for next
+    int last = -1; // the last frame to be covered; nothing is left to ask for once next passes it
+
+    bool done() const noexcept { return next > last; }
+};
+
+// Asks for the line holding a frame. The compiler takes a function that only prefetches for one without effect
+// and drops every call to it; the volatile statement keeps the request where it is written.
+inline void askForLine (const float* frame) noexcept
+{
+   #if defined (__x86_64__) || defined (__i386__)
+    asm volatile ("prefetcht1 %0" : : "m" (*(const char*) frame));
+   #else
+    __builtin_prefetch (frame, 0, 2);
+    asm volatile ("" : : "r" (frame));
+   #endif
+}
+
+// Asks for at most `lines` lines of each channel.
+inline void askForSome (DropAsk& ask, int lines) noexcept
+{
+    for (; lines > 0 && ask.next <= ask.last; --lines, ask.next += DropAsk::framesPerLine)
+    {
+        askForLine (ask.left + ask.next);
+        askForLine (ask.right + ask.next);
+    }
+}
+
+// Asks for everything still to ask for.
+inline void askForRest (DropAsk& ask) noexcept
+{
+    for (; ask.next <= ask.last; ask.next += DropAsk::framesPerLine)
+    {
+        askForLine (ask.left + ask.next);
+        askForLine (ask.right + ask.next);
+    }
+}
+}
