@@ -165,8 +165,8 @@ void dropRenderingTurns (benchmark::State& state)
 }
 
 // The engine as it is now against before, then each change alone, and the distance ahead.
-BENCHMARK (dropRenderingTurns)->Args ({ 48000, 4, 3, 1 })->Args ({ 48000, 4, 3, 0 })->Args ({ 48000, 4, 1, 1 })
-    ->Args ({ 48000, 4, 1, 0 })->Args ({ 48000, 0, 3, 1 })->Args ({ 48000, 0, 1, 1 })->Args ({ 48000, 0, 0, 1 })
-    ->Args ({ 48000, 1, 3, 1 })->Args ({ 48000, 2, 3, 1 })->Args ({ 48000, 8, 3, 1 })->Args ({ 48000, 16, 3, 1 })
-    ->Args ({ 192000, 4, 3, 1 })
+BENCHMARK (dropRenderingTurns)->Args ({ 48000, 2, 3, 1 })->Args ({ 48000, 2, 3, 0 })->Args ({ 48000, 2, 1, 1 })
+    ->Args ({ 48000, 2, 1, 0 })->Args ({ 48000, 0, 3, 1 })->Args ({ 48000, 0, 1, 1 })->Args ({ 48000, 0, 0, 1 })
+    ->Args ({ 48000, 1, 3, 1 })->Args ({ 48000, 4, 3, 1 })->Args ({ 48000, 8, 3, 1 })->Args ({ 48000, 16, 3, 1 })
+    ->Args ({ 192000, 2, 3, 1 })
     ->Iterations (7)->Unit (benchmark::kSecond);

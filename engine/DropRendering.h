@@ -19,7 +19,7 @@ struct DropRendering
 
     DropStretchKernel kernel = dropStretchKernels::widest();
     Prefetch prefetch = Prefetch::dropsAhead;
-    int distance = 4; // drops; 1 or more
+    int distance = 2; // drops; 1 or more
 
     // The engine as it was before drops were asked for ahead and before the AVX-512 kernel.
     static DropRendering nextChunkAvx2() noexcept
