@@ -121,7 +121,11 @@ void draw (juce::Graphics& g, const Line& line)
     if (line.forms.isEmpty() || ! g.clipRegionIntersects (line.box.getSmallestIntegerContainer().expanded (2)))
         return;
 
+    // Every glyph is cut to the whole clip, piece by piece: a repaint of many small pieces (falling motes) costs
+    // each glyph all of them, so the clip is first narrowed to what the line can reach.
     const auto fitted = set (line);
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (line.box.expanded (fitted.font.getHeight() + 2.0f).getSmallestIntegerContainer());
     g.setFont (fitted.font);
     g.drawText (fitted.text, line.box, line.justification, false);
 }

@@ -192,8 +192,10 @@ private:
     // How far the motes have fallen: they slow as the frost sets in.
     float fallNow() const noexcept { return (1.0f - frost) * clock; }
     juce::Rectangle<int> moteArea (const ThreadViewGeometry&, int mote, float fall) const;
-    // The pixels the motes covered at the last paint and cover now.
-    juce::RectangleList<int> fallenMotes (const ThreadViewGeometry&) const;
+    // The pixels the motes covered at one fall and cover at another: one piece a mote where the two meet.
+    juce::RectangleList<int> motesBetween (const ThreadViewGeometry&, float from, float to) const;
+    // Those since the last paint.
+    juce::RectangleList<int> fallenMotes (const ThreadViewGeometry& geo) const { return motesBetween (geo, paintedFall, fallNow()); }
     void paintSun (juce::Graphics&) const;
     void paintSprayAndPlayhead (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintPosts (juce::Graphics&, const ThreadViewGeometry&) const;

@@ -116,13 +116,25 @@ void ThreadView::paint (juce::Graphics& g)
 
         if (onlyMotes)
         {
+            // Where a mote stands now the loop below paints the ground, the motes and the lanes anew: the
+            // picture is needed only in the pixels the motes left.
+            juce::RectangleList<int> standing;
+            for (int k = 0; k < numMotes; ++k)
+                standing.addWithoutMerging (motes[(size_t) k].getSmallestIntegerContainer().getIntersection (inside));
+
             for (const auto& area : fell)
-                if (g.clipRegionIntersects (area))
-                {
-                    const juce::Graphics::ScopedSaveState piece (g);
-                    g.reduceClipRegion (area);
-                    groundAndLanes();
-                }
+            {
+                juce::RectangleList<int> left (area);
+                left.subtract (standing);
+
+                for (const auto& piece : left)
+                    if (g.clipRegionIntersects (piece))
+                    {
+                        const juce::Graphics::ScopedSaveState held (g);
+                        g.reduceClipRegion (piece);
+                        groundAndLanes();
+                    }
+            }
         }
         else
         {
@@ -154,24 +166,23 @@ void ThreadView::paint (juce::Graphics& g)
     paintedFall = fallNow();
 }
 
-juce::RectangleList<int> ThreadView::fallenMotes (const ThreadViewGeometry& geo) const
+juce::RectangleList<int> ThreadView::motesBetween (const ThreadViewGeometry& geo, float from, float to) const
 {
-    // Where each mote was at the last paint and where it is now; a mote that
-    // fell less than its own height covers one piece from the one to the other.
-    const float fall = fallNow();
+    // Where each mote was and where it is; a mote that fell less than its own
+    // height covers one piece from the one to the other.
     juce::RectangleList<int> areas;
 
     for (int k = 0; k < numMotes; ++k)
     {
-        const auto now = moteArea (geo, k, fall);
+        const auto now = moteArea (geo, k, to);
 
-        if (paintedFall < 0.0f)
+        if (from < 0.0f)
         {
             areas.addWithoutMerging (now);
             continue;
         }
 
-        const auto before = moteArea (geo, k, paintedFall);
+        const auto before = moteArea (geo, k, from);
         if (before.intersects (now) || before.getBottom() == now.getY() || now.getBottom() == before.getY())
         {
             areas.addWithoutMerging (before.getUnion (now));

@@ -108,10 +108,8 @@ void ThreadView::refresh()
     // Only the motes fell: the pixels each left and reaches, nothing else.
     if (shown == requested && ! drops && ! requestedDrops)
     {
-        const auto geo = geometry();
-        for (const float at : { requestedFall, fall })
-            for (int k = 0; k < numMotes; ++k)
-                repaint (moteArea (geo, k, at));
+        for (const auto& area : motesBetween (geometry(), requestedFall, fall))
+            repaint (area);
 
         requestedFall = fall;
         return;

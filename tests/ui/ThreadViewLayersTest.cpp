@@ -109,6 +109,94 @@ TEST_P (ThreadViewLayers, AfterEveryChangeAKeptViewShowsWhatAFreshOneShows)
     }
 }
 
+// A window that keeps its picture between paints and repaints only what it is asked to, each piece cleared
+// first, as the framework's own window does.
+class KeepingPeer : public HeadlessPeer
+{
+public:
+    using HeadlessPeer::HeadlessPeer;
+
+    void repaint (const juce::Rectangle<int>& area) override { pending.add (area.getIntersection (getBounds().withZeroOrigin())); }
+
+    void performAnyPendingRepaintsNow() override
+    {
+        if (pending.isEmpty())
+            return;
+
+        if (picture.isNull())
+            picture = juce::Image (juce::Image::ARGB, getBounds().getWidth(), getBounds().getHeight(), true, juce::SoftwareImageType());
+
+        for (const auto& area : pending)
+            picture.clear (area);
+
+        juce::LowLevelGraphicsSoftwareRenderer context (picture);
+        context.clipToRectangleList (pending);
+        handlePaint (context);
+        pending.clear();
+    }
+
+    juce::RectangleList<int> pending;
+    juce::Image picture;
+};
+
+class KeepingWindow : public juce::Component
+{
+public:
+    explicit KeepingWindow (juce::Component& content)
+    {
+        addAndMakeVisible (content);
+        setBounds (content.getBounds().withZeroOrigin());
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~KeepingWindow() override
+    {
+        removeFromDesktop();
+        removeAllChildren();
+    }
+
+    KeepingPeer& peer() { return *dynamic_cast<KeepingPeer*> (getPeer()); }
+
+protected:
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new KeepingPeer (*this, styleFlags); }
+};
+
+TEST_P (ThreadViewLayers, FallingMotesRepaintedPieceByPieceShowWhatAWholePaintShows)
+{
+    // Empty (the motes fall through the centred line asking for a sound) and with a sound loaded; ticks short
+    // and long, so that a mote's old and new pixels overlap, touch and stand apart.
+    for (const bool loaded : { false, true })
+    {
+        warm.display.hasSource = loaded;
+        warm.samples[0] = loaded ? sound : nullptr;
+        KeepingWindow window (warm);
+        window.peer().repaint (warm.getLocalBounds());
+        window.peer().performAnyPendingRepaintsNow();
+        bool piecewise = false;
+
+        for (const float tick : { 0.033f, 0.033f, 0.2f, 0.5f, 1.0f, 0.033f, 2.5f })
+        {
+            warm.clock += tick;
+            warm.refresh();
+            piecewise = piecewise || ! window.peer().pending.containsRectangle (warm.getLocalBounds());
+            window.peer().performAnyPendingRepaintsNow();
+
+            ThreadView first { *processor };
+            first.setSize (warm.getWidth(), warm.getHeight());
+            first.display = warm.display;
+            first.samples = warm.samples;
+            first.clock = warm.clock;
+
+            // The framework's renderer sets a path's edge pixels by the clip's bounds, so the frame's ground may
+            // come out a step or two apart where a mote's piece reaches into it.
+            ASSERT_FALSE (differ (window.peer().picture, render (first), 2)) << "loaded " << loaded << ", clock " << warm.clock;
+        }
+
+        EXPECT_TRUE (piecewise) << "only the motes' pixels were asked for";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (BothSkins, ThreadViewLayers, bothSkins(), skinName);
 }
 } // namespace thread_view_layers_test
