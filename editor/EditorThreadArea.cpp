@@ -412,27 +412,40 @@ juce::String VeskTolvaneEditor::dropsReadout() const
                      : audioProcessor.raw[(size_t) row]->load (std::memory_order_relaxed);
     };
 
+    ReadoutValues values;
+    values.source = juce::roundToInt (heard (param::source));
+    values.thread = heard (param::thread);
+    values.seconds = display.seconds;
+    values.size = heard (param::size);
+    values.density = heard (param::density);
+    values.grid = heard (param::grid);
+
+    if (values == readoutShown && readoutText.isNotEmpty())
+        return readoutText;
+
     juce::String text;
 
-    if (juce::roundToInt (heard (param::source)) == 1)
+    if (values.source == 1)
     {
         text << "LIVE  |  THE LAST 8 S OF THE INPUT";
     }
     else
     {
         const auto* threadParameter = audioProcessor.params[(size_t) param::thread];
-        text << "THREAD " << threadParameter->getText (threadParameter->convertTo0to1 (heard (param::thread)), 8) << "  "
-             << juce::String (display.seconds, 1) << " S";
+        text << "THREAD " << threadParameter->getText (threadParameter->convertTo0to1 (values.thread), 8) << "  "
+             << juce::String (values.seconds, 1) << " S";
     }
 
-    text << "     " << juce::String (juce::roundToInt (heard (param::size))) << " MS  "
-         << juce::String (heard (param::density), 1) << " / S";
+    text << "     " << juce::String (juce::roundToInt (values.size)) << " MS  "
+         << juce::String (values.density, 1) << " / S";
 
     static const juce::StringArray gridNames { "FREE", "1/32", "1/16T", "1/16", "1/8T", "1/8", "1/4" };
-    const int g = juce::roundToInt (heard (param::grid));
+    const int g = juce::roundToInt (values.grid);
 
     if (g >= 1)
         text << "  ON " << gridNames[g];
 
+    readoutShown = values;
+    readoutText = text;
     return text;
 }

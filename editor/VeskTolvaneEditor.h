@@ -309,8 +309,22 @@ public:
     std::function<void (juce::FileChooser&, const juce::String& title, const juce::File& start, SoundAnswer)>
         showSoundChooser;
 
-    // The drops readout drawn at the thread view's top left.
+    // The drops readout drawn at the thread view's top left. The text is made
+    // anew only when one of the values it shows changed: it is asked for on
+    // every refresh and every paint.
     juce::String dropsReadout() const;
+
+    struct ReadoutValues
+    {
+        int source = -1;
+        float thread = 0.0f, size = 0.0f, density = 0.0f, grid = 0.0f;
+        double seconds = 0.0;
+
+        bool operator== (const ReadoutValues&) const = default;
+    };
+
+    mutable ReadoutValues readoutShown;
+    mutable juce::String readoutText;
 
     // KEEP: the blend of shores heard now becomes the knobs, as one undo step.
     void keepBlend();
