@@ -217,6 +217,7 @@ namespace
     // about them where they are inlined.
     #pragma GCC diagnostic push
     #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    #pragma GCC diagnostic ignored "-Wuninitialized"
 
     // Four frames from the taps of lanes n, n + 4, n + 8 and n + 12, one in each quarter.
     __attribute__ ((target ("avx512f"))) inline __m512 tapRow16 (const float* src, const std::uint32_t* taps, int n) noexcept
