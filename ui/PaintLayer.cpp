@@ -29,6 +29,33 @@ void PaintLayer::copy (juce::Graphics& g, juce::Rectangle<int> part) const
                                 .scaled (1.0f / scale));
 }
 
+bool PaintLayer::clearOver (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area) const
+{
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (isOpaque || ! picture.isValid() || area.isEmpty() || ! covered.contains (area) || s != scale)
+        return false;
+
+    const auto origin = originInPixels (owner, s);
+    if (juce::Point<float> { origin.x - std::floor (origin.x), origin.y - std::floor (origin.y) } != phase)
+        return false;
+
+    const auto under = (area.toFloat() * scale + phase).getSmallestIntegerContainer() - pixels.getPosition();
+    if (! picture.getBounds().contains (under))
+        return false;
+
+    auto shared = picture; // the same pixels: the reading takes a handle it may change
+    const juce::Image::BitmapData data (shared, under.getX(), under.getY(), under.getWidth(), under.getHeight(),
+                                        juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            if (data.getPixelColour (x, y).getAlpha() != 0)
+                return false;
+
+    return true;
+}
+
 void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area,
                        const Painter& painter)
 {

@@ -27,6 +27,12 @@ public:
     // What the picture holds outside `area` is never shown.
     void draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area, const Painter& painter);
 
+    // Whether the picture, as it would be drawn into g now, is fully transparent
+    // over `area` (the owner's coordinates): a copy of it there would change
+    // nothing. False whenever that is not known (no picture yet for this scale
+    // and place, an opaque layer, an area outside the picture).
+    bool clearOver (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area) const;
+
     // The next draw paints the picture anew.
     void invalidate() noexcept { picture = {}; }
 

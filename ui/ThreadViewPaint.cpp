@@ -149,6 +149,15 @@ void ThreadView::paint (juce::Graphics& g)
 
             const juce::Graphics::ScopedSaveState mote (g);
             g.reduceClipRegion (area);
+
+            // Where no lane reaches, the ground and the lanes together are the ground alone: one copy serves.
+            if (lanesLayer.clearOver (g, *this, area))
+            {
+                groundAndLanes();
+                paintMotes (g, geo, motes);
+                continue;
+            }
+
             groundLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer) { paintGround (layer, geo); });
             paintMotes (g, geo, motes); // a neighbour that reaches into this area too
             paintLanesLayer();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -191,6 +192,80 @@ TEST (PaintLayer, PaintsAgainOnlyWhenDroppedOrWhenTheScaleOrPlaceChanges)
     scene.sketch.setSize (120, 60);
     scene.render();
     EXPECT_EQ (layer.paints(), 5) << "another size";
+}
+
+// A kept layer holding one small spot on a transparent ground, asked during its own paint (before the copy)
+// whether it is clear over some areas.
+struct Spot : juce::Component
+{
+    explicit Spot (bool opaqueLayer) : layer (opaqueLayer) {}
+
+    void paint (juce::Graphics& g) override
+    {
+        answers.clear();
+        for (const auto& area : asked)
+            answers.push_back (layer.clearOver (g, *this, area));
+
+        layer.draw (g, *this, getLocalBounds(), [] (juce::Graphics& l)
+                    {
+                        l.setColour (juce::Colours::white);
+                        l.fillRect (juce::Rectangle<float> (20.4f, 10.6f, 8.0f, 5.0f));
+                    });
+    }
+
+    PaintLayer layer;
+    std::vector<juce::Rectangle<int>> asked;
+    std::vector<bool> answers;
+};
+
+TEST (PaintLayer, IsClearOnlyWhereItsPictureHasNoPixelAtAll)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> area;
+        bool clear;
+    };
+
+    const std::vector<Case> cases {
+        { "far from the spot", { 60, 30, 6, 6 }, true },
+        { "on the spot", { 22, 11, 2, 2 }, false },
+        { "the pixel the spot's edge partly covers", { 20, 11, 1, 1 }, false },
+        { "reaching out of the layer", { 95, 45, 10, 10 }, false },
+    };
+
+    for (const float scale : { 1.0f, 1.75f })
+    {
+        juce::Component holder, parent;
+        Spot spot (false);
+        parent.setSize (120, 60);
+        parent.setTransform (juce::AffineTransform::scale (scale));
+        parent.addAndMakeVisible (spot);
+        spot.setBounds (3, 2, 100, 50);
+        holder.setSize (220, 110);
+        holder.addAndMakeVisible (parent);
+
+        for (const auto& c : cases)
+            spot.asked.push_back (c.area);
+
+        vesk::test::render (holder);
+        EXPECT_EQ (std::count (spot.answers.begin(), spot.answers.end(), true), 0) << "no picture yet";
+
+        vesk::test::render (holder);
+        for (size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ (spot.answers[i], cases[i].clear) << cases[i].what << ", scale " << scale;
+
+        parent.setTransform (juce::AffineTransform::scale (scale * 1.5f));
+        vesk::test::render (holder);
+        EXPECT_FALSE (spot.answers[0]) << "a picture of another scale, scale " << scale;
+    }
+
+    Spot opaque (true);
+    opaque.setSize (100, 50);
+    opaque.asked.push_back ({ 60, 30, 6, 6 });
+    vesk::test::render (opaque);
+    vesk::test::render (opaque);
+    EXPECT_FALSE (opaque.answers[0]) << "an opaque layer is never clear";
 }
 }
 } // namespace paint_layer_test
