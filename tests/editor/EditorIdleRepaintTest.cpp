@@ -52,27 +52,7 @@ public:
     bool minimised = false;
 };
 
-class Window : public juce::Component
-{
-public:
-    explicit Window (juce::Component& content)
-    {
-        addAndMakeVisible (content);
-        setBounds (content.getBounds().withZeroOrigin());
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~Window() override
-    {
-        removeFromDesktop();
-    }
-
-    RecordingPeer& peer() { return *dynamic_cast<RecordingPeer*> (getPeer()); }
-
-protected:
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new RecordingPeer (*this, styleFlags); }
-};
+using Window = WindowOver<RecordingPeer>;
 
 class EditorIdleRepaintTest : public EditorTest
 {

@@ -139,28 +139,7 @@ public:
     juce::Image picture;
 };
 
-class KeepingWindow : public juce::Component
-{
-public:
-    explicit KeepingWindow (juce::Component& content)
-    {
-        addAndMakeVisible (content);
-        setBounds (content.getBounds().withZeroOrigin());
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~KeepingWindow() override
-    {
-        removeFromDesktop();
-        removeAllChildren();
-    }
-
-    KeepingPeer& peer() { return *dynamic_cast<KeepingPeer*> (getPeer()); }
-
-protected:
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new KeepingPeer (*this, styleFlags); }
-};
+using KeepingWindow = WindowOver<KeepingPeer>;
 
 TEST_P (ThreadViewLayers, FallingMotesRepaintedPieceByPieceShowWhatAWholePaintShows)
 {

@@ -299,6 +299,33 @@ private:
     juce::Rectangle<int> bounds;
 };
 
+// Holds a component in a window of its own over a peer of the test's making
+// (one that records or keeps what it is asked to paint), as the component's
+// only content, for a scope.
+template <typename Peer>
+class WindowOver : public juce::Component
+{
+public:
+    explicit WindowOver (juce::Component& content)
+    {
+        addAndMakeVisible (content);
+        setBounds (content.getBounds().withZeroOrigin());
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~WindowOver() override
+    {
+        removeFromDesktop();
+        removeAllChildren();
+    }
+
+    Peer& peer() { return *dynamic_cast<Peer*> (getPeer()); }
+
+protected:
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new Peer (*this, styleFlags); }
+};
+
 // Holds a component in a headless window for a scope and sends it mouse
 // events. Positions are in the component's own coordinates.
 class HeadlessWindow : public juce::Component
