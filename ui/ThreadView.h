@@ -192,7 +192,10 @@ private:
     // How far the motes have fallen: they slow as the frost sets in.
     float fallNow() const noexcept { return (1.0f - frost) * clock; }
     juce::Rectangle<int> moteArea (const ThreadViewGeometry&, int mote, float fall) const;
-    // The pixels the motes covered at one fall and cover at another: one piece a mote where the two meet.
+    // The pixels one mote covered at one fall and covers at another: one piece
+    // where the two meet, else two (only the second where `from` is below 0).
+    juce::RectangleList<int> moteBetween (const ThreadViewGeometry&, int mote, float from, float to) const;
+    // The same for every mote.
     juce::RectangleList<int> motesBetween (const ThreadViewGeometry&, float from, float to) const;
     // Those since the last paint.
     juce::RectangleList<int> fallenMotes (const ThreadViewGeometry& geo) const { return motesBetween (geo, paintedFall, fallNow()); }

@@ -9,6 +9,7 @@
 #include "ui/ThreadViewNoise.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -114,25 +115,38 @@ void ThreadView::paint (juce::Graphics& g)
             return g.isClipEmpty();
         }();
 
+        std::array<bool, numMotes> painted {};
+
         if (onlyMotes)
         {
             // Where a mote stands now the loop below paints the ground, the motes and the lanes anew: the
-            // picture is needed only in the pixels the motes left.
+            // picture is needed only in the pixels the motes left. A mote whose pixels, old and new, no lane
+            // crosses takes them all from one copy of the picture (there the ground alone), the motes over it.
             juce::RectangleList<int> standing;
             for (int k = 0; k < numMotes; ++k)
                 standing.addWithoutMerging (motes[(size_t) k].getSmallestIntegerContainer().getIntersection (inside));
 
-            for (const auto& area : fell)
+            for (int k = 0; k < numMotes; ++k)
             {
-                juce::RectangleList<int> left (area);
-                left.subtract (standing);
+                auto pieces = moteBetween (geo, k, paintedFall, fallNow());
+                pieces.clipTo (inside);
 
-                for (const auto& piece : left)
+                painted[(size_t) k] = ! pieces.isEmpty()
+                                      && std::all_of (pieces.begin(), pieces.end(), [this, &g] (const auto& piece)
+                                                      { return lanesLayer.clearOver (g, *this, piece); });
+
+                if (! painted[(size_t) k])
+                    pieces.subtract (standing);
+
+                for (const auto& piece : pieces)
                     if (g.clipRegionIntersects (piece))
                     {
                         const juce::Graphics::ScopedSaveState held (g);
                         g.reduceClipRegion (piece);
                         groundAndLanes();
+
+                        if (painted[(size_t) k])
+                            paintMotes (g, geo, motes);
                     }
             }
         }
@@ -144,7 +158,7 @@ void ThreadView::paint (juce::Graphics& g)
         for (int k = 0; k < numMotes; ++k)
         {
             const auto area = motes[(size_t) k].getSmallestIntegerContainer().getIntersection (inside);
-            if (area.isEmpty() || ! g.clipRegionIntersects (area))
+            if (painted[(size_t) k] || area.isEmpty() || ! g.clipRegionIntersects (area))
                 continue;
 
             const juce::Graphics::ScopedSaveState mote (g);
@@ -175,33 +189,39 @@ void ThreadView::paint (juce::Graphics& g)
     paintedFall = fallNow();
 }
 
+juce::RectangleList<int> ThreadView::moteBetween (const ThreadViewGeometry& geo, int mote, float from, float to) const
+{
+    // A mote that fell less than its own height covers one piece from the one place to the other.
+    juce::RectangleList<int> areas;
+    const auto now = moteArea (geo, mote, to);
+
+    if (from < 0.0f)
+    {
+        areas.addWithoutMerging (now);
+        return areas;
+    }
+
+    const auto before = moteArea (geo, mote, from);
+    if (before.intersects (now) || before.getBottom() == now.getY() || now.getBottom() == before.getY())
+    {
+        areas.addWithoutMerging (before.getUnion (now));
+    }
+    else
+    {
+        areas.addWithoutMerging (before);
+        areas.addWithoutMerging (now);
+    }
+
+    return areas;
+}
+
 juce::RectangleList<int> ThreadView::motesBetween (const ThreadViewGeometry& geo, float from, float to) const
 {
-    // Where each mote was and where it is; a mote that fell less than its own
-    // height covers one piece from the one to the other.
     juce::RectangleList<int> areas;
 
     for (int k = 0; k < numMotes; ++k)
-    {
-        const auto now = moteArea (geo, k, to);
-
-        if (from < 0.0f)
-        {
-            areas.addWithoutMerging (now);
-            continue;
-        }
-
-        const auto before = moteArea (geo, k, from);
-        if (before.intersects (now) || before.getBottom() == now.getY() || now.getBottom() == before.getY())
-        {
-            areas.addWithoutMerging (before.getUnion (now));
-        }
-        else
-        {
-            areas.addWithoutMerging (before);
-            areas.addWithoutMerging (now);
-        }
-    }
+        for (const auto& area : moteBetween (geo, k, from, to))
+            areas.addWithoutMerging (area);
 
     return areas;
 }
