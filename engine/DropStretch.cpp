@@ -216,7 +216,9 @@ namespace
     // The compiler's own AVX-512 header leaves the unused parts of its casts undefined on purpose and then warns
     // about them where they are inlined.
     #pragma GCC diagnostic push
+   #if ! defined (__clang__)
     #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+   #endif
     #pragma GCC diagnostic ignored "-Wuninitialized"
 
     // Four frames from the taps of lanes n, n + 4, n + 8 and n + 12, one in each quarter.
