@@ -2,6 +2,8 @@
 // to another, asked for all at once or a few at a time while other work runs.
 #pragma once
 
+#include <limits>
+
 namespace vesk::tolvane
 {
 struct DropAsk
@@ -41,10 +43,6 @@ inline void askForSome (DropAsk& ask, int lines) noexcept
 // Asks for everything still to ask for.
 inline void askForRest (DropAsk& ask) noexcept
 {
-    for (; ask.next <= ask.last; ask.next += DropAsk::framesPerLine)
-    {
-        askForLine (ask.left + ask.next);
-        askForLine (ask.right + ask.next);
-    }
+    askForSome (ask, std::numeric_limits<int>::max());
 }
 }

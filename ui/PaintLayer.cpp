@@ -19,6 +19,13 @@ juce::Point<float> originInPixels (const juce::Component& owner, float scale)
     const float outer = componentScale > 0.0f ? scale / componentScale : 1.0f;
     return origin * outer;
 }
+
+// The fraction of a pixel by which the owner's origin falls off g's pixel grid.
+juce::Point<float> phaseInPixels (const juce::Component& owner, float scale)
+{
+    const auto origin = originInPixels (owner, scale);
+    return { origin.x - std::floor (origin.x), origin.y - std::floor (origin.y) };
+}
 }
 
 void PaintLayer::copy (juce::Graphics& g, juce::Rectangle<int> part) const
@@ -36,8 +43,7 @@ bool PaintLayer::clearOver (juce::Graphics& g, const juce::Component& owner, juc
     if (isOpaque || ! picture.isValid() || area.isEmpty() || ! covered.contains (area) || s != scale)
         return false;
 
-    const auto origin = originInPixels (owner, s);
-    if (juce::Point<float> { origin.x - std::floor (origin.x), origin.y - std::floor (origin.y) } != phase)
+    if (phaseInPixels (owner, s) != phase)
         return false;
 
     const auto under = (area.toFloat() * scale + phase).getSmallestIntegerContainer() - pixels.getPosition();
@@ -70,8 +76,7 @@ void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Re
         return;
     }
 
-    const auto origin = originInPixels (owner, s);
-    const juce::Point<float> fraction { origin.x - std::floor (origin.x), origin.y - std::floor (origin.y) };
+    const auto fraction = phaseInPixels (owner, s);
 
     if (! picture.isValid() || s != scale || fraction != phase || area != covered)
     {
