@@ -1,7 +1,8 @@
 // What one refresh of the editor costs: a tick of its timer, then the whole
 // editor rendered into an image, at 1x and 1.75x, idle (KEYS on, no note: only
-// the motes move) and with 64 drops moving along the threads. Needs a display
-// (run it under xvfb-run).
+// the motes move) and with 64 drops moving along the threads; and a tick at
+// rest as a window repaints it, only the pieces the tick asked for. Needs a
+// display (run it under xvfb-run).
 #include "editor/VeskTolvaneEditor.h"
 #include "processor/VeskTolvaneProcessor.h"
 
@@ -68,7 +69,131 @@ void editorTick (benchmark::State& state)
     state.counters["tickShare"] =
         benchmark::Counter ((double) state.iterations() * 0.033, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// A window that paints only what was asked for since its last paint, as the
+// desktop's own window does: the pieces asked for are the clip.
+class PiecewisePeer : public juce::ComponentPeer
+{
+public:
+    PiecewisePeer (juce::Component& c, int style) : juce::ComponentPeer (c, style), bounds (c.getBounds()) {}
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible (bool) override {}
+    void setTitle (const juce::String&) override {}
+    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    using juce::ComponentPeer::localToGlobal;
+    using juce::ComponentPeer::globalToLocal;
+    void setMinimised (bool) override {}
+    bool isMinimised() const override { return false; }
+    void setFullScreen (bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon (const juce::Image&) override {}
+    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
+    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop (bool) override { return false; }
+    void toFront (bool) override {}
+    void toBehind (juce::ComponentPeer*) override {}
+    bool isFocused() const override { return false; }
+    void grabFocus() override {}
+    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+    void setAlpha (float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return {}; }
+
+    void repaint (const juce::Rectangle<int>& area) override { pending.add (area.getIntersection (bounds.withZeroOrigin())); }
+
+    void performAnyPendingRepaintsNow() override
+    {
+        if (pending.isEmpty())
+            return;
+
+        if (image.isNull())
+            image = juce::Image (juce::Image::RGB, juce::roundToInt ((float) bounds.getWidth() * scale),
+                                 juce::roundToInt ((float) bounds.getHeight() * scale), true, juce::SoftwareImageType());
+
+        auto pixels = pending;
+        pixels.scaleAll (scale);
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, pixels);
+        context.addTransform (juce::AffineTransform::scale (scale));
+        handlePaint (context);
+        pieces += pending.getNumRectangles();
+        pending.clear();
+    }
+
+    float scale = 1.0f;
+    juce::RectangleList<int> pending;
+    juce::Image image;
+    juce::int64 pieces = 0;
+
+private:
+    juce::Rectangle<int> bounds;
+};
+
+class PiecewiseWindow : public juce::Component
+{
+public:
+    explicit PiecewiseWindow (juce::Component& content)
+    {
+        addAndMakeVisible (content);
+        setBounds (content.getBounds().withZeroOrigin());
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~PiecewiseWindow() override
+    {
+        removeFromDesktop();
+        removeAllChildren();
+    }
+
+    PiecewisePeer& peer() { return *dynamic_cast<PiecewisePeer*> (getPeer()); }
+
+protected:
+    juce::ComponentPeer* createNewPeer (int style, void*) override { return new PiecewisePeer (*this, style); }
+};
+
+// One tick of the editor at rest (KEYS on, no note) as its window repaints it:
+// the timer's tick, then only the pieces the tick asked for, as on the desktop.
+void editorIdleRepaint (benchmark::State& state)
+{
+    const float scale = (float) state.range (0) / 100.0f;
+
+    const juce::ScopedJuceInitialiser_GUI gui;
+    VeskTolvaneProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto& tolvane = dynamic_cast<VeskTolvaneEditor&> (*editor);
+
+    PiecewiseWindow window (*editor);
+    window.peer().scale = scale;
+
+    const auto tick = [&]
+    {
+        tolvane.threadView.clock += 0.033f; // one period a tick, as on a steady timer
+        tolvane.timerCallback();
+        window.peer().performAnyPendingRepaintsNow();
+    };
+
+    editor->repaint();
+    for (int frame = 0; frame < 10; ++frame)
+        tick(); // the first paint, whole, and the kept pictures
+
+    window.peer().pieces = 0;
+    for (auto _ : state)
+        tick();
+
+    state.SetItemsProcessed (state.iterations());
+    state.counters["pieces"] = benchmark::Counter ((double) window.peer().pieces / (double) state.iterations());
+    state.counters["tickShare"] =
+        benchmark::Counter ((double) state.iterations() * 0.033, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    window.removeChildComponent (editor.get());
 }
+}
+
+BENCHMARK (editorIdleRepaint)->Arg (100)->Arg (175)->ArgName ("scale%")->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (editorTick)->ArgsProduct ({ { 100, 175 }, { 0, 64 } })->ArgNames ({ "scale%", "drops" })
     ->Unit (benchmark::kMillisecond);

@@ -133,6 +133,7 @@ void VeskTolvaneEditor::timerCallback()
     }
 
     // Heard marks, only while the audio side runs.
+    const auto& heardMark = vesk::tolvane::LookAndFeel::heard();
     const auto age = (juce::uint32) (juce::Time::getMillisecondCounter() - p.lastBlockMs.load (std::memory_order_relaxed));
     const bool live = age <= liveAgeMs;
 
@@ -150,20 +151,20 @@ void VeskTolvaneEditor::timerCallback()
         }
 
         auto& marks = knob->getProperties();
-        const auto* shown = marks.getVarPointer ("heard");
+        const auto* shown = marks.getVarPointer (heardMark);
 
         if (mark.has_value() != (shown != nullptr))
         {
             if (mark.has_value())
-                marks.set ("heard", *mark);
+                marks.set (heardMark, *mark);
             else
-                marks.remove ("heard");
+                marks.remove (heardMark);
 
             repaintIfShowing (*knob, knob->getLocalBounds());
         }
         else if (mark.has_value() && std::abs (*mark - (double) *shown) > knobMarkStep)
         {
-            marks.set ("heard", *mark);
+            marks.set (heardMark, *mark);
             repaintIfShowing (*knob, knob->getLocalBounds());
         }
     }
@@ -175,12 +176,12 @@ void VeskTolvaneEditor::timerCallback()
         const bool marked = live && heardOn != ownOn;
         auto& marks = button->getProperties();
 
-        if (marked != marks.contains ("heard"))
+        if (marked != marks.contains (heardMark))
         {
             if (marked)
-                marks.set ("heard", heardOn);
+                marks.set (heardMark, heardOn);
             else
-                marks.remove ("heard");
+                marks.remove (heardMark);
 
             repaintIfShowing (*button, button->getLocalBounds());
         }
@@ -200,10 +201,10 @@ void VeskTolvaneEditor::timerCallback()
             if (label == nullptr)
                 continue;
 
-            const bool wasMarked = (bool) box->getProperties().getWithDefault ("heard", false);
+            const bool wasMarked = (bool) box->getProperties().getWithDefault (heardMark, false);
             if (wasMarked != marked || label->getText() != text)
             {
-                box->getProperties().set ("heard", marked);
+                box->getProperties().set (heardMark, marked);
                 label->setText (text, juce::dontSendNotification);
                 repaintIfShowing (*box, box->getLocalBounds());
             }

@@ -121,12 +121,33 @@ void draw (juce::Graphics& g, const Line& line)
     if (line.forms.isEmpty() || ! g.clipRegionIntersects (line.box.getSmallestIntegerContainer().expanded (2)))
         return;
 
-    // Every glyph is cut to the whole clip, piece by piece: a repaint of many small pieces (falling motes) costs
-    // each glyph all of them, so the clip is first narrowed to what the line can reach.
+    // The line is set as the framework's own drawText sets it. Every glyph drawn is cut to every piece of
+    // the clip, and a repaint of many small pieces (falling motes) reaches only a few of them: so the clip is
+    // first narrowed to what the line can reach, and only the glyphs near a piece are drawn at all. Each
+    // glyph is drawn on its own, so the ones drawn show the same pixels either way.
     const auto fitted = set (line);
+    if (fitted.text.isEmpty())
+        return;
+
+    const auto& box = line.box;
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (fitted.font, fitted.text, 0.0f, 0.0f, box.getWidth(), false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
+                          line.justification);
+
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (line.box.expanded (fitted.font.getHeight() + 2.0f).getSmallestIntegerContainer());
+    g.reduceClipRegion (box.expanded (fitted.font.getHeight() + 2.0f).getSmallestIntegerContainer());
     g.setFont (fitted.font);
-    g.drawText (fitted.text, line.box, line.justification, false);
+
+    // An outline may stand a little past its glyph's advance and the font's ascent and descent.
+    const float overhang = fitted.font.getHeight() * 0.5f + 2.0f;
+    juce::GlyphArrangement near;
+
+    for (const auto& glyph : glyphs)
+        if (! glyph.isWhitespace()
+            && g.clipRegionIntersects (glyph.getBounds().expanded (overhang).getSmallestIntegerContainer()))
+            near.addGlyph (glyph);
+
+    near.draw (g);
 }
 }

@@ -58,7 +58,7 @@ namespace
 
     const juce::var* heardOf (const juce::Component& component)
     {
-        return component.getProperties().getVarPointer ("heard");
+        return component.getProperties().getVarPointer (LookAndFeel::heard());
     }
 
     float heardProportion (const juce::var& heard)
@@ -152,6 +152,12 @@ void LookAndFeel::applyColours()
 }
 
 //==============================================================================
+const juce::Identifier& LookAndFeel::heard()
+{
+    static const juce::Identifier name { "heard" };
+    return name;
+}
+
 bool LookAndFeel::shownOn (const juce::Button& button)
 {
     if (const auto* heard = heardOf (button))

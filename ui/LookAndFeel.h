@@ -76,6 +76,10 @@ public:
     // The "heard" property when present, else the button's toggle state.
     static bool shownOn (const juce::Button&);
 
+    // The name of the "heard" property, made once: the editor reads it on every
+    // knob, switch and choice on every tick.
+    static const juce::Identifier& heard();
+
     static juce::TextLayout tooltipLayout (const juce::String& text, float maxWidth);
 
     // Writes the current skin's palette into the framework's colour ids.

@@ -54,10 +54,17 @@ bool PaintLayer::clearOver (juce::Graphics& g, const juce::Component& owner, juc
     const juce::Image::BitmapData data (shared, under.getX(), under.getY(), under.getWidth(), under.getHeight(),
                                         juce::Image::BitmapData::readOnly);
 
+    // A layer that is not opaque is kept with an alpha channel: its pixels' alpha is read in place.
+    jassert (data.pixelFormat == juce::Image::ARGB);
+
     for (int y = 0; y < data.height; ++y)
-        for (int x = 0; x < data.width; ++x)
-            if (data.getPixelColour (x, y).getAlpha() != 0)
+    {
+        const auto* pixel = data.getLinePointer (y);
+
+        for (int x = 0; x < data.width; ++x, pixel += data.pixelStride)
+            if (reinterpret_cast<const juce::PixelARGB*> (pixel)->getAlpha() != 0)
                 return false;
+    }
 
     return true;
 }
@@ -100,9 +107,12 @@ void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Re
     // it is copied square by square, each meeting only the clip's pieces inside
     // it; the squares are whole pixels of the picture, so they tile g's pixels
     // without a seam at any scale. A clip that reaches every square gets one copy.
+    // A copy is cut to the clip line by line wherever it reaches past the clip; where the picture's pixels are
+    // g's own (one to one, on the grid) the copy is only what the clip shows, else a pixel more all round.
     const auto visible = area.getIntersection (g.getClipBounds());
-    const auto shown = ((visible.toFloat() * scale + phase).getSmallestIntegerContainer().expanded (1) - pixels.getPosition())
-                           .getIntersection (picture.getBounds());
+    const auto under = (visible.toFloat() * scale + phase).getSmallestIntegerContainer();
+    const bool onTheGrid = scale == 1.0f && phase.isOrigin();
+    const auto shown = ((onTheGrid ? under : under.expanded (1)) - pixels.getPosition()).getIntersection (picture.getBounds());
 
     if (shown.isEmpty())
         return;

@@ -73,18 +73,51 @@ void ThreadView::paint (juce::Graphics& g)
         lanesLayer.draw (g, *this, inner.toNearestInt(), [this, &geo] (juce::Graphics& layer) { paintLanes (layer, geo); });
     };
 
+    // When only the motes fell, the clip is the pixels each left and reaches: each
+    // piece is painted on its own, since a copy or a shape cut to many small
+    // pieces costs far more than the pixels it shows.
+    const auto fell = fallenMotes (geo);
+    const bool onlyMotes = [&g, &fell]
+    {
+        const juce::Graphics::ScopedSaveState probe (g);
+        for (const auto& area : fell)
+            g.excludeClipRegion (area);
+        return g.isClipEmpty();
+    }();
+
     // The rim: the frame and every layer over it, painted as it comes.
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.excludeClipRegion (inside);
 
-        if (! g.isClipEmpty())
+        const auto paintRim = [this, &g, &geo, &inner, &motes, &paintLanesLayer]
         {
             paintGround (g, geo);
 
             g.reduceClipRegion (inner.toNearestInt());
             paintMotes (g, geo, motes);
             paintLanesLayer();
+        };
+
+        if (! g.isClipEmpty() && onlyMotes)
+        {
+            // Pieces that do not overlap: the frame's soft edge is painted over each pixel once.
+            juce::RectangleList<int> rim;
+            for (const auto& area : fell)
+                rim.add (area);
+            rim.subtract (inside);
+
+            for (const auto& piece : rim)
+                if (g.clipRegionIntersects (piece))
+                {
+                    const juce::Graphics::ScopedSaveState held (g);
+                    g.reduceClipRegion (piece);
+                    paintRim();
+                }
+        }
+        else if (! g.isClipEmpty())
+        {
+            paintRim();
         }
     }
 
@@ -102,18 +135,6 @@ void ThreadView::paint (juce::Graphics& g)
                                           paintLanes (layer, geo);
                                       });
         };
-
-        // When only the motes fell, the clip is the pixels each left and reaches:
-        // the picture is copied into each of them on its own, since one copy cut
-        // to many small pieces costs far more than the pixels it shows.
-        const auto fell = fallenMotes (geo);
-        const bool onlyMotes = [&g, &fell]
-        {
-            const juce::Graphics::ScopedSaveState probe (g);
-            for (const auto& area : fell)
-                g.excludeClipRegion (area);
-            return g.isClipEmpty();
-        }();
 
         std::array<bool, numMotes> painted {};
 
@@ -307,8 +328,12 @@ void ThreadView::paintMotes (juce::Graphics& g, const ThreadViewGeometry& geo, c
     if (! (geo.innerH > 0.0f))
         return;
 
+    // Painted piece by piece, the clip is small: most motes are outside its bounds.
+    const auto reach = g.getClipBounds();
+
     for (int k = 0; k < numMotes; ++k)
-        paintMote (g, motes[(size_t) k], k);
+        if (motes[(size_t) k].getSmallestIntegerContainer().intersects (reach))
+            paintMote (g, motes[(size_t) k], k);
 }
 
 void ThreadView::paintSun (juce::Graphics& g) const
@@ -569,6 +594,9 @@ void ThreadView::paintSizeBracket (juce::Graphics& g, const ThreadViewGeometry& 
         || ! g.clipRegionIntersects (reach.getSmallestIntegerContainer()))
         return;
 
+    // Each is cut to the clip's pieces within its own reach only.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (reach.getSmallestIntegerContainer());
     g.setColour (p.rollAccent.withAlpha ((juce::uint8) (hoverZone == threadsZone ? 0xF2 : 0x99)));
     g.drawLine (sx, yb, sx + width, yb, 1.0f);
     g.drawLine (sx, yb - 3.0f, sx, yb + 3.0f, 1.0f);

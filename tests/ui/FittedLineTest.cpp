@@ -79,6 +79,78 @@ TEST (FittedLine, CutsANameWhereItsWordsMeet)
         EXPECT_EQ (fitted.text, c.shown + ellipsis);
     }
 }
+
+// A repaint of many small pieces draws only the glyphs near one: every pixel it shows is the pixel the
+// framework's own drawing of the whole set line shows there, at any scale and in either font.
+TEST (FittedLine, DrawnThroughManySmallPiecesShowsWhatTheWholeLineShowsThere)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Font font;
+        juce::Justification justification;
+        float scale;
+    };
+
+    const Case cases[] = {
+        { "figures, left, 1x", tol::LookAndFeel::data (9.5f), juce::Justification::centredLeft, 1.0f },
+        { "text, centred, 1.75x", tol::LookAndFeel::font (12.0f), juce::Justification::centred, 1.75f },
+        { "figures, right, 1.25x", tol::LookAndFeel::data (9.0f), juce::Justification::centredRight, 1.25f },
+    };
+
+    const vesk::legible::Line base { { "DROP A SOUND FILE ON A THREAD: IT FILLS IT" }, {}, { 7.0f, 5.0f, 300.0f, 14.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto line = base;
+        line.font = c.font;
+        line.justification = c.justification;
+        const auto fitted = vesk::legible::set (line);
+
+        // Pieces of 3 x 3 every 11 px across and beside the box, and the whole picture.
+        juce::RectangleList<int> pieces;
+        for (int y = 0; y < 26; y += 5)
+            for (int x = (y * 3) % 11; x < 320; x += 11)
+                pieces.addWithoutMerging ({ x, y, 3, 3 });
+
+        for (const auto& clip : { pieces, juce::RectangleList<int> ({ 0, 0, 320, 26 }) })
+        {
+            const auto paint = [&] (bool whole)
+            {
+                juce::Image image (juce::Image::RGB, (int) (320 * c.scale), (int) (26 * c.scale), true, juce::SoftwareImageType());
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (c.scale));
+                g.fillAll (juce::Colours::darkslategrey);
+                g.reduceClipRegion (clip);
+                g.setColour (juce::Colours::antiquewhite);
+
+                if (whole)
+                {
+                    g.setFont (fitted.font);
+                    g.drawText (fitted.text, line.box, line.justification, false);
+                }
+                else
+                {
+                    vesk::legible::draw (g, line);
+                }
+                return image;
+            };
+
+            const auto drawn = paint (false), expected = paint (true);
+            int differing = 0, inked = 0;
+            for (int y = 0; y < drawn.getHeight(); ++y)
+                for (int x = 0; x < drawn.getWidth(); ++x)
+                {
+                    differing += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+                    inked += expected.getPixelAt (x, y) != juce::Colour (juce::Colours::darkslategrey) ? 1 : 0;
+                }
+
+            EXPECT_GT (inked, 0) << "the pieces reach the letters";
+            EXPECT_EQ (differing, 0);
+        }
+    }
+}
 }
 } // namespace fitted_line_test
 }
