@@ -75,7 +75,7 @@ void editorTick (benchmark::State& state)
 class PiecewisePeer : public juce::ComponentPeer
 {
 public:
-    PiecewisePeer (juce::Component& c, int style) : juce::ComponentPeer (c, style), bounds (c.getBounds()) {}
+    PiecewisePeer (juce::Component& c, int windowStyle) : juce::ComponentPeer (c, windowStyle), bounds (c.getBounds()) {}
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible (bool) override {}
@@ -152,7 +152,7 @@ public:
     PiecewisePeer& peer() { return *dynamic_cast<PiecewisePeer*> (getPeer()); }
 
 protected:
-    juce::ComponentPeer* createNewPeer (int style, void*) override { return new PiecewisePeer (*this, style); }
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new PiecewisePeer (*this, styleFlags); }
 };
 
 // One tick of the editor at rest (KEYS on, no note) as its window repaints it:

@@ -125,13 +125,24 @@ void draw (juce::Graphics& g, const Line& line)
     // the clip, and a repaint of many small pieces (falling motes) reaches only a few of them: so the clip is
     // first narrowed to what the line can reach, and only the glyphs near a piece are drawn at all. Each
     // glyph is drawn on its own, so the ones drawn show the same pixels either way.
-    const auto fitted = set (line);
+    const auto& box = line.box;
+    juce::GlyphArrangement glyphs;
+
+    // Most lines fit as they are: the first form, set in the line's own font and measured as set does,
+    // is already what is drawn. Only a line that does not fit is set again.
+    auto fitted = SetLine { line.forms[0], line.font };
+    glyphs.addLineOfText (fitted.font, fitted.text, 0.0f, 0.0f);
+
+    if (glyphs.getBoundingBox (0, -1, true).getWidth() > box.getWidth())
+    {
+        fitted = set (line);
+        glyphs.clear();
+        glyphs.addCurtailedLineOfText (fitted.font, fitted.text, 0.0f, 0.0f, box.getWidth(), false);
+    }
+
     if (fitted.text.isEmpty())
         return;
 
-    const auto& box = line.box;
-    juce::GlyphArrangement glyphs;
-    glyphs.addCurtailedLineOfText (fitted.font, fitted.text, 0.0f, 0.0f, box.getWidth(), false);
     glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
                           line.justification);
 

@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
+#include <span>
 
 namespace vesk::tolvane::ui
 {
@@ -147,9 +149,12 @@ void ThreadView::paint (juce::Graphics& g)
             for (int k = 0; k < numMotes; ++k)
                 standing.addWithoutMerging (motes[(size_t) k].getSmallestIntegerContainer().getIntersection (inside));
 
+            std::array<juce::RectangleList<int>, numMotes> piecesOf;
+
             for (int k = 0; k < numMotes; ++k)
             {
-                auto pieces = moteBetween (geo, k, paintedFall, fallNow());
+                auto& pieces = piecesOf[(size_t) k];
+                pieces = moteBetween (geo, k, paintedFall, fallNow());
                 pieces.clipTo (inside);
 
                 painted[(size_t) k] = ! pieces.isEmpty()
@@ -158,17 +163,41 @@ void ThreadView::paint (juce::Graphics& g)
 
                 if (! painted[(size_t) k])
                     pieces.subtract (standing);
+            }
 
-                for (const auto& piece : pieces)
-                    if (g.clipRegionIntersects (piece))
-                    {
-                        const juce::Graphics::ScopedSaveState held (g);
-                        g.reduceClipRegion (piece);
-                        groundAndLanes();
+            // Narrowing the clip to a piece copies every piece the clip holds, so it is first narrowed to a band
+            // of a few motes side by side, which holds little more than their own pieces.
+            std::array<int, numMotes> order {};
+            std::iota (order.begin(), order.end(), 0);
+            std::sort (order.begin(), order.end(), [&piecesOf] (int a, int b)
+                       { return piecesOf[(size_t) a].getBounds().getX() < piecesOf[(size_t) b].getBounds().getX(); });
 
-                        if (painted[(size_t) k])
-                            paintMotes (g, geo, motes);
-                    }
+            constexpr int motesInBand = 8;
+
+            for (int first = 0; first < numMotes; first += motesInBand)
+            {
+                const auto inBand = std::span<const int> (order).subspan ((size_t) first, (size_t) std::min (motesInBand, numMotes - first));
+                juce::Rectangle<int> band;
+                for (const int k : inBand)
+                    band = band.getUnion (piecesOf[(size_t) k].getBounds());
+
+                if (band.isEmpty() || ! g.clipRegionIntersects (band))
+                    continue;
+
+                const juce::Graphics::ScopedSaveState narrowed (g);
+                g.reduceClipRegion (band);
+
+                for (const int k : inBand)
+                    for (const auto& piece : piecesOf[(size_t) k])
+                        if (g.clipRegionIntersects (piece))
+                        {
+                            const juce::Graphics::ScopedSaveState held (g);
+                            g.reduceClipRegion (piece);
+                            groundAndLanes();
+
+                            if (painted[(size_t) k])
+                                paintMotes (g, geo, motes);
+                        }
             }
         }
         else

@@ -90,12 +90,17 @@ TEST (FittedLine, DrawnThroughManySmallPiecesShowsWhatTheWholeLineShowsThere)
         juce::Font font;
         juce::Justification justification;
         float scale;
+        float width;
+        bool fits;
     };
 
+    // Lines that fit as they are, one made smaller and one cut short to fit.
     const Case cases[] = {
-        { "figures, left, 1x", tol::LookAndFeel::data (9.5f), juce::Justification::centredLeft, 1.0f },
-        { "text, centred, 1.75x", tol::LookAndFeel::font (12.0f), juce::Justification::centred, 1.75f },
-        { "figures, right, 1.25x", tol::LookAndFeel::data (9.0f), juce::Justification::centredRight, 1.25f },
+        { "figures, left, 1x", tol::LookAndFeel::data (9.5f), juce::Justification::centredLeft, 1.0f, 300.0f, true },
+        { "text, centred, 1.75x", tol::LookAndFeel::font (12.0f), juce::Justification::centred, 1.75f, 420.0f, true },
+        { "figures, right, 1.25x", tol::LookAndFeel::data (9.0f), juce::Justification::centredRight, 1.25f, 300.0f, true },
+        { "text, smaller, 1x", tol::LookAndFeel::font (14.0f), juce::Justification::centred, 1.0f, 240.0f, false },
+        { "figures, cut, 1x", tol::LookAndFeel::data (9.5f), juce::Justification::centredLeft, 1.0f, 90.0f, false },
     };
 
     const vesk::legible::Line base { { "DROP A SOUND FILE ON A THREAD: IT FILLS IT" }, {}, { 7.0f, 5.0f, 300.0f, 14.0f } };
@@ -106,19 +111,21 @@ TEST (FittedLine, DrawnThroughManySmallPiecesShowsWhatTheWholeLineShowsThere)
         auto line = base;
         line.font = c.font;
         line.justification = c.justification;
+        line.box.setWidth (c.width);
         const auto fitted = vesk::legible::set (line);
+        EXPECT_EQ (fitted.text == line.forms[0] && fitted.font == line.font, c.fits);
 
         // Pieces of 3 x 3 every 11 px across and beside the box, and the whole picture.
         juce::RectangleList<int> pieces;
         for (int y = 0; y < 26; y += 5)
-            for (int x = (y * 3) % 11; x < 320; x += 11)
+            for (int x = (y * 3) % 11; x < 440; x += 11)
                 pieces.addWithoutMerging ({ x, y, 3, 3 });
 
-        for (const auto& clip : { pieces, juce::RectangleList<int> ({ 0, 0, 320, 26 }) })
+        for (const auto& clip : { pieces, juce::RectangleList<int> ({ 0, 0, 440, 26 }) })
         {
             const auto paint = [&] (bool whole)
             {
-                juce::Image image (juce::Image::RGB, (int) (320 * c.scale), (int) (26 * c.scale), true, juce::SoftwareImageType());
+                juce::Image image (juce::Image::RGB, (int) (440 * c.scale), (int) (26 * c.scale), true, juce::SoftwareImageType());
                 juce::Graphics g (image);
                 g.addTransform (juce::AffineTransform::scale (c.scale));
                 g.fillAll (juce::Colours::darkslategrey);
