@@ -110,9 +110,9 @@ void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Re
     // A copy is cut to the clip line by line wherever it reaches past the clip; where the picture's pixels are
     // g's own (one to one, on the grid) the copy is only what the clip shows, else a pixel more all round.
     const auto visible = area.getIntersection (g.getClipBounds());
-    const auto under = (visible.toFloat() * scale + phase).getSmallestIntegerContainer();
+    const auto inPixels = (visible.toFloat() * scale + phase).getSmallestIntegerContainer();
     const bool onTheGrid = scale == 1.0f && phase.isOrigin();
-    const auto shown = ((onTheGrid ? under : under.expanded (1)) - pixels.getPosition()).getIntersection (picture.getBounds());
+    const auto shown = ((onTheGrid ? inPixels : inPixels.expanded (1)) - pixels.getPosition()).getIntersection (picture.getBounds());
 
     if (shown.isEmpty())
         return;
