@@ -5,6 +5,7 @@
 // display (run it under xvfb-run).
 #include "editor/VeskTolvaneEditor.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/ui/support/ComponentTester.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,38 +73,14 @@ void editorTick (benchmark::State& state)
 
 // A window that paints only what was asked for since its last paint, as the
 // desktop's own window does: the pieces asked for are the clip.
-class PiecewisePeer : public juce::ComponentPeer
+class PiecewisePeer : public vesk::test::HeadlessPeer
 {
 public:
-    PiecewisePeer (juce::Component& c, int windowStyle) : juce::ComponentPeer (c, windowStyle), bounds (c.getBounds()) {}
+    using HeadlessPeer::HeadlessPeer;
 
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    using juce::ComponentPeer::localToGlobal;
-    using juce::ComponentPeer::globalToLocal;
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
     bool isFocused() const override { return false; }
-    void grabFocus() override {}
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return {}; }
 
-    void repaint (const juce::Rectangle<int>& area) override { pending.add (area.getIntersection (bounds.withZeroOrigin())); }
+    void repaint (const juce::Rectangle<int>& area) override { pending.add (area.getIntersection (getBounds().withZeroOrigin())); }
 
     void performAnyPendingRepaintsNow() override
     {
@@ -111,8 +88,8 @@ public:
             return;
 
         if (image.isNull())
-            image = juce::Image (juce::Image::RGB, juce::roundToInt ((float) bounds.getWidth() * scale),
-                                 juce::roundToInt ((float) bounds.getHeight() * scale), true, juce::SoftwareImageType());
+            image = juce::Image (juce::Image::RGB, juce::roundToInt ((float) getBounds().getWidth() * scale),
+                                 juce::roundToInt ((float) getBounds().getHeight() * scale), true, juce::SoftwareImageType());
 
         auto pixels = pending;
         pixels.scaleAll (scale);
@@ -127,33 +104,9 @@ public:
     juce::RectangleList<int> pending;
     juce::Image image;
     juce::int64 pieces = 0;
-
-private:
-    juce::Rectangle<int> bounds;
 };
 
-class PiecewiseWindow : public juce::Component
-{
-public:
-    explicit PiecewiseWindow (juce::Component& content)
-    {
-        addAndMakeVisible (content);
-        setBounds (content.getBounds().withZeroOrigin());
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~PiecewiseWindow() override
-    {
-        removeFromDesktop();
-        removeAllChildren();
-    }
-
-    PiecewisePeer& peer() { return *dynamic_cast<PiecewisePeer*> (getPeer()); }
-
-protected:
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new PiecewisePeer (*this, styleFlags); }
-};
+using PiecewiseWindow = vesk::test::WindowOver<PiecewisePeer>;
 
 // One tick of the editor at rest (KEYS on, no note) as its window repaints it:
 // the timer's tick, then only the pieces the tick asked for, as on the desktop.
