@@ -107,8 +107,8 @@ void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Re
     // it is copied square by square, each meeting only the clip's pieces inside
     // it; the squares are whole pixels of the picture, so they tile g's pixels
     // without a seam at any scale. A clip that reaches every square gets one copy.
-    // A copy is cut to the clip line by line wherever it reaches past the clip; where the picture's pixels are
-    // g's own (one to one, on the grid) the copy is only what the clip shows, else a pixel more all round.
+    // Where the picture's pixels are g's own (one to one, on the grid) the copy is
+    // only what the clip shows, else a pixel more all round.
     const auto visible = area.getIntersection (g.getClipBounds());
     const auto inPixels = (visible.toFloat() * scale + phase).getSmallestIntegerContainer();
     const bool onTheGrid = scale == 1.0f && phase.isOrigin();
