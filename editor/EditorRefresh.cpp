@@ -40,7 +40,7 @@ void VeskTolvaneEditor::timerCallback()
 
     // Hidden or minimised, the window mirrors the processor but paints nothing;
     // shown again, it is painted whole once.
-    const bool showing = isShowing();
+    const bool showing = windowShowing (*this, juce::Time::getMillisecondCounter());
     if (showing && ! wasShowing)
         repaint();
     wasShowing = showing;

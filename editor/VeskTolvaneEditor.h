@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "editor/PressStart.h"
+#include "editor/WindowShowing.h"
 #include "engine/ParamIndex.h"
 #include "pad/PadPanel.h"
 #include "ui/FittedLine.h"
@@ -186,6 +187,7 @@ public:
     vesk::tolvane::ui::PaintLayer canvasPlate;
     std::vector<int> plateKey;
     // What the refresh last asked to be painted, so that it asks again only on a change.
+    vesk::tolvane::editor::WindowShowing windowShowing;
     bool wasShowing = false;
     juce::String mixerShown;
     std::vector<float> shoresShown;

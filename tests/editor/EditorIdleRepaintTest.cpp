@@ -124,7 +124,9 @@ TEST_F (EditorIdleRepaintTest, WhileNothingSoundsOnlyTheFallingMotesArePainted)
 
 TEST_F (EditorIdleRepaintTest, AMinimisedWindowIsNotPaintedAndIsPaintedWholeWhenShownAgain)
 {
+    // The window is asked whether it is minimised again only once the interval has passed.
     window->peer().setMinimised (true);
+    juce::Thread::sleep ((int) vesk::tolvane::editor::WindowShowing::defaultAskEveryMs + 5);
     ticks (30, 5);
 
     EXPECT_TRUE (window->peer().asked.isEmpty()) << window->peer().asked.getBounds().toString();
