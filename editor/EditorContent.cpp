@@ -16,7 +16,9 @@ void VeskTolvaneEditor::Content::paint (juce::Graphics& g)
     if (owner.threadView.isVisible())
         g.excludeClipRegion (owner.threadView.getBounds().reduced (6));
 
-    owner.paintContent (g);
+    // Falling motes alone often leave nothing of the canvas to paint.
+    if (! g.isClipEmpty())
+        owner.paintContent (g);
 }
 
 void VeskTolvaneEditor::Content::resized()

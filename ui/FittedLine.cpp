@@ -115,18 +115,14 @@ juce::Rectangle<float> inkOf (const Line& line)
     return outlines.getBounds();
 }
 
-void draw (juce::Graphics& g, const Line& line)
+namespace
 {
-    // Measuring costs more than drawing: a line outside what is repainted is skipped.
-    if (line.forms.isEmpty() || ! g.clipRegionIntersects (line.box.getSmallestIntegerContainer().expanded (2)))
-        return;
-
-    // The line is set as the framework's own drawText sets it. Every glyph drawn is cut to every piece of
-    // the clip, and a repaint of many small pieces (falling motes) reaches only a few of them: so the clip is
-    // first narrowed to what the line can reach, and only the glyphs near a piece are drawn at all. Each
-    // glyph is drawn on its own, so the ones drawn show the same pixels either way.
+// Sets the line as the framework's own drawText sets it and places its glyphs in the box.
+void placeLine (const Line& line, KeptLines::Placed& placed)
+{
     const auto& box = line.box;
-    juce::GlyphArrangement glyphs;
+    auto& glyphs = placed.glyphs;
+    glyphs.clear();
 
     // Most lines fit as they are: the first form, set in the line's own font and measured as set does,
     // is already what is drawn. Only a line that does not fit is set again.
@@ -140,25 +136,85 @@ void draw (juce::Graphics& g, const Line& line)
         glyphs.addCurtailedLineOfText (fitted.font, fitted.text, 0.0f, 0.0f, box.getWidth(), false);
     }
 
+    placed.font = fitted.font;
+
     if (fitted.text.isEmpty())
+    {
+        glyphs.clear();
         return;
+    }
 
     glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
                           line.justification);
+}
 
+// Every glyph drawn is cut to every piece of the clip, and a repaint of many small pieces (falling motes)
+// reaches only a few of them: so the clip is first narrowed to what the line can reach, and only the glyphs
+// near a piece are drawn at all. Each glyph is drawn on its own, so the ones drawn show the same pixels
+// either way.
+void drawPlaced (juce::Graphics& g, const KeptLines::Placed& placed)
+{
+    if (placed.glyphs.getNumGlyphs() == 0)
+        return;
+
+    const auto& font = placed.font;
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (box.expanded (fitted.font.getHeight() + 2.0f).getSmallestIntegerContainer());
-    g.setFont (fitted.font);
+    g.reduceClipRegion (placed.line.box.expanded (font.getHeight() + 2.0f).getSmallestIntegerContainer());
+    g.setFont (font);
 
     // An outline may stand a little past its glyph's advance and the font's ascent and descent.
-    const float overhang = fitted.font.getHeight() * 0.5f + 2.0f;
+    const float overhang = font.getHeight() * 0.5f + 2.0f;
     juce::GlyphArrangement near;
 
-    for (const auto& glyph : glyphs)
+    for (const auto& glyph : placed.glyphs)
         if (! glyph.isWhitespace()
             && g.clipRegionIntersects (glyph.getBounds().expanded (overhang).getSmallestIntegerContainer()))
             near.addGlyph (glyph);
 
     near.draw (g);
+}
+
+// Measuring costs more than drawing: a line outside what is repainted is skipped.
+bool reaches (juce::Graphics& g, const Line& line)
+{
+    return ! line.forms.isEmpty() && g.clipRegionIntersects (line.box.getSmallestIntegerContainer().expanded (2));
+}
+}
+
+void draw (juce::Graphics& g, const Line& line)
+{
+    if (! reaches (g, line))
+        return;
+
+    KeptLines::Placed placed;
+    placed.line.box = line.box;
+    placeLine (line, placed);
+    drawPlaced (g, placed);
+}
+
+void draw (juce::Graphics& g, const Line& line, KeptLines& kept)
+{
+    if (reaches (g, line))
+        drawPlaced (g, kept.place (line));
+}
+
+const KeptLines::Placed& KeptLines::place (const Line& line)
+{
+    for (const auto& placed : kept)
+        if (placed.line.box == line.box && placed.line.justification == line.justification
+            && placed.line.font == line.font && placed.line.forms == line.forms)
+            return placed;
+
+    Placed fresh;
+    fresh.line = line;
+    placeLine (line, fresh);
+
+    if (kept.size() < capacity)
+        return kept.emplace_back (std::move (fresh));
+
+    auto& slot = kept[next];
+    next = (next + 1) % capacity;
+    slot = std::move (fresh);
+    return slot;
 }
 }

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 namespace vesk::legible
 {
 // The least height a line is set at to make it fit: the figures font's floor,
@@ -51,4 +53,32 @@ juce::Rectangle<float> inkOf (const Line& line);
 // Sets the line and draws it in the graphics context's colour, unscaled and
 // without ellipsis (what set gives always fits).
 void draw (juce::Graphics& g, const Line& line);
+
+// The last few lines set, with their glyphs placed in their boxes: a view
+// repainted piece by piece draws the same lines tick after tick, and setting a
+// line costs more than drawing it. A line is set anew when anything of it
+// changes: a form, the font, the box or how it stands.
+class KeptLines
+{
+public:
+    struct Placed
+    {
+        Line line;
+        juce::Font font;               // as set
+        juce::GlyphArrangement glyphs; // where they stand in the box
+    };
+
+    KeptLines() { kept.reserve (capacity); }
+
+    // The line set and placed, kept from an earlier call where it is the same line.
+    const Placed& place (const Line& line);
+
+private:
+    static constexpr size_t capacity = 4;
+    std::vector<Placed> kept;
+    size_t next = 0;
+};
+
+// The same as draw, with the setting kept.
+void draw (juce::Graphics& g, const Line& line, KeptLines& kept);
 }

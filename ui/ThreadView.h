@@ -160,6 +160,9 @@ private:
     PaintLayer groundLayer { true }, groundAndLanesLayer { true }, lanesLayer;
     int groundSkin = -1;
     Lanes layerLanes;
+    // The readout, the hint line and the empty view's call, as last set.
+    mutable vesk::legible::KeptLines keptTexts;
+
     Shown requested;             // what the last repaint asked for showed
     float requestedFall = -1.0f; // the motes' fall then
     float paintedFall = -1.0f;   // and at the last paint

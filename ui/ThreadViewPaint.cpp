@@ -681,16 +681,16 @@ void ThreadView::paintTexts (juce::Graphics& g, const ThreadViewGeometry& geo) c
     if (readout != nullptr)
     {
         g.setColour (secondary (p));
-        legible::draw (g, readoutLine (geo));
+        legible::draw (g, readoutLine (geo), keptTexts);
     }
 
     g.setColour (hoverZone >= threadsZone && hoverZone <= levelZone ? secondary (p) : faint (p));
-    legible::draw (g, hintLine (geo));
+    legible::draw (g, hintLine (geo), keptTexts);
 
     if (! display.hasSource && ! geo.live)
     {
         g.setColour (p.lightAccentDeep);
-        legible::draw (g, emptyLine (geo));
+        legible::draw (g, emptyLine (geo), keptTexts);
     }
 
     const float innerW = geo.innerW;

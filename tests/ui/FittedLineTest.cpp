@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace
 {
 namespace fitted_line_test
@@ -156,6 +159,56 @@ TEST (FittedLine, DrawnThroughManySmallPiecesShowsWhatTheWholeLineShowsThere)
             EXPECT_GT (inked, 0) << "the pieces reach the letters";
             EXPECT_EQ (differing, 0);
         }
+    }
+}
+
+// Lines drawn through kept settings show what lines set afresh show, whatever
+// changed since the last time: the text, the box, the font, how it stands.
+TEST (FittedLine, AKeptLineIsSetAgainWhenAnythingOfItChanges)
+{
+    using vesk::legible::Line;
+    const Line first { { "POSITION 0.42  |  SPRAY 12 %" }, tol::LookAndFeel::data (9.5f), { 6.0f, 4.0f, 300.0f, 14.0f } };
+
+    auto otherText = first;
+    otherText.forms = { "POSITION 0.43  |  SPRAY 12 %" };
+    auto otherBox = first;
+    otherBox.box = otherBox.box.translated (17.0f, 3.0f);
+    auto narrower = first;
+    narrower.box.setWidth (70.0f);
+    auto otherFont = first;
+    otherFont.font = tol::LookAndFeel::font (12.0f);
+    auto otherStand = first;
+    otherStand.justification = juce::Justification::centredRight;
+    auto noText = first;
+    noText.forms = { "" };
+
+    // Back to the first after more lines than are kept, and twice the same in a row.
+    const std::vector<Line> lines { first, first, otherText, otherBox, narrower, otherFont, otherStand, noText, first, otherText };
+
+    const auto paint = [] (const std::function<void (juce::Graphics&)>& drawLine)
+    {
+        juce::Image image (juce::Image::RGB, 420, 30, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::darkslategrey);
+        g.setColour (juce::Colours::antiquewhite);
+        drawLine (g);
+        return image;
+    };
+
+    vesk::legible::KeptLines kept;
+
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const auto& line = lines[i];
+        const auto drawn = paint ([&] (juce::Graphics& g) { vesk::legible::draw (g, line, kept); });
+        const auto expected = paint ([&] (juce::Graphics& g) { vesk::legible::draw (g, line); });
+
+        bool same = true;
+        for (int y = 0; y < drawn.getHeight() && same; ++y)
+            for (int x = 0; x < drawn.getWidth() && same; ++x)
+                same = drawn.getPixelAt (x, y) == expected.getPixelAt (x, y);
+
+        EXPECT_TRUE (same) << "line " << i;
     }
 }
 }
