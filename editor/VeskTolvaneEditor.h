@@ -186,8 +186,9 @@ public:
     std::array<bool, 8> lights {};
     vesk::tolvane::ui::PaintLayer canvasPlate;
     std::vector<int> plateKey;
-    // What the refresh last asked to be painted, so that it asks again only on a change.
+    // Whether the window shows, as the refresh asks it.
     vesk::tolvane::editor::WindowShowing windowShowing;
+    // What the refresh last asked to be painted, so that it asks again only on a change.
     bool wasShowing = false;
     juce::String mixerShown;
     std::vector<float> shoresShown;

@@ -117,11 +117,10 @@ juce::Rectangle<float> inkOf (const Line& line)
 
 namespace
 {
-// Sets the line as the framework's own drawText sets it and places its glyphs in the box.
-void placeLine (const Line& line, KeptLines::Placed& placed)
+// Sets the line as the framework's own drawText sets it, in `font`, and places its glyphs in the box.
+void placeLine (const Line& line, juce::Font& font, juce::GlyphArrangement& glyphs)
 {
     const auto& box = line.box;
-    auto& glyphs = placed.glyphs;
     glyphs.clear();
 
     // Most lines fit as they are: the first form, set in the line's own font and measured as set does,
@@ -136,14 +135,7 @@ void placeLine (const Line& line, KeptLines::Placed& placed)
         glyphs.addCurtailedLineOfText (fitted.font, fitted.text, 0.0f, 0.0f, box.getWidth(), false);
     }
 
-    placed.font = fitted.font;
-
-    if (fitted.text.isEmpty())
-    {
-        glyphs.clear();
-        return;
-    }
-
+    font = fitted.font;
     glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
                           line.justification);
 }
@@ -152,21 +144,21 @@ void placeLine (const Line& line, KeptLines::Placed& placed)
 // reaches only a few of them: so the clip is first narrowed to what the line can reach, and only the glyphs
 // near a piece are drawn at all. Each glyph is drawn on its own, so the ones drawn show the same pixels
 // either way.
-void drawPlaced (juce::Graphics& g, const KeptLines::Placed& placed)
+void drawPlaced (juce::Graphics& g, juce::Rectangle<float> box, const juce::Font& font,
+                 const juce::GlyphArrangement& glyphs)
 {
-    if (placed.glyphs.getNumGlyphs() == 0)
+    if (glyphs.getNumGlyphs() == 0)
         return;
 
-    const auto& font = placed.font;
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (placed.line.box.expanded (font.getHeight() + 2.0f).getSmallestIntegerContainer());
+    g.reduceClipRegion (box.expanded (font.getHeight() + 2.0f).getSmallestIntegerContainer());
     g.setFont (font);
 
     // An outline may stand a little past its glyph's advance and the font's ascent and descent.
     const float overhang = font.getHeight() * 0.5f + 2.0f;
     juce::GlyphArrangement near;
 
-    for (const auto& glyph : placed.glyphs)
+    for (const auto& glyph : glyphs)
         if (! glyph.isWhitespace()
             && g.clipRegionIntersects (glyph.getBounds().expanded (overhang).getSmallestIntegerContainer()))
             near.addGlyph (glyph);
@@ -186,16 +178,19 @@ void draw (juce::Graphics& g, const Line& line)
     if (! reaches (g, line))
         return;
 
-    KeptLines::Placed placed;
-    placed.line.box = line.box;
-    placeLine (line, placed);
-    drawPlaced (g, placed);
+    auto font = line.font;
+    juce::GlyphArrangement glyphs;
+    placeLine (line, font, glyphs);
+    drawPlaced (g, line.box, font, glyphs);
 }
 
 void draw (juce::Graphics& g, const Line& line, KeptLines& kept)
 {
-    if (reaches (g, line))
-        drawPlaced (g, kept.place (line));
+    if (! reaches (g, line))
+        return;
+
+    const auto& placed = kept.place (line);
+    drawPlaced (g, placed.line.box, placed.font, placed.glyphs);
 }
 
 const KeptLines::Placed& KeptLines::place (const Line& line)
@@ -205,9 +200,8 @@ const KeptLines::Placed& KeptLines::place (const Line& line)
             && placed.line.font == line.font && placed.line.forms == line.forms)
             return placed;
 
-    Placed fresh;
-    fresh.line = line;
-    placeLine (line, fresh);
+    Placed fresh { line, line.font, {} };
+    placeLine (line, fresh.font, fresh.glyphs);
 
     if (kept.size() < capacity)
         return kept.emplace_back (std::move (fresh));
