@@ -2,6 +2,7 @@
 #include "engine/SoundFileHeaderChecks.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vesk::tolvane
 {
@@ -106,6 +107,7 @@ std::optional<SoundFileShape> checkAiffHeader (HeaderFields& f)
     const auto end = std::min<juce::int64> (8 + (juce::int64) *formLength, size);
     std::optional<Common> common;
     juce::int64 dataStart = -1, dataEnd = -1;
+    std::vector<juce::int64> hidden;
 
     for (juce::int64 at = 12; at < end && f.holds (at, 8);)
     {
@@ -132,6 +134,11 @@ std::optional<SoundFileShape> checkAiffHeader (HeaderFields& f)
             if (f.isTag (at, "COMM") && common != std::nullopt)
                 return std::nullopt; // a second one would change the frame under the length
 
+            // Loop categories are no part of the sound, and the framework reads their tags past the end of
+            // what it holds of them: the decoder is shown them as padding.
+            if (f.isTag (at, "cate"))
+                hidden.push_back (at);
+
             const bool fits = f.isTag (at, "COMM") ? (common = checkCommon (f, body, length)).has_value()
                             : f.isTag (at, "MARK") ? countedTextsFit (f, body, length, 1)
                             : f.isTag (at, "COMT") ? countedTextsFit (f, body, length, 2)
@@ -148,6 +155,6 @@ std::optional<SoundFileShape> checkAiffHeader (HeaderFields& f)
         return std::nullopt;
 
     const auto held = std::max<juce::int64> (0, dataEnd - dataStart) / common->frameBytes;
-    return SoundFileShape { std::min (common->frames, held), common->frameBytes, {} };
+    return SoundFileShape { std::min (common->frames, held), common->frameBytes, std::move (hidden) };
 }
 }

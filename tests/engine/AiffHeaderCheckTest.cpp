@@ -90,6 +90,21 @@ TEST (AiffHeaderCheck, MarkersAndCommentsMustFitTheirChunks)
         }
     }
 }
+
+// Loop categories are shown to the decoder as padding, whatever they hold; the
+// sound around them is read as before.
+TEST (AiffHeaderCheck, LoopCategoriesAreHiddenFromTheDecoder)
+{
+    for (const int size : { 0, 3, 55 })
+    {
+        const auto file = aiffWith ("cate", juce::MemoryBlock ((size_t) size, true));
+        juce::MemoryInputStream stream (file, false);
+        const auto shape = checkSoundFileHeader (stream, SoundFileKind::aiff);
+        ASSERT_TRUE (shape.has_value()) << size;
+        EXPECT_EQ (shape->mostFrames, 100) << size;
+        EXPECT_EQ (shape->hiddenChunks, std::vector<juce::int64> { 12 }) << size;
+    }
+}
 }
 } // namespace aiff_header_check_test
 }

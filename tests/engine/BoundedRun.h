@@ -23,6 +23,11 @@ struct BoundedRunResult
 };
 
 // `work` runs in a child; the child is killed once `limitSeconds` have passed.
+// It returns a small number (0 to 155), which the child exits with above this
+// base: a child that exits with a code of its own, as a sanitizer does after its
+// report, has not ended by itself.
+inline constexpr int workExitBase = 100;
+
 inline BoundedRunResult runBounded (const std::function<int()>& work, double limitSeconds)
 {
     BoundedRunResult result;
@@ -33,7 +38,7 @@ inline BoundedRunResult runBounded (const std::function<int()>& work, double lim
         return result;
 
     if (child == 0)
-        ::_exit (work());
+        ::_exit (workExitBase + work());
 
     int status = 0;
     struct rusage usage {};
@@ -57,8 +62,8 @@ inline BoundedRunResult runBounded (const std::function<int()>& work, double lim
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 
-    result.exited = ! killed && WIFEXITED (status);
-    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    result.exited = ! killed && WIFEXITED (status) && WEXITSTATUS (status) >= workExitBase;
+    result.exitCode = result.exited ? WEXITSTATUS (status) - workExitBase : -1;
     result.peakMegabytes = usage.ru_maxrss / 1024;
     return result;
 }

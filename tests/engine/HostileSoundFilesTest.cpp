@@ -57,6 +57,7 @@ TEST_F (HostileSoundFilesTest, AreRefusedOrHeldToWhatTheFileHoldsQuicklyAndInLit
         { "cue chunk claiming gigabytes.wav", test::wavWithHugeCueChunk(), 0 },
         { "header claiming a long stream.flac", test::flacClaimingALongStream(), 4096 },
         { "text chunk that hangs the XML parser.wav", test::wavWithHangingXml(), 128 },
+        { "loop category read past its chunk.aif", test::aiffWithCategoryTagAtItsEnd(), 128 },
     };
 
     for (const auto& c : cases)
