@@ -14,23 +14,7 @@ using namespace vesk::tolvane;
 // A mono 16-bit AIFF of 100 frames with one more chunk before its sound.
 juce::MemoryBlock aiffWith (const char* tag, const juce::MemoryBlock& chunk)
 {
-    const auto plain = vesk::test::aiffFile (1, 100, 16, 200);
-    const auto* bytes = static_cast<const char*> (plain.getData());
-
-    juce::MemoryOutputStream file;
-    file.write (bytes, 12); // FORM, its length (mended below) and AIFF
-    file.write (tag, 4);
-    file.writeIntBigEndian ((int) chunk.getSize());
-    file << chunk;
-    if ((chunk.getSize() & 1) != 0)
-        file.writeByte (0);
-    file.write (bytes + 12, plain.getSize() - 12);
-
-    auto made = file.getMemoryBlock();
-    const auto formLength = (juce::uint32) made.getSize() - 8;
-    for (int i = 0; i < 4; ++i)
-        static_cast<juce::uint8*> (made.getData())[4 + i] = (juce::uint8) (formLength >> (24 - 8 * i));
-    return made;
+    return vesk::test::aiffWithChunk (vesk::test::aiffFile (1, 100, 16, 200), tag, chunk);
 }
 
 // `count` records of six fixed bytes, a text length of `lengthBytes` bytes and

@@ -47,21 +47,19 @@ inline juce::MemoryBlock aiffFile (int channels, int frames, int bits, int sound
     return file.getMemoryBlock();
 }
 
-// A mono 16-bit AIFF of 128 frames with a loop-category chunk before its
-// sound: 50 bytes of an empty tag, then the first letter of a tag at the very
-// end of the chunk, whose next letters the framework reads past what it holds.
-inline juce::MemoryBlock aiffWithCategoryTagAtItsEnd()
+// An AIFF as aiffFile makes it with one more chunk, padded to an even size,
+// before its own.
+inline juce::MemoryBlock aiffWithChunk (const juce::MemoryBlock& plain, const char* tag, const juce::MemoryBlock& chunk)
 {
-    const auto plain = aiffFile (1, 128, 16, 256);
     const auto* bytes = static_cast<const char*> (plain.getData());
 
     juce::MemoryOutputStream file;
     file.write (bytes, 12); // FORM, its length (mended below) and AIFF
-    file.write ("cate", 4);
-    file.writeIntBigEndian (4 + 50 + 1);
-    file.writeRepeatedByte (0, 4 + 50);
-    file.writeByte ('A');
-    file.writeByte (0); // the chunk's padding to an even size
+    file.write (tag, 4);
+    file.writeIntBigEndian ((int) chunk.getSize());
+    file << chunk;
+    if ((chunk.getSize() & 1) != 0)
+        file.writeByte (0);
     file.write (bytes + 12, plain.getSize() - 12);
 
     auto made = file.getMemoryBlock();
@@ -69,6 +67,17 @@ inline juce::MemoryBlock aiffWithCategoryTagAtItsEnd()
     for (int i = 0; i < 4; ++i)
         static_cast<juce::uint8*> (made.getData())[4 + i] = (juce::uint8) (formLength >> (24 - 8 * i));
     return made;
+}
+
+// A mono 16-bit AIFF of 128 frames with a loop-category chunk before its
+// sound: 50 bytes of an empty tag, then the first letter of a tag at the very
+// end of the chunk, whose next letters the framework reads past what it holds.
+inline juce::MemoryBlock aiffWithCategoryTagAtItsEnd()
+{
+    juce::MemoryOutputStream chunk;
+    chunk.writeRepeatedByte (0, 4 + 50);
+    chunk.writeByte ('A');
+    return aiffWithChunk (aiffFile (1, 128, 16, 256), "cate", chunk.getMemoryBlock());
 }
 
 // 64 bytes: a mono 16-bit format chunk, then a cue chunk claiming 0x64001800
