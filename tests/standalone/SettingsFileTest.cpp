@@ -98,9 +98,13 @@ TEST (StandaloneSettingsFile, ReadsAndWritesTheFrameworksOwnFormat)
 
 // A full disk or a quota: the file that was there stays byte for byte, the save
 // says why, and the settings are still unsaved, to be written once there is room.
+// The new files are smaller than one buffer of the framework's file stream, which
+// then sees one short write and no error.
 TEST (StandaloneSettingsFile, AWriteCutShortLeavesTheOldFileByteForByte)
 {
-    for (const rlim_t limit : { rlim_t (0), rlim_t (4096), rlim_t (8192) })
+    const std::pair<rlim_t, int> cases[] = { { 0, 3500 }, { 4096, 3500 }, { 8192, 6500 } };
+
+    for (const auto& [limit, stateBytes] : cases)
     {
         SCOPED_TRACE (testing::Message() << "limit " << limit);
         SettingsFolder scratch;
@@ -113,7 +117,7 @@ TEST (StandaloneSettingsFile, AWriteCutShortLeavesTheOldFileByteForByte)
         ASSERT_GT (before.getSize(), 4096u);
 
         SettingsFile settings (scratch.file, -1);
-        storeSession (settings, 12000, 2);
+        storeSession (settings, stateBytes, 2);
 
         vesk::tolvane::FileSave saved;
         {
