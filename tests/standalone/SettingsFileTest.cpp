@@ -5,6 +5,9 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 namespace settings_file_test
@@ -56,11 +59,13 @@ void storeSession (juce::PropertySet& settings, int stateBytes, juce::int64 seed
     settings.setValue ("lastStateFile", "/home/someone/Dusk & Dawn.state");
 }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
+// Compared as plain bytes: the framework's own comparison of an empty block passes a null pointer to memcmp.
+std::vector<char> bytesOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
-    return bytes;
+    const auto* begin = static_cast<const char*> (bytes.getData());
+    return std::vector<char> (begin, begin + bytes.getSize());
 }
 }
 
@@ -114,7 +119,7 @@ TEST (StandaloneSettingsFile, AWriteCutShortLeavesTheOldFileByteForByte)
             ASSERT_TRUE (first.save().saved);
         }
         const auto before = bytesOf (scratch.file);
-        ASSERT_GT (before.getSize(), 4096u);
+        ASSERT_GT (before.size(), 4096u);
 
         SettingsFile settings (scratch.file, -1);
         storeSession (settings, stateBytes, 2);
@@ -142,7 +147,7 @@ TEST (StandaloneSettingsFile, AWriteCutShortLeavesTheOldFileByteForByte)
 // next save writes a fresh file beside the one kept.
 TEST (StandaloneSettingsFile, ADamagedFileIsKeptAsideAndTheSettingsStartEmpty)
 {
-    juce::MemoryBlock whole;
+    std::vector<char> whole;
     {
         SettingsFolder scratch;
         SettingsFile settings (scratch.file, -1);
@@ -151,18 +156,19 @@ TEST (StandaloneSettingsFile, ADamagedFileIsKeptAsideAndTheSettingsStartEmpty)
         whole = bytesOf (scratch.file);
     }
 
-    const juce::MemoryBlock damagedFiles[] = { juce::MemoryBlock (whole.getData(), 4096),
-                                               juce::MemoryBlock(),
-                                               juce::MemoryBlock ("\x00\x01PROP\xff", 8) };
+    const std::string garbage ("\x00\x01PROP\xff", 7);
+    const std::vector<char> damagedFiles[] = { std::vector<char> (whole.begin(), whole.begin() + 4096),
+                                               std::vector<char>(),
+                                               std::vector<char> (garbage.begin(), garbage.end()) };
 
     for (const auto& damaged : damagedFiles)
     {
-        SCOPED_TRACE (testing::Message() << damaged.getSize() << " bytes");
+        SCOPED_TRACE (testing::Message() << damaged.size() << " bytes");
         SettingsFolder scratch;
         ASSERT_TRUE (scratch.file.create().wasOk());
-        if (! damaged.isEmpty())
+        if (! damaged.empty())
         {
-            ASSERT_TRUE (scratch.file.replaceWithData (damaged.getData(), damaged.getSize()));
+            ASSERT_TRUE (scratch.file.replaceWithData (damaged.data(), damaged.size()));
         }
 
         SettingsFile settings (scratch.file, -1);

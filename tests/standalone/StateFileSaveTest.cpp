@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 namespace state_file_save_test
@@ -30,11 +32,18 @@ juce::MemoryBlock stateOf (int bytes, juce::int64 seed)
     return state;
 }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
+// Compared as plain bytes: the framework's own comparison of an empty block passes a null pointer to memcmp.
+std::vector<char> bytesIn (const juce::MemoryBlock& block)
+{
+    const auto* begin = static_cast<const char*> (block.getData());
+    return std::vector<char> (begin, begin + block.getSize());
+}
+
+std::vector<char> bytesOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
-    return bytes;
+    return bytesIn (bytes);
 }
 }
 
@@ -47,7 +56,7 @@ TEST (StandaloneStateFile, SavesTheStateWhole)
     const auto saved = saveStateFile (state, scratch.file);
     EXPECT_TRUE (saved.save.saved);
     EXPECT_TRUE (saved.message.isEmpty());
-    EXPECT_EQ (bytesOf (scratch.file), state);
+    EXPECT_EQ (bytesOf (scratch.file), bytesIn (state));
     EXPECT_EQ (scratch.entries(), 1);
 }
 
@@ -72,10 +81,12 @@ TEST (StandaloneStateFile, AWriteCutShortLeavesTheOldFileAndSaysWhy)
     {
         SCOPED_TRACE (testing::Message() << "limit " << c.limit << ", old file " << c.oldBytes);
         StateFolder scratch;
-        const auto before = stateOf (c.oldBytes, 2);
+        std::vector<char> before;
         if (c.oldBytes > 0)
         {
-            ASSERT_TRUE (scratch.file.replaceWithData (before.getData(), before.getSize()));
+            const auto old = stateOf (c.oldBytes, 2);
+            ASSERT_TRUE (scratch.file.replaceWithData (old.getData(), old.getSize()));
+            before = bytesIn (old);
         }
 
         vesk::tolvane::standalone::StateFileSave saved;
