@@ -48,7 +48,20 @@ file(GLOB VESK_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/pad/*.cpp"
     "${CMAKE_SOURCE_DIR}/processor/*.cpp"
     "${CMAKE_SOURCE_DIR}/ui/*.cpp"
-    "${CMAKE_SOURCE_DIR}/editor/*.cpp")
+    "${CMAKE_SOURCE_DIR}/editor/*.cpp"
+    "${CMAKE_SOURCE_DIR}/standalone/*.cpp")
+
+# The standalone app's own application and window live in its executable alone
+# (the framework's wrapper makes the application through juce_CreateApplication);
+# the rest of standalone/ (its settings file, its state save) is shared code, which
+# the tests link.
+set(VESK_STANDALONE_APP_SOURCES
+    "${CMAKE_SOURCE_DIR}/standalone/StandaloneApp.cpp"
+    "${CMAKE_SOURCE_DIR}/standalone/StandaloneWindow.cpp")
+list(REMOVE_ITEM VESK_SOURCES ${VESK_STANDALONE_APP_SOURCES})
+target_sources(VeskTolvane_Standalone PRIVATE ${VESK_STANDALONE_APP_SOURCES})
+target_compile_definitions(VeskTolvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+set_source_files_properties(${VESK_STANDALONE_APP_SOURCES} PROPERTIES COMPILE_OPTIONS "${VESK_WARNING_FLAGS}")
 
 target_sources(VeskTolvane PRIVATE ${VESK_SOURCES})
 target_include_directories(VeskTolvane PUBLIC "${CMAKE_SOURCE_DIR}")
