@@ -1,6 +1,6 @@
 #include "processor/MapJobs.h"
 
-#include "engine/SampleLoader.h"
+#include "engine/SharedSounds.h"
 
 namespace vesk::tolvane
 {
@@ -19,7 +19,7 @@ juce::ThreadPoolJob::JobStatus Map::LoadJob::runJob()
     std::shared_ptr<const Sample> sound;
     {
         const juce::ScopedLock loading (map.loadLock);
-        sound = loadSampleFile (file, map.loadFormats,
+        sound = loadSharedSampleFile (file, map.loadFormats,
                                 [this] { return shouldExit() || map.generation.load() != generation; });
     }
 

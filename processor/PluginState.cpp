@@ -6,7 +6,7 @@
 
 #include "engine/FactoryThread.h"
 #include "engine/NumberText.h"
-#include "engine/SampleLoader.h"
+#include "engine/SharedSounds.h"
 #include "pad/PadKeys.h"
 #include "processor/MessageThreadCall.h"
 #include "processor/PluginStateBlob.h"
@@ -90,7 +90,7 @@ std::shared_ptr<const Sample> loadStateFile (const juce::String& path)
     if (! juce::File::isAbsolutePath (path))
         return {};
 
-    return loadSampleFile (juce::File (path), VeskTolvaneProcessor::formats());
+    return loadSharedSampleFile (juce::File (path), VeskTolvaneProcessor::formats());
 }
 
 void restoreThreads (VeskTolvaneProcessor& processor, const pluginstate::ThreadEntries& entries)

@@ -3,7 +3,7 @@
 // audio thread only ever drops copies and never frees a sound.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/SampleLoader.h"
+#include "engine/SharedSounds.h"
 #include "engine/UpperCase.h"
 #include "processor/FfmpegAudioFormat.h"
 #include "processor/ThreadSwap.h"
@@ -91,7 +91,7 @@ void VeskTolvaneProcessor::swapThread (int slot, std::shared_ptr<const Sample> s
 
 bool VeskTolvaneProcessor::loadThread (const juce::File& file, int slot)
 {
-    auto sound = loadSampleFile (file, formats());
+    auto sound = loadSharedSampleFile (file, formats());
 
     if (sound == nullptr)
         return false;
