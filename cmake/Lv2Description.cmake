@@ -16,7 +16,11 @@
 #   choice numbers, so a host that lists them would send the wrong choice). The
 #   plug-in takes every numeric atom a host sends. The plug-in is also the doap
 #   project its maintainer and release belong to, and the property the factory
-#   presets store their program number under is described.
+#   presets store their program number under is described. The two switches the
+#   host itself sets, free-wheeling and enabled, are not for automation: Ardour
+#   7.3 offers any other control input as an automation lane, but its window
+#   never makes a lane for one it hides, and it aborts opening a session in
+#   which such a lane is in Touch, Latch, Write or Play.
 # - ui.ttl: the resize flag is a feature and the options interface is extension
 #   data, each listed once where it belongs.
 cmake_minimum_required(VERSION 3.22)
@@ -133,9 +137,17 @@ if(rewritten EQUAL -1)
         string(APPEND out "${block}")
     endwhile()
 
+    set(hostSwitch "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI")
+    set(notAutomatic " , pprop:notAutomatic")
+    string(LENGTH "${out}" before)
+    string(REPLACE "${hostSwitch} ;\n" "${hostSwitch}${notAutomatic} ;\n" out "${out}")
+    string(LENGTH "${out}" after)
+    string(LENGTH "${notAutomatic}" added)
+    math(EXPR hostSwitches "(${after} - ${before}) / ${added}")
+
     string(FIND "${out}" "doap:Project ;" project)
-    if(switches EQUAL 0 OR lists EQUAL 0 OR project EQUAL -1)
-        message(FATAL_ERROR "${dsp} is not laid out as expected (${switches} switches, ${lists} lists)")
+    if(switches EQUAL 0 OR lists EQUAL 0 OR project EQUAL -1 OR NOT hostSwitches EQUAL 2)
+        message(FATAL_ERROR "${dsp} is not laid out as expected (${switches} switches, ${lists} lists, ${hostSwitches} host switches)")
     endif()
 
     string(APPEND out
