@@ -20,7 +20,7 @@
 #   host itself sets, free-wheeling and enabled, are not for automation: Ardour
 #   7.3 offers any other control input as an automation lane, but its window
 #   never makes a lane for one it hides, and it aborts opening a session in
-#   which such a lane is in Touch, Latch, Write or Play.
+#   which such a lane is in Touch.
 # - ui.ttl: the resize flag is a feature and the options interface is extension
 #   data, each listed once where it belongs.
 cmake_minimum_required(VERSION 3.22)

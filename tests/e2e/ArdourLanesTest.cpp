@@ -2,8 +2,8 @@
 // by ardour7-lua on JACK's dummy backend (tests/e2e/ArdourLanes.lua). Ardour 7.3
 // offers every control input of a plug-in as a lane, but its window never makes a
 // lane for a control it hides (the host's own free-wheeling and enabled switches),
-// and it aborts opening a session in which such a lane is in Touch, Latch, Write
-// or Play. Every lane it offers must be one of the plug-in's parameters.
+// and it aborts opening a session in which such a lane is in Touch. Every lane it
+// offers must be one of the plug-in's parameters.
 #include "tests/e2e/JackSession.h"
 
 #include <gtest/gtest.h>
