@@ -1,7 +1,8 @@
 -- Ardour without its window (ardour7-lua) on a running JACK server: makes a
 -- session with the plug-in on a MIDI track, lists every control Ardour offers as
--- an automation lane, puts each in Touch and saves, then turns the plug-in off
--- and on again from Ardour. Each finding is printed as a line "VESK key=value".
+-- an automation lane with the kind of control it makes of it, puts each in Touch
+-- and saves, then turns the plug-in off and on again from Ardour. Each finding is
+-- printed as a line "VESK key=value".
 local dir = os.getenv ("VESK_SESSION_DIR")
 local uri = os.getenv ("VESK_PLUGIN_URI")
 local function say (key, value) print ("VESK " .. key .. "=" .. tostring (value)) io.stdout:flush () end
@@ -23,6 +24,8 @@ for parameter in controls:all_automatable_params ():iter () do
   local control = controls:automation_control (parameter, false)
   control:set_automation_state (ARDOUR.AutoState.Touch)
   say ("lane", control:name ())
+  local desc = control:desc ()
+  say ("kind", control:name () .. " " .. (desc.toggled and "switch" or desc.integer_step and "steps" or "range"))
 end
 session:save_state ("", false, false, false, false, false)
 

@@ -3,7 +3,9 @@
 // offers every control input of a plug-in as a lane, but its window never makes a
 // lane for a control it hides (the host's own free-wheeling and enabled switches),
 // and it aborts opening a session in which such a lane is in Touch. Every lane it
-// offers must be one of the plug-in's parameters.
+// offers must be one of the plug-in's parameters, and a switch must be a switch
+// to it, a list a control in steps.
+#include "processor/VeskTolvaneProcessor.h"
 #include "tests/e2e/JackSession.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +64,7 @@ Findings run()
 }
 }
 
-TEST (ArdourLanes, EveryLaneArdourOffersIsAParameterAndTheHostStillTurnsThePlugInOff)
+TEST (ArdourLanes, EveryLaneArdourOffersIsAParameterOfItsKindAndTheHostStillTurnsThePlugInOff)
 {
     const auto findings = run();
     ASSERT_EQ (findings.count ("done"), 1u) << "ardour7-lua did not run through";
@@ -71,6 +73,21 @@ TEST (ArdourLanes, EveryLaneArdourOffersIsAParameterAndTheHostStillTurnsThePlugI
     EXPECT_EQ (lanes.size(), 79);
     for (const auto& lane : lanes)
         EXPECT_TRUE (lane.startsWith ("property-" + pluginUri + ":")) << lane;
+
+    // What Ardour makes of each parameter, by its id.
+    std::map<juce::String, juce::String> kinds;
+    if (findings.count ("kind") == 1)
+        for (const auto& kind : findings.at ("kind"))
+            kinds[kind.upToFirstOccurrenceOf (" ", false, false).fromLastOccurrenceOf (":", false, false)] = kind.fromFirstOccurrenceOf (" ", false, false);
+    VeskTolvaneProcessor processor;
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<const juce::RangedAudioParameter&> (*parameter).getParameterID();
+        const auto expected = dynamic_cast<const juce::AudioParameterBool*> (parameter) != nullptr     ? "switch"
+                              : dynamic_cast<const juce::AudioParameterChoice*> (parameter) != nullptr ? "steps"
+                                                                                                       : "range";
+        EXPECT_EQ (kinds[id], expected) << id;
+    }
 
     ASSERT_EQ (findings.count ("off"), 1u);
     EXPECT_EQ (findings.at ("off")[0], "true");
