@@ -36,11 +36,11 @@ if(CMAKE_BUILD_TYPE)
     file(REMOVE_RECURSE "${CMAKE_CURRENT_BINARY_DIR}/VeskTolvane_artefacts/${CMAKE_BUILD_TYPE}/LV2/VESK TOLVANE.lv2")
 endif()
 
-# The editor sizes its own window in a host; the manifest says so (after the
+# The bundle's description is made to read as the LV2 schemas ask (after the
 # framework has written the bundle's files, so this runs second).
 add_custom_command(TARGET VeskTolvane_LV2 POST_BUILD
-    COMMAND "${CMAKE_COMMAND}" "-DMANIFEST=$<TARGET_FILE_DIR:VeskTolvane_LV2>/manifest.ttl"
-            -P "${CMAKE_SOURCE_DIR}/cmake/Lv2UiManifest.cmake"
+    COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:VeskTolvane_LV2>"
+            -P "${CMAKE_SOURCE_DIR}/cmake/Lv2Description.cmake"
     VERBATIM)
 
 file(GLOB VESK_SOURCES CONFIGURE_DEPENDS

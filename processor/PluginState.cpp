@@ -8,6 +8,7 @@
 #include "engine/NumberText.h"
 #include "engine/SharedSounds.h"
 #include "pad/PadKeys.h"
+#include "processor/HostValues.h"
 #include "processor/MessageThreadCall.h"
 #include "processor/PluginStateBlob.h"
 #include "processor/PluginStateNumbers.h"
@@ -273,5 +274,7 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
             restoreMidiLinks (*midiMap, midiLinks);
 
         putShores (pluginstate::readShoresTree (ondrel));
+
+        announceEveryValue (*this);
     });
 }

@@ -5,6 +5,7 @@
 #include "engine/FactoryThread.h" // thread slots
 #include "engine/ParamTable.h"
 #include "pad/PadTargets.h" // pad engine
+#include "processor/HostValues.h"
 #include "processor/MessageThreadCall.h"
 
 #include <vector>
@@ -90,6 +91,9 @@ void VeskTolvaneProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
     setLatencySamples (0);
+
+    // The LV2 wrapper prepares the processor as it makes it, once it listens.
+    announceEveryValue (*this);
 }
 
 void VeskTolvaneProcessor::collectReadyTake()
@@ -119,6 +123,8 @@ void VeskTolvaneProcessor::setCurrentProgram (int index)
     {
         if (index != factory)
             loadFactoryPreset (index);
+
+        announceEveryValue (*this);
     });
 }
 

@@ -59,31 +59,14 @@ std::vector<Finding> validatorFindings (const juce::String& report)
     return findings;
 }
 
-// What the framework's LV2 description writes and no setting of ours changes:
-// the program number it stores in each factory preset is a property it never
-// describes; it marks its parameters with port properties; it gives the plug-in
-// doap terms of a project; and it lists the UI's resize flag as extension data.
-bool writtenByTheFramework (const Finding& finding)
+// The description of one parameter in dsp.ttl, from its name to its closing full stop.
+juce::String parameterBlock (const juce::String& dsp, const juce::String& id)
 {
-    const auto program = "<" + pluginUri + ":Program>";
-    const auto& m = finding.message;
-    const auto& s = finding.statement;
-    const auto about = [&s] (int index) { return s[index]; };
-
-    if (m == "Property " + program + " has no label")
-        return true;
-    if (m == "Use of undefined property")
-        return about (1) == pluginUri + ":Program";
-    if (m == "Subject not in domain <http://lv2plug.in/ns/lv2core#Port>")
-        return about (0).startsWith (pluginUri + ":") && about (1) == "http://lv2plug.in/ns/lv2core#portProperty";
-    if (m == "Subject not in domain <http://usefulinc.com/ns/doap#Project>")
-        return about (0) == pluginUri
-               && (about (1) == "http://usefulinc.com/ns/doap#maintainer" || about (1) == "http://usefulinc.com/ns/doap#release");
-    if (m == "Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData>")
-        return about (0) == pluginUri + ":UI" && about (2) == "http://lv2plug.in/ns/extensions/ui#noUserResize";
-    if (m == "Object not in range <http://lv2plug.in/ns/lv2core#Feature>")
-        return about (0) == pluginUri + ":UI" && about (2) == "http://lv2plug.in/ns/ext/options#interface";
-    return false;
+    const auto from = dsp.indexOf ("\nplug:" + id + "\n");
+    if (from < 0)
+        return {};
+    const auto to = dsp.indexOf (from, " .\n");
+    return dsp.substring (from + 1, to < 0 ? dsp.length() : to + 2);
 }
 }
 
@@ -119,7 +102,7 @@ TEST (Lv2Bundle, IsAnInstrumentWithBlankFreeFileNamesAndAMailAddress)
     EXPECT_TRUE (info.contains ("Name:              VESK TOLVANE")) << info;
 }
 
-TEST (Lv2Bundle, ValidatesAgainstTheLv2SchemasButForWhatTheFrameworkWrites)
+TEST (Lv2Bundle, ValidatesAgainstTheLv2Schemas)
 {
     juce::StringArray command { "lv2_validate" };
     for (const auto& file : bundle().findChildFiles (juce::File::findFiles, false, "*.ttl"))
@@ -137,18 +120,49 @@ TEST (Lv2Bundle, ValidatesAgainstTheLv2SchemasButForWhatTheFrameworkWrites)
     for (const auto& line : lines)
         EXPECT_FALSE (line.startsWith ("Skipping file") && ! line.startsWith ("Skipping file /usr/lib/lv2/")) << line;
 
-    const auto findings = validatorFindings (report);
-    // What the framework writes is always there; none of it means none of ours was read.
-    EXPECT_FALSE (findings.empty());
-    int ours = 0;
-    for (const auto& finding : findings)
-    {
-        if (writtenByTheFramework (finding))
-            continue;
-        ++ours;
+    for (const auto& finding : validatorFindings (report))
         ADD_FAILURE() << finding.message << "\n    " << finding.statement.joinIntoString ("\n    ");
+    EXPECT_TRUE (report.contains ("Found 0 errors")) << report;
+}
+
+// Hosts show a parameter as a switch or a list from its range; a list's scale
+// points name each choice at the number the host sends for it.
+TEST (Lv2Bundle, DescribesSwitchesAndListsByTheirRange)
+{
+    const auto dsp = bundle().getChildFile ("dsp.ttl").loadFileAsString();
+    ASSERT_TRUE (dsp.isNotEmpty());
+    EXPECT_FALSE (dsp.contains ("lv2:portProperty lv2:enumeration"));
+
+    VeskTolvaneProcessor processor;
+    int switches = 0, lists = 0;
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto& ranged = dynamic_cast<const juce::RangedAudioParameter&> (*parameter);
+        const auto block = parameterBlock (dsp, ranged.getParameterID());
+        ASSERT_TRUE (block.isNotEmpty()) << ranged.getParameterID();
+        SCOPED_TRACE (block);
+
+        if (dynamic_cast<const juce::AudioParameterBool*> (parameter) != nullptr)
+        {
+            ++switches;
+            EXPECT_TRUE (block.contains ("\trdfs:range atom:Bool ;"));
+        }
+        else if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
+        {
+            ++lists;
+            EXPECT_TRUE (block.contains ("\trdfs:range atom:Int ;"));
+            EXPECT_TRUE (block.contains ("\tlv2:maximum " + juce::String (choice->choices.size() - 1) + " ;"));
+            for (int index = 0; index < choice->choices.size(); ++index)
+                EXPECT_TRUE (block.contains ("rdfs:label \"" + choice->choices[index] + "\" ;\n\t\trdf:value " + juce::String (index) + " ;"))
+                    << choice->choices[index];
+        }
+        else
+        {
+            EXPECT_TRUE (block.contains ("\trdfs:range atom:Float ;"));
+        }
     }
-    EXPECT_EQ (ours, 0);
+    EXPECT_GT (switches, 0);
+    EXPECT_GT (lists, 0);
 }
 
 TEST (Lv2Bundle, JalvRunsItOnJackAndListsTheFactoryPresets)

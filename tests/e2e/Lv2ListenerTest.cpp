@@ -1,7 +1,7 @@
 // What the host hears from the plug-in about its parameters: a small lilv host
 // (tests/e2e/listener) runs the LV2 bundle and prints every value the plug-in
-// announces on its output (patch:Set), after a restored state, a factory preset
-// or a MIDI-learned controller.
+// announces on its output (patch:Set), when it is made, after a restored state, a
+// factory preset or a MIDI-learned controller.
 #include "engine/ParamIndex.h"
 #include "engine/ParamTable.h"
 #include "processor/MidiMap.h"
@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -74,6 +76,43 @@ void setPlain (VeskTolvaneProcessor& processor, int row, float plain)
     auto& parameter = *processor.params[(size_t) row];
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
 }
+
+// Every parameter's id and plain value, as a processor holds them.
+std::map<juce::String, float> plainValues (VeskTolvaneProcessor& processor)
+{
+    std::map<juce::String, float> values;
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto& ranged = dynamic_cast<const juce::RangedAudioParameter&> (*parameter);
+        values[ranged.getParameterID()] = ranged.convertFrom0to1 (ranged.getValue());
+    }
+    return values;
+}
+
+// A host that shows what it is told shows each of these values.
+void expectEveryValueHeard (const Announcements& heard, const std::map<juce::String, float>& values)
+{
+    ASSERT_EQ (heard.count ("(done)"), 1u) << "the listener did not run through";
+    EXPECT_EQ (values.size(), 79u);
+    int missing = 0;
+    for (const auto& [id, value] : values)
+    {
+        const auto found = heard.find (id);
+        if (found == heard.end())
+        {
+            ++missing;
+            continue;
+        }
+        EXPECT_NEAR (found->second.value, value, 1.0e-5f * std::max (1.0f, std::abs (value))) << id;
+    }
+    EXPECT_EQ (missing, 0) << "of " << values.size() << " parameters, " << missing << " were never announced";
+}
+}
+
+TEST (Lv2Listener, ANewPluginAnnouncesEveryValue)
+{
+    VeskTolvaneProcessor reference;
+    expectEveryValueHeard (listen ({ "-b", "4" }), plainValues (reference));
 }
 
 TEST (Lv2Listener, TheHostHearsTheValuesOfARestoredState)
@@ -94,8 +133,11 @@ TEST (Lv2Listener, TheHostHearsTheValuesOfARestoredState)
     ASSERT_EQ (heard.count ("density"), 1u);
     EXPECT_FLOAT_EQ (heard.at ("size").value, 777.0f);
     EXPECT_FLOAT_EQ (heard.at ("density").value, 33.0f);
-    // Values the state left as they were need no announcement.
-    EXPECT_EQ (heard.count ("output"), 0u);
+
+    // The values the state left as they were are told too.
+    VeskTolvaneProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    expectEveryValueHeard (heard, plainValues (restored));
     folder.deleteRecursively();
 }
 
@@ -108,6 +150,11 @@ TEST (Lv2Listener, TheHostHearsAFactoryPresetsValues)
     ASSERT_EQ (heard.count ("density"), 1u);
     EXPECT_FLOAT_EQ (heard.at ("size").value, 500.0f);
     EXPECT_FLOAT_EQ (heard.at ("density").value, 10.0f);
+
+    VeskTolvaneProcessor loaded;
+    loaded.setCurrentProgram (83);
+    ASSERT_EQ (loaded.getCurrentProgram(), 83);
+    expectEveryValueHeard (heard, plainValues (loaded));
 }
 
 TEST (Lv2Listener, TheHostHearsAParameterMovedByALearnedController)

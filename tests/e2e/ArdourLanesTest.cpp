@@ -1,0 +1,98 @@
+// The automation lanes Ardour offers for the LV2 bundle, found without its window
+// by ardour7-lua on JACK's dummy backend (tests/e2e/ArdourLanes.lua). Ardour 7.3
+// offers every control input of a plug-in as a lane, but its window never makes a
+// lane for a control it hides (the host's own free-wheeling and enabled switches),
+// and it aborts opening a session in which such a lane is in Touch. Every lane it
+// offers must be one of the plug-in's parameters, and a switch must be a switch
+// to it, a list a control in steps.
+#include "processor/VeskTolvaneProcessor.h"
+#include "tests/e2e/JackSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace
+{
+namespace ardour_lanes_test
+{
+namespace
+{
+const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
+
+juce::File sessionFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-ardour-lanes");
+}
+
+using Findings = std::map<juce::String, juce::StringArray>;
+
+Findings runOnce()
+{
+    setenv ("LV2_PATH", (juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
+    setenv ("VESK_SESSION_DIR", sessionFolder().getFullPathName().toRawUTF8(), 1);
+    setenv ("VESK_PLUGIN_URI", pluginUri.toRawUTF8(), 1);
+    sessionFolder().deleteRecursively();
+
+    Findings findings;
+    vesk::test::JackSession jack;
+    if (! jack.isRunning())
+        return findings;
+
+    juce::ChildProcess ardour;
+    if (! ardour.start (juce::StringArray { "timeout", "45", "ardour7-lua", VESK_E2E_DIR "/ArdourLanes.lua" }))
+        return findings;
+    juce::StringArray lines;
+    lines.addLines (ardour.readAllProcessOutput());
+    ardour.waitForProcessToFinish (10000);
+
+    for (const auto& line : lines)
+        if (line.startsWith ("VESK "))
+            findings[line.substring (5).upToFirstOccurrenceOf ("=", false, false)].add (line.fromFirstOccurrenceOf ("=", false, false));
+    return findings;
+}
+
+// Ardour 7.3 sometimes fails to start against a server that has just started,
+// before it looks for any plug-in; such a run printed nothing and runs again.
+Findings run()
+{
+    Findings findings;
+    for (int attempt = 0; attempt < 3 && findings.empty(); ++attempt)
+        findings = runOnce();
+    return findings;
+}
+}
+
+TEST (ArdourLanes, EveryLaneArdourOffersIsAParameterOfItsKindAndTheHostStillTurnsThePlugInOff)
+{
+    const auto findings = run();
+    ASSERT_EQ (findings.count ("done"), 1u) << "ardour7-lua did not run through";
+
+    const auto& lanes = findings.at ("lane");
+    EXPECT_EQ (lanes.size(), 79);
+    for (const auto& lane : lanes)
+        EXPECT_TRUE (lane.startsWith ("property-" + pluginUri + ":")) << lane;
+
+    // What Ardour makes of each parameter, by its id.
+    std::map<juce::String, juce::String> kinds;
+    if (findings.count ("kind") == 1)
+        for (const auto& kind : findings.at ("kind"))
+            kinds[kind.upToFirstOccurrenceOf (" ", false, false).fromLastOccurrenceOf (":", false, false)] = kind.fromFirstOccurrenceOf (" ", false, false);
+    VeskTolvaneProcessor processor;
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<const juce::RangedAudioParameter&> (*parameter).getParameterID();
+        const auto expected = dynamic_cast<const juce::AudioParameterBool*> (parameter) != nullptr     ? "switch"
+                              : dynamic_cast<const juce::AudioParameterChoice*> (parameter) != nullptr ? "steps"
+                                                                                                       : "range";
+        EXPECT_EQ (kinds[id], expected) << id;
+    }
+
+    ASSERT_EQ (findings.count ("off"), 1u);
+    EXPECT_EQ (findings.at ("off")[0], "true");
+    EXPECT_EQ (findings.at ("on")[0], "true");
+    sessionFolder().deleteRecursively();
+}
+} // namespace ardour_lanes_test
+}
