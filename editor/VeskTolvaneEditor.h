@@ -34,7 +34,8 @@
 class VeskTolvaneProcessor;
 
 class VeskTolvaneEditor : public juce::AudioProcessorEditor,
-                          public juce::Timer
+                          public juce::Timer,
+                          private juce::ChangeListener
 {
 public:
     // The canvas: every widget lives here, at design size, under one transform.
@@ -177,6 +178,8 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::array<float, vesk::tolvane::kNumParams> gestureStart {};
     int gestureSerial = 0;
+    // Between a plain press and its release.
+    bool gestureHeld = false;
     vesk::tolvane::editor::PressStart pressStart;
     juce::String sayText;
     juce::uint32 sayTime = 0;
@@ -212,6 +215,10 @@ public:
     // Names the current undo transaction after what moved since the last plain
     // press, when it holds actions and has no name yet.
     void nameGesture();
+
+    // The undo manager changed: a gesture's step whose changes arrive after its
+    // release is named as they arrive.
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     // Opens the history panel when it is closed, closes it when it is open.
     void toggleHistory();

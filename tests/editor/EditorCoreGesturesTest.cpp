@@ -1,10 +1,13 @@
 #include "tests/editor/EditorCoreRig.h"
+#include "tests/support/DisplayAtHand.h"
 
 #include "engine/ParamTable.h"
 #include "processor/MidiMap.h"
 #include "ui/ThreadViewGeometry.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -75,7 +78,7 @@ TEST_F (EditorCoreGesturesTest, AReleaseIsNamedAtOnceAndLaterChangesOnlyUntilThe
     release (editor->size);
     EXPECT_EQ (currentLabel(), "SIZE  " + textOf (param::size, 140.0f) + " > " + textOf (param::size, 600.0f));
 
-    // A change that reaches the parameters after the release is named 300 ms later ...
+    // A change that reaches the parameters after the release is named when it arrives ...
     press (editor->size);
     release (editor->size);
     setPlain (param::size, 450.0f);
@@ -92,10 +95,95 @@ TEST_F (EditorCoreGesturesTest, AReleaseIsNamedAtOnceAndLaterChangesOnlyUntilThe
     EXPECT_GT (undo().getNumActionsInCurrentTransaction(), 0);
     EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
 
-    // An editor closed inside the 300 ms is left alone.
+    // An editor closed while a change is on its way is left alone.
     release (editor->content, { 500.0f, 860.0f });
     editor.reset();
     pumpFor (std::chrono::milliseconds (450));
+}
+
+// A choice is picked in the box's own popup, on a later turn than the release
+// and as late as the user reads the list: the step is named when the pick
+// arrives, whatever the timers did meanwhile.
+TEST_F (EditorCoreGesturesTest, AChoicePickedLongAfterTheReleaseIsNamedAfterIt)
+{
+    if (! displayAtHand())
+        GTEST_SKIP() << "no display";
+
+    setPlain (param::source, 0.0f);
+    processor->state.copyState();
+    const auto from = textOf (param::source, 0.0f);
+    const auto to = textOf (param::source, 1.0f);
+
+    // A real window with the focus: a menu closes itself in a process in the background.
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    editor->setTopLeftPosition (980, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (pumpUntil ([this]
+    {
+        editor->toFront (true);
+        return juce::Process::isForegroundProcess();
+    }));
+
+    const auto send = [peer] (juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+    const auto at = editor->getLocalPoint (&editor->source, editor->source.getLocalBounds().getCentre().toFloat());
+    send (at, {});
+    send (at, mouse::left());
+    send (at, {});
+    ASSERT_EQ (editor->gestureSerial, 1);
+    ASSERT_TRUE (pumpUntil ([&] { return desktop.getNumComponents() > windowsBefore + 1; })) << "the box's list opens";
+
+    // Reading the list: past every naming call the release made.
+    pumpFor (std::chrono::milliseconds (700));
+    EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
+
+    // The pick, through the menu's own item.
+    const std::function<juce::Component* (juce::Component&)> find = [&find, &to] (juce::Component& c) -> juce::Component*
+    {
+        if (auto* handler = c.getAccessibilityHandler();
+            handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == to)
+            return &c;
+        for (auto* child : c.getChildren())
+            if (auto* found = find (*child))
+                return found;
+        return nullptr;
+    };
+    juce::Component* item = nullptr;
+    for (int i = 0; i < desktop.getNumComponents() && item == nullptr; ++i)
+        if (desktop.getComponent (i) != editor.get())
+            item = find (*desktop.getComponent (i));
+    ASSERT_NE (item, nullptr);
+    ASSERT_TRUE (item->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press));
+
+    ASSERT_TRUE (pumpUntil ([this] { return plain (param::source) > 0.5f; }));
+    pumpUntil ([this] { return undo().getCurrentTransactionName().isNotEmpty(); });
+    EXPECT_EQ (currentLabel(), "SOURCE  " + from + " > " + to);
+
+    send ({ 500.0f, 30.0f }, {});
+    juce::ModifierKeys::currentModifiers = {};
+    editor->removeFromDesktop();
+}
+
+// The parameter state may hand a drag's first moves to the undo manager while
+// the button is still down: the step is named from where the drag ended.
+TEST_F (EditorCoreGesturesTest, ADragHandedOverMidwayIsNamedFromWhereItEnded)
+{
+    press (editor->size);
+    setPlain (param::size, 300.0f);
+    ASSERT_TRUE (waitForActions());
+    pumpFor (std::chrono::milliseconds (100));
+    setPlain (param::size, 500.0f);
+    release (editor->size);
+    EXPECT_EQ (currentLabel(), "SIZE  " + textOf (param::size, 140.0f) + " > " + textOf (param::size, 500.0f));
 }
 
 // Faders jump to the click and the thread lanes set POSITION in their own press
