@@ -1,13 +1,10 @@
 #include "tests/editor/EditorCoreRig.h"
-#include "tests/support/DisplayAtHand.h"
 
 #include "engine/ParamTable.h"
 #include "processor/MidiMap.h"
 #include "ui/ThreadViewGeometry.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace
 {
@@ -101,76 +98,38 @@ TEST_F (EditorCoreGesturesTest, AReleaseIsNamedAtOnceAndLaterChangesOnlyUntilThe
     pumpFor (std::chrono::milliseconds (450));
 }
 
-// A choice is picked in the box's own popup, on a later turn than the release
+// A choice is picked in the box's own list, on a later turn than the release
 // and as late as the user reads the list: the step is named when the pick
-// arrives, whatever the timers did meanwhile.
+// arrives, whatever the timers did meanwhile. The list is a window of its own,
+// which stays open only in the process that has the focus: the test takes none
+// (other tests' windows need it) and answers as the list answers the box.
 TEST_F (EditorCoreGesturesTest, AChoicePickedLongAfterTheReleaseIsNamedAfterIt)
 {
-    if (! displayAtHand())
-        GTEST_SKIP() << "no display";
-
+    HeadlessWindow window (*editor);
     setPlain (param::source, 0.0f);
     processor->state.copyState();
     const auto from = textOf (param::source, 0.0f);
     const auto to = textOf (param::source, 1.0f);
 
-    // A real window with the focus: a menu closes itself in a process in the background.
-    auto& desktop = juce::Desktop::getInstance();
-    const int windowsBefore = desktop.getNumComponents();
-    editor->setTopLeftPosition (980, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    auto* peer = editor->getPeer();
-    ASSERT_NE (peer, nullptr);
-    ASSERT_TRUE (pumpUntil ([this]
-    {
-        editor->toFront (true);
-        return juce::Process::isForegroundProcess();
-    }));
-
-    const auto send = [peer] (juce::Point<float> at, juce::ModifierKeys mods)
-    {
-        juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-    };
-    const auto at = editor->getLocalPoint (&editor->source, editor->source.getLocalBounds().getCentre().toFloat());
-    send (at, {});
-    send (at, mouse::left());
-    send (at, {});
+    // The box's own press opens its list; the editor hears the press and the release.
+    window.click (editor->source.getBounds().getCentre().toFloat());
     ASSERT_EQ (editor->gestureSerial, 1);
-    ASSERT_TRUE (pumpUntil ([&] { return desktop.getNumComponents() > windowsBefore + 1; })) << "the box's list opens";
+    EXPECT_TRUE (editor->source.isPopupActive());
 
     // Reading the list: past every naming call the release made.
     pumpFor (std::chrono::milliseconds (700));
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpUntil ([this] { return ! editor->source.isPopupActive(); });
     EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
+    EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
 
-    // The pick, through the menu's own item.
-    const std::function<juce::Component* (juce::Component&)> find = [&find, &to] (juce::Component& c) -> juce::Component*
-    {
-        if (auto* handler = c.getAccessibilityHandler();
-            handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == to)
-            return &c;
-        for (auto* child : c.getChildren())
-            if (auto* found = find (*child))
-                return found;
-        return nullptr;
-    };
-    juce::Component* item = nullptr;
-    for (int i = 0; i < desktop.getNumComponents() && item == nullptr; ++i)
-        if (desktop.getComponent (i) != editor.get())
-            item = find (*desktop.getComponent (i));
-    ASSERT_NE (item, nullptr);
-    ASSERT_TRUE (item->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press));
+    // The pick: the list's answer selects the item, and the box tells its listeners on a later turn.
+    ASSERT_EQ (editor->source.getItemText (1), to);
+    editor->source.setSelectedId (2);
 
     ASSERT_TRUE (pumpUntil ([this] { return plain (param::source) > 0.5f; }));
     pumpUntil ([this] { return undo().getCurrentTransactionName().isNotEmpty(); });
     EXPECT_EQ (currentLabel(), "SOURCE  " + from + " > " + to);
-
-    send ({ 500.0f, 30.0f }, {});
-    juce::ModifierKeys::currentModifiers = {};
-    editor->removeFromDesktop();
 }
 
 // The parameter state may hand a drag's first moves to the undo manager while

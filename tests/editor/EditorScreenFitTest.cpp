@@ -69,7 +69,7 @@ TEST (ScreenFit, AWindowRunningOffTheScreenIsMovedBackWithItsTitleBarInSight)
     EXPECT_EQ (fit::keptOnArea ({ -300, -20, 700, 640 }, { 1920, 27, 1920, 1053 }), juce::Rectangle<int> (1920, 27, 700, 640));
 }
 
-// The editor in a window with a title bar, as the standalone shows it, on the
+// The editor in a window with a title bar, as the standalone has it, on the
 // real screen (a virtual display of 1920 x 1080 in CI).
 class EditorScreenFitTest : public EditorTest
 {
@@ -86,7 +86,8 @@ protected:
                                                          juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton);
         window->setContentNonOwned (editor.get(), true);
         window->setTopLeftPosition (at);
-        window->setVisible (true);
+        // Left unmapped: it is on the desktop and placed all the same, and takes
+        // the focus from no test that runs beside it.
     }
 
     juce::Rectangle<int> userArea() const
