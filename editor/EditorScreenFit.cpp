@@ -26,12 +26,12 @@ std::optional<VeskTolvaneEditor::WindowPlace> VeskTolvaneEditor::windowPlace() c
     if (screenAreaFor)
         return WindowPlace { window, frame, screenAreaFor (window) };
 
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window);
+    const auto* screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window);
 
-    if (display == nullptr || display->userArea.isEmpty())
+    if (screen == nullptr || screen->userArea.isEmpty())
         return std::nullopt;
 
-    return WindowPlace { window, frame, display->userArea };
+    return WindowPlace { window, frame, screen->userArea };
 }
 
 void VeskTolvaneEditor::keepOnScreen()
@@ -48,8 +48,8 @@ void VeskTolvaneEditor::keepOnScreen()
 
     if (! fit::scaleFits (scale, place->area, place->frame))
     {
-        const auto size = fit::windowSizeFor (fit::fittingScale (scale, place->area, place->frame));
-        setSize (size.x, size.y);
+        const auto fitted = fit::windowSizeFor (fit::fittingScale (scale, place->area, place->frame));
+        setSize (fitted.x, fitted.y);
 
         place = windowPlace();
         if (! place.has_value())

@@ -267,7 +267,9 @@ TEST_F (HistoryPanelList, OpenedOverALongHistoryShowsThePresentRow)
         EXPECT_LE (first, undone);
         EXPECT_GE (last, undone);
         if (undone == 0)
+        {
             EXPECT_EQ (first, 0);
+        }
 
         EXPECT_TRUE (panel.rowLabel (undone).startsWith ("NOW"));
         const auto box = list.getRowPosition (undone, true);
