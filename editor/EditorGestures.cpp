@@ -16,9 +16,6 @@ namespace param = vesk::tolvane::param;
 
 // A row counts as moved by a gesture beyond this.
 constexpr float movedThreshold = 0.000001f;
-// A release is named again a little later, for changes that reach the
-// parameters only after the release (a choice in a control's own popup).
-constexpr int lateNamingMs = 300;
 
 float plainValue (const juce::RangedAudioParameter& parameter)
 {
@@ -87,22 +84,28 @@ void VeskTolvaneEditor::mouseDown (const juce::MouseEvent& event)
     gestureStart = pressStart.take (event.mouseDownTime).value_or (pressStart.current());
 
     ++gestureSerial;
+    gestureHeld = true;
     audioProcessor.undoManager.beginNewTransaction();
 }
 
 void VeskTolvaneEditor::mouseUp (const juce::MouseEvent&)
 {
+    gestureHeld = false;
     nameGesture();
+}
 
-    juce::Component::SafePointer<VeskTolvaneEditor> safe (this);
-    const int serial = gestureSerial;
+void VeskTolvaneEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // Some changes of a gesture reach the undo manager only after its release,
+    // as late as the user makes them: a choice picked in a box's own list, or a
+    // value the parameter state hands over on its next timer tick. The step is
+    // named when its first change arrives. While the button is down the drag
+    // is not over, and its release names it from where it ended.
+    auto& undo = audioProcessor.undoManager;
 
-    juce::Timer::callAfterDelay (lateNamingMs,
-                                 [safe, serial]
-                                 {
-                                     if (safe != nullptr && safe->gestureSerial == serial)
-                                         safe->nameGesture();
-                                 });
+    if (gestureSerial > 0 && ! gestureHeld && undo.getCurrentTransactionName().isEmpty()
+        && undo.getNumActionsInCurrentTransaction() > 0)
+        nameGesture();
 }
 
 void VeskTolvaneEditor::nameGesture()

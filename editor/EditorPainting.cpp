@@ -244,8 +244,13 @@ Line lineOf (juce::StringArray forms, juce::Font font, juce::Rectangle<int> box,
 
 Line VeskTolvaneEditor::statusLine() const
 {
-    return lineOf (vesk::legible::withoutLastPieces (sayText, "  |  "), LookAndFeel::font (11.0f),
-                   { 200, 49, 600, 13 }, juce::Justification::centred);
+    // A status line says what happened and to what ("SAVED  |  <the name>  |  ...");
+    // short of room it loses its later pieces, never the second, which is cut
+    // with an ellipsis when even it is too long, inside a name of one long word too.
+    auto line = lineOf (vesk::legible::withoutLastPieces (sayText, "  |  ", 2), LookAndFeel::font (11.0f),
+                        { 200, 49, 600, 13 }, juce::Justification::centred);
+    line.cutsLongWords = true;
+    return line;
 }
 
 Line VeskTolvaneEditor::hintLine() const

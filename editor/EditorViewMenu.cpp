@@ -2,6 +2,7 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "editor/EditorSettings.h"
+#include "editor/ScreenFit.h"
 
 #include <cmath>
 
@@ -36,12 +37,20 @@ juce::PopupMenu VeskTolvaneEditor::buildViewMenu() const
 
     // A size reached by dragging the corner ticks the item it lies close to, if any.
     const float scale = (float) getWidth() / (float) canvasWidth;
+    const auto place = windowPlace();
 
     for (size_t i = 0; i < viewScales.size(); ++i)
+    {
+        // A size that would not fit the screen is shown, with the reason it cannot be had.
+        const bool fits = ! place.has_value()
+                       || vesk::tolvane::editor::scaleFits (viewScales[i], place->area, place->frame);
+
         menu.addItem (firstSizeItem + (int) i,
-                      juce::String (juce::roundToInt (viewScales[i] * 100.0f)) + " %",
-                      true,
+                      juce::String (juce::roundToInt (viewScales[i] * 100.0f)) + " %"
+                          + (fits ? juce::String() : juce::String ("  TOO BIG FOR THIS SCREEN")),
+                      fits,
                       std::abs (scale - viewScales[i]) < 0.02f);
+    }
 
     return menu;
 }
@@ -69,12 +78,21 @@ void VeskTolvaneEditor::chooseView (juce::Component::SafePointer<VeskTolvaneEdit
     if (index < 0 || index >= (int) viewScales.size())
         return;
 
-    const float scale = juce::jlimit (vesk::tolvane::editor::minScale, vesk::tolvane::editor::maxScale,
-                                      viewScales[(size_t) index]);
+    float scale = juce::jlimit (vesk::tolvane::editor::minScale, vesk::tolvane::editor::maxScale,
+                                viewScales[(size_t) index]);
+
+    // The screen may have changed since the menu was shown: what it cannot hold
+    // becomes the largest size it can.
+    if (const auto place = editor->windowPlace())
+        scale = vesk::tolvane::editor::fittingScale (scale, place->area, place->frame);
+
     const auto size = vesk::tolvane::editor::windowSizeFor (scale);
 
     // The editor's resized scales the canvas; nothing is laid out again.
     editor->setBounds (editor->getX(), editor->getY(), size.x, size.y);
+
+    // The standalone's window grew with the editor, down and to the right.
+    editor->keepOnScreen();
 
     if (editor->settings != nullptr)
     {

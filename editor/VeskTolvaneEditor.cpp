@@ -145,6 +145,7 @@ VeskTolvaneEditor::~VeskTolvaneEditor()
 {
     // First, so that no late message reaches an editor half torn down.
     audioProcessor.onSay = nullptr;
+    audioProcessor.undoManager.removeChangeListener (this);
 
     juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
     setLookAndFeel (nullptr);

@@ -28,13 +28,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class VeskTolvaneProcessor;
 
 class VeskTolvaneEditor : public juce::AudioProcessorEditor,
-                          public juce::Timer
+                          public juce::Timer,
+                          private juce::ChangeListener
 {
 public:
     // The canvas: every widget lives here, at design size, under one transform.
@@ -177,6 +179,8 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::array<float, vesk::tolvane::kNumParams> gestureStart {};
     int gestureSerial = 0;
+    // Between a plain press and its release.
+    bool gestureHeld = false;
     vesk::tolvane::editor::PressStart pressStart;
     juce::String sayText;
     juce::uint32 sayTime = 0;
@@ -212,6 +216,10 @@ public:
     // Names the current undo transaction after what moved since the last plain
     // press, when it holds actions and has no name yet.
     void nameGesture();
+
+    // The undo manager changed: a gesture's step whose changes arrive after its
+    // release is named as they arrive.
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     // Opens the history panel when it is closed, closes it when it is open.
     void toggleHistory();
@@ -413,6 +421,30 @@ public:
     static void chooseView (juce::Component::SafePointer<VeskTolvaneEditor> editor, int itemId);
     // Makes `skin` current everywhere: colours, an open pad window, layout, settings, every component.
     void applySkin (vesk::tolvane::Skin skin, bool unused = false);
+
+    // Where the window stands: its bounds on the screen (with any frame the
+    // system draws around it), what it adds around the editor, and the part of
+    // its screen that windows may use. None while the editor is in no window
+    // on a screen.
+    struct WindowPlace
+    {
+        juce::Rectangle<int> window;
+        juce::BorderSize<int> frame;
+        juce::Rectangle<int> area;
+    };
+    std::optional<WindowPlace> windowPlace() const;
+
+    // The usable part of the screen that holds most of `window`. Empty: the
+    // framework's displays. A test stands in for a screen of its own.
+    std::function<juce::Rectangle<int> (juce::Rectangle<int> window)> screenAreaFor;
+
+    // Keeps the window within its screen's usable area: a size larger than that
+    // area becomes the largest that fits (the stored size stays as it was), and
+    // the standalone's window is moved so that its title bar can be reached.
+    void keepOnScreen();
+    // Once the editor is in a window on a screen, and again whenever it moves to another.
+    void parentHierarchyChanged() override;
+    bool keepOnScreenAsked = false;
     // -- presets and view menu (end)
 
 private:

@@ -44,29 +44,52 @@ namespace
         return -1;
     }
 
-    juce::String cutToWidth (const juce::Font& font, const juce::String& text, float width)
+    juce::String cutToWidth (const juce::Font& font, const juce::String& text, float width, bool cutsLongWords)
     {
         const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
         const juce::String loose (juce::CharPointer_UTF8 (" |\xc2\xb7,:;_-"));
+
+        // The text up to the end of the word that starts at or after `from`, cut
+        // inside that word as far as it takes to fit.
+        const auto cutInside = [&] (int from)
+        {
+            while (from < text.length() && isBreak (text[from]))
+                ++from;
+
+            int end = from + 1;
+            while (end < text.length() && ! isBreak (text[end]))
+                ++end;
+
+            auto kept = text.substring (0, end);
+            while (kept.length() > from && widthOf (font, kept + ellipsis) > width)
+                kept = kept.dropLastCharacters (1);
+
+            return kept.trimCharactersAtEnd (loose) + ellipsis;
+        };
+
+        // Whether the word after a cut could be shown whole in a box of this width.
+        const auto wordFits = [&] (int from)
+        {
+            while (from < text.length() && isBreak (text[from]))
+                ++from;
+
+            int end = from;
+            while (end < text.length() && ! isBreak (text[end]))
+                ++end;
+
+            return widthOf (font, text.substring (from, end) + ellipsis) <= width;
+        };
 
         // Cut where words meet, the latest that fits, dropping the spacing before it.
         for (int at = lastBreakBefore (text, text.length()); at > 0; at = lastBreakBefore (text, at))
         {
             const auto kept = text.substring (0, at).trimCharactersAtEnd (loose);
             if (kept.isNotEmpty() && widthOf (font, kept + ellipsis) <= width)
-                return kept + ellipsis;
+                return ! cutsLongWords || wordFits (at) ? kept + ellipsis : cutInside (at);
         }
 
-        // One word wider than the box: it alone is cut.
-        int end = 1;
-        while (end < text.length() && ! isBreak (text[end]))
-            ++end;
-
-        auto word = text.substring (0, end);
-        while (word.isNotEmpty() && widthOf (font, word + ellipsis) > width)
-            word = word.dropLastCharacters (1);
-
-        return word + ellipsis;
+        // The first word wider than the box: it alone is cut.
+        return cutInside (0);
     }
 
 }
@@ -86,16 +109,24 @@ SetLine set (const Line& line)
 
     const auto last = line.forms.isEmpty() ? juce::String() : line.forms[line.forms.size() - 1];
     const auto font = line.font.getHeight() > leastHeight ? line.font.withHeight (leastHeight) : line.font;
-    return { cutToWidth (font, last, width), font };
+    return { cutToWidth (font, last, width, line.cutsLongWords), font };
 }
 
-juce::StringArray withoutLastPieces (const juce::String& text, const juce::String& separator)
+juce::StringArray withoutLastPieces (const juce::String& text, const juce::String& separator, int leastPieces)
 {
     juce::StringArray forms { text };
 
     for (auto rest = text; rest.contains (separator);)
     {
         rest = rest.upToLastOccurrenceOf (separator, false, false);
+
+        int pieces = 1;
+        for (int at = rest.indexOf (separator); at >= 0; at = rest.indexOf (at + separator.length(), separator))
+            ++pieces;
+
+        if (pieces < leastPieces)
+            break;
+
         forms.add (rest);
     }
 
@@ -197,7 +228,8 @@ const KeptLines::Placed& KeptLines::place (const Line& line)
 {
     for (const auto& placed : kept)
         if (placed.line.box == line.box && placed.line.justification == line.justification
-            && placed.line.font == line.font && placed.line.forms == line.forms)
+            && placed.line.font == line.font && placed.line.forms == line.forms
+            && placed.line.cutsLongWords == line.cutsLongWords)
             return placed;
 
     Placed fresh { line, line.font, {} };

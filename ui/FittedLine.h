@@ -21,6 +21,10 @@ struct Line
     juce::Font font;
     juce::Rectangle<float> box;
     juce::Justification justification = juce::Justification::centredLeft;
+    // A word no box of this width could hold, after the first, is cut inside
+    // rather than dropped whole: for a line whose words carry a name the user
+    // typed, which dropped would leave the line saying nothing of it.
+    bool cutsLongWords = false;
 };
 
 // What is drawn: the first form that fits the box's width in the line's font,
@@ -28,7 +32,8 @@ struct Line
 // at or below it is never made smaller). When not even the last form fits at that
 // size, it loses whole words from its end, marked with an ellipsis (words end at
 // a blank, an underscore or a hyphen, as in file names); only a single word
-// wider than the box is cut inside.
+// wider than the box is cut inside, and, in a line that asks for it, any word
+// wider than the box, wherever it stands.
 struct SetLine
 {
     juce::String text;
@@ -39,8 +44,8 @@ SetLine set (const Line& line);
 
 // Its forms, longest first, of a line made of pieces between separators (such
 // as "  |  " or "  ·  "): the whole line, then the line less its last piece, and
-// so on down to its first piece alone.
-juce::StringArray withoutLastPieces (const juce::String& text, const juce::String& separator);
+// so on down to its first `leastPieces` pieces (its first piece alone unless asked).
+juce::StringArray withoutLastPieces (const juce::String& text, const juce::String& separator, int leastPieces = 1);
 
 // The width a text takes in a font, from the left of its first glyph to the
 // right of its last, as the glyph arrangement measures it.

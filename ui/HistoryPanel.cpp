@@ -91,8 +91,17 @@ void HistoryPanel::reload()
     redos = std::move (r);
 
     list.updateContent();
-    list.scrollToEnsureRowIsOnscreen (redos.size());
+    showPresentRow();
     list.repaint();
+}
+
+void HistoryPanel::showPresentRow()
+{
+    // A list without a height has no room to scroll into: asked then, it would
+    // scroll the present row out of the space it is about to get. It is asked
+    // again once it has its size.
+    if (list.getHeight() > 0)
+        list.scrollToEnsureRowIsOnscreen (redos.size());
 }
 
 void HistoryPanel::timerCallback()
@@ -165,6 +174,7 @@ void HistoryPanel::resized()
 
     list.setBounds (12, 40, std::max (w - 24, 0), std::max (h - 84, 0));
     closeButton.setBounds (w - 92, h - 36, 76, 24);
+    showPresentRow();
 }
 
 void HistoryPanel::paint (juce::Graphics& g)

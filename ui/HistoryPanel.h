@@ -76,6 +76,9 @@ public:
     juce::StringArray redos; // the next step to redo first
 
 private:
+    // Scrolls the list so that the present row shows, once the list has a size.
+    void showPresentRow();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HistoryPanel)
 };
 }

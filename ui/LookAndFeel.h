@@ -51,6 +51,20 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    // Alerts (the replace question): the box as a panel of the skin, its icon
+    // drawn whole inside it, beside the text.
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
+    int getAlertWindowButtonHeight() override;
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+
+    // Where an alert's icon stands in its box, and where its text starts: the
+    // window keeps a strip of this width at its left for an icon.
+    static juce::Rectangle<float> alertIconArea();
+    static constexpr int alertTextLeft = 80;
+
     // Body text: the default sans-serif typeface (Saira Condensed SemiBold once
     // a LookAndFeel exists and is the default), never below 14 pixels.
     static juce::Font font (float size);

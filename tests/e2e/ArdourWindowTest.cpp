@@ -166,8 +166,8 @@ protected:
 
 TEST_F (ArdourWindow, TheHostWindowFollowsTheViewMenuUpAndDown)
 {
-    chooseViewItem (x, editor, ViewItem::percent130);
-    EXPECT_TRUE (waitFor ([&] { return showsTheEditorAt (1300, 1123); }, 10000)) << sizes();
+    chooseViewItem (x, editor, ViewItem::percent115);
+    EXPECT_TRUE (waitFor ([&] { return showsTheEditorAt (1150, 994); }, 10000)) << sizes();
 
     chooseViewItem (x, editor, ViewItem::percent100);
     EXPECT_TRUE (waitFor ([&] { return showsTheEditorAt (editorWidth, editorHeight); }, 10000)) << sizes();

@@ -16,7 +16,7 @@ inline constexpr int editorHeight = 864;
 enum class ViewItem
 {
     percent100 = 5,
-    percent130 = 7,
+    percent115 = 6, // the largest a 1920 x 1080 screen holds; the larger ones are greyed
 };
 
 // Polls the X server every 100 ms (gently, so the host can draw) until the

@@ -61,8 +61,8 @@ protected:
 
 TEST_F (Lv2Window, TheHostWindowFollowsTheViewMenuUpAndDown)
 {
-    chooseViewItem (x, editor, ViewItem::percent130);
-    EXPECT_TRUE (waitFor ([&] { return hostGrewBy (300, 259) && hasSize (x.screenBounds (editor), 1300, 1123); }, 10000))
+    chooseViewItem (x, editor, ViewItem::percent115);
+    EXPECT_TRUE (waitFor ([&] { return hostGrewBy (150, 130) && hasSize (x.screenBounds (editor), 1150, 994); }, 10000))
         << sizes();
 
     chooseViewItem (x, editor, ViewItem::percent100);

@@ -75,7 +75,7 @@ TEST_F (EditorCoreGesturesTest, AReleaseIsNamedAtOnceAndLaterChangesOnlyUntilThe
     release (editor->size);
     EXPECT_EQ (currentLabel(), "SIZE  " + textOf (param::size, 140.0f) + " > " + textOf (param::size, 600.0f));
 
-    // A change that reaches the parameters after the release is named 300 ms later ...
+    // A change that reaches the parameters after the release is named when it arrives ...
     press (editor->size);
     release (editor->size);
     setPlain (param::size, 450.0f);
@@ -92,10 +92,57 @@ TEST_F (EditorCoreGesturesTest, AReleaseIsNamedAtOnceAndLaterChangesOnlyUntilThe
     EXPECT_GT (undo().getNumActionsInCurrentTransaction(), 0);
     EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
 
-    // An editor closed inside the 300 ms is left alone.
+    // An editor closed while a change is on its way is left alone.
     release (editor->content, { 500.0f, 860.0f });
     editor.reset();
     pumpFor (std::chrono::milliseconds (450));
+}
+
+// A choice is picked in the box's own list, on a later turn than the release
+// and as late as the user reads the list: the step is named when the pick
+// arrives, whatever the timers did meanwhile. The list is a window of its own,
+// which stays open only in the process that has the focus: the test takes none
+// (other tests' windows need it) and answers as the list answers the box.
+TEST_F (EditorCoreGesturesTest, AChoicePickedLongAfterTheReleaseIsNamedAfterIt)
+{
+    HeadlessWindow window (*editor);
+    setPlain (param::source, 0.0f);
+    processor->state.copyState();
+    const auto from = textOf (param::source, 0.0f);
+    const auto to = textOf (param::source, 1.0f);
+
+    // The box's own press opens its list; the editor hears the press and the release.
+    window.click (editor->source.getBounds().getCentre().toFloat());
+    ASSERT_EQ (editor->gestureSerial, 1);
+    EXPECT_TRUE (editor->source.isPopupActive());
+
+    // Reading the list: past every naming call the release made.
+    pumpFor (std::chrono::milliseconds (700));
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpUntil ([this] { return ! editor->source.isPopupActive(); });
+    EXPECT_EQ (undo().getNumActionsInCurrentTransaction(), 0);
+    EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
+
+    // The pick: the list's answer selects the item, and the box tells its listeners on a later turn.
+    ASSERT_EQ (editor->source.getItemText (1), to);
+    editor->source.setSelectedId (2);
+
+    ASSERT_TRUE (pumpUntil ([this] { return plain (param::source) > 0.5f; }));
+    pumpUntil ([this] { return undo().getCurrentTransactionName().isNotEmpty(); });
+    EXPECT_EQ (currentLabel(), "SOURCE  " + from + " > " + to);
+}
+
+// The parameter state may hand a drag's first moves to the undo manager while
+// the button is still down: the step is named from where the drag ended.
+TEST_F (EditorCoreGesturesTest, ADragHandedOverMidwayIsNamedFromWhereItEnded)
+{
+    press (editor->size);
+    setPlain (param::size, 300.0f);
+    ASSERT_TRUE (waitForActions());
+    pumpFor (std::chrono::milliseconds (100));
+    setPlain (param::size, 500.0f);
+    release (editor->size);
+    EXPECT_EQ (currentLabel(), "SIZE  " + textOf (param::size, 140.0f) + " > " + textOf (param::size, 500.0f));
 }
 
 // Faders jump to the click and the thread lanes set POSITION in their own press

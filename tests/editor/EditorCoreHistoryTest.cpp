@@ -38,6 +38,20 @@ TEST_F (EditorCoreHistoryTest, TheHistoryKeyOpensAndClosesThePanelBesideAnOpenDo
     EXPECT_NE (editor->randomDock, nullptr);
 }
 
+// Thirty rolls, then HISTORY: the newest step, marked NOW, is the list's first row in sight.
+TEST_F (EditorCoreHistoryTest, OpenedOverThirtyRollsThePresentStepIsInSight)
+{
+    for (int i = 0; i < 31; ++i)
+        editor->rollFromDock ({ "DROPS", "COLOR" }, 0.5f);
+    ASSERT_GE (undo().getUndoDescriptions().size(), 31);
+
+    editor->toggleHistory();
+    auto& list = editor->historyPanel->list;
+    EXPECT_EQ (list.getRowContainingPosition (1, 1), 0);
+    EXPECT_TRUE (editor->historyPanel->rowLabel (0).startsWith ("NOW   "));
+    EXPECT_EQ (list.getRowPosition (0, true).getY(), 0);
+}
+
 TEST_F (EditorCoreHistoryTest, ThePanelAsksToCloseAndGoesOnTheNextTurn)
 {
     editor->toggleHistory();

@@ -2,6 +2,7 @@
 #include "tests/editor/MenuRows.h"
 
 #include "engine/FactoryPresets.h"
+#include "ui/FittedLine.h"
 #include "ui/HistoryPanel.h"
 
 #include <gtest/gtest.h>
@@ -346,6 +347,35 @@ TEST_F (EditorPresetsTest, SaveWritesTheSettingsUnderTheChosenNameWithTheTolvane
     saveAnswering (folder().getChildFile ("Bare.TOLVANE"));
     EXPECT_TRUE (folder().getChildFile ("Bare.tolvane").existsAsFile());
     EXPECT_EQ (VeskTolvaneEditor::findUserPresets().size(), 2);
+}
+
+// A name longer than the status line: the line still says what was saved and
+// where, as far as it goes, and ends in an ellipsis where it is cut.
+TEST_F (EditorPresetsTest, ALongNameIsSaidAsFarAsTheStatusLineGoes)
+{
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    juce::String words;
+    while (words.length() < 200)
+        words << "Dusk Over The Long Lake ";
+
+    for (const auto& name : { words.substring (0, 200).trimEnd(), juce::String::repeatedString ("Q", 200) })
+    {
+        SCOPED_TRACE (name.length());
+        saveAnswering (folder().getChildFile (name));
+        ASSERT_EQ (editor->sayText, "SAVED  |  " + name.toUpperCase() + "  |  MY PRESETS");
+
+        const auto lines = editor->canvasLines();
+        const auto status = std::find_if (lines.begin(), lines.end(),
+                                          [this] (const auto& line) { return line.forms[0] == editor->sayText; });
+        ASSERT_NE (status, lines.end());
+
+        const auto shown = vesk::legible::set (*status);
+        EXPECT_TRUE (shown.text.startsWith ("SAVED  |  " + name.toUpperCase().substring (0, 12))) << shown.text;
+        EXPECT_TRUE (shown.text.endsWith (ellipsis)) << shown.text;
+        EXPECT_LE (vesk::legible::widthOf (shown.font, shown.text), status->box.getWidth());
+        // It fills the line: no more than a word's room is left over.
+        EXPECT_GT (vesk::legible::widthOf (shown.font, shown.text), status->box.getWidth() * 0.8f);
+    }
 }
 
 TEST_F (EditorPresetsTest, ADottedNameIsKeptWholeAndAnExistingPresetIsReplacedOnlyWhenTheUserSaysSo)

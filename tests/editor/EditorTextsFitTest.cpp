@@ -96,6 +96,8 @@ TEST_F (EditorTextsFitTest, EveryHintAndStatusLineFitsItsStrip)
         "PRESET  |  A RATHER LONG PRESET NAME FROM THE FACTORY  |  UNDO BRINGS BACK WHAT YOU HAD",
         "THREAD 3  |  FIELD RECORDING OF THE RIVER AT DAWN WITH BIRDS AND A PASSING TRAIN, TAKE 12  |  UNDO BRINGS BACK WHAT WAS THERE",
         utf8 ("MAP  |  \xc3\x91" "ANDU  |  LISTENING TO EVERY SOUND IN IT ..."),
+        "SAVED  |  " + juce::String::repeatedString ("DUSK OVER THE LONG LAKE ", 8).trimEnd() + "  |  MY PRESETS",
+        "SAVED  |  " + juce::String::repeatedString ("Q", 200) + "  |  MY PRESETS",
     };
 
     for (const auto& line : said)

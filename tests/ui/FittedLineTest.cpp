@@ -83,6 +83,39 @@ TEST (FittedLine, CutsANameWhereItsWordsMeet)
     }
 }
 
+// A line that must keep its first pieces (a status line keeps what it speaks
+// of) is cut with an ellipsis rather than shortened past them; asked to, it
+// cuts inside a word too wide for the box wherever it stands, since no cut
+// between words could show any of it.
+TEST (FittedLine, KeepsItsFirstPiecesAndCutsInsideAWordNoBoxHolds)
+{
+    const auto body = tol::LookAndFeel::font (11.0f);
+    const auto ellipsis = utf8 ("\xe2\x80\xa6");
+    const auto word = juce::String::repeatedString ("Q", 120);
+
+    EXPECT_EQ (vesk::legible::withoutLastPieces ("A  |  B  |  C  |  D", "  |  ", 2),
+               (juce::StringArray { "A  |  B  |  C  |  D", "A  |  B  |  C", "A  |  B" }));
+    EXPECT_EQ (vesk::legible::withoutLastPieces ("A", "  |  ", 2), juce::StringArray { "A" });
+
+    const float width = 300.0f;
+    vesk::legible::Line line { vesk::legible::withoutLastPieces ("SAVED  |  " + word + "  |  MY PRESETS", "  |  ", 2),
+                               body, { 0.0f, 0.0f, width, 14.0f } };
+    EXPECT_EQ (vesk::legible::set (line).text, "SAVED" + ellipsis) << "a line that does not ask keeps whole words";
+
+    line.cutsLongWords = true;
+    const auto cut = vesk::legible::set (line);
+    EXPECT_TRUE (cut.text.startsWith ("SAVED  |  QQQQ")) << cut.text;
+    EXPECT_TRUE (cut.text.endsWith ("Q" + ellipsis)) << cut.text;
+    EXPECT_LE (vesk::legible::widthOf (cut.font, cut.text), width);
+    EXPECT_GT (vesk::legible::widthOf (cut.font, cut.text + "QQ"), width) << "as far as it goes";
+
+    // A word that would fit a box of its own is still dropped whole.
+    line.forms = { "SAVED  |  ONE TWO THREE " + word.substring (0, 10) };
+    line.box.setWidth (vesk::legible::widthOf (body.withHeight (vesk::legible::leastHeight), "SAVED  |  ONE TWO THREE QQ"));
+    const auto words = vesk::legible::set (line);
+    EXPECT_EQ (words.text, "SAVED  |  ONE TWO THREE" + ellipsis);
+}
+
 // A repaint of many small pieces draws only the glyphs near one: every pixel it shows is the pixel the
 // framework's own drawing of the whole set line shows there, at any scale and in either font.
 TEST (FittedLine, DrawnThroughManySmallPiecesShowsWhatTheWholeLineShowsThere)

@@ -244,6 +244,46 @@ TEST_F (HistoryPanelList, NewStepShowsAtTheNextTickAndThePresentRowIsScrolledInt
     EXPECT_TRUE (visible (0));
 }
 
+// The panel is made empty-handed and given its place afterwards, as the editor
+// opens it: over a long history its present row is the first it shows, or, with
+// steps to redo, among those it shows.
+TEST_F (HistoryPanelList, OpenedOverALongHistoryShowsThePresentRow)
+{
+    steps (31);
+
+    for (const int undone : { 0, 25 })
+    {
+        SCOPED_TRACE (undone);
+        for (int i = 0; i < undone; ++i)
+            manager.undo();
+
+        HistoryPanel panel (manager);
+        panel.setBounds (656, 64, 320, 400);
+
+        auto& list = panel.list;
+        const int first = list.getRowContainingPosition (1, 1);
+        const int last = list.getRowContainingPosition (1, list.getHeight() - 1);
+        ASSERT_GE (first, 0);
+        EXPECT_LE (first, undone);
+        EXPECT_GE (last, undone);
+        if (undone == 0)
+        {
+            EXPECT_EQ (first, 0);
+        }
+
+        EXPECT_TRUE (panel.rowLabel (undone).startsWith ("NOW"));
+        const auto box = list.getRowPosition (undone, true);
+        ASSERT_GE (box.getY(), 0);
+        ASSERT_LE (box.getBottom(), list.getHeight());
+
+        // And in the picture: the present row's mark stands where that row shows.
+        const auto picture = render (panel);
+        const auto accent = getPalette (vesk::tolvane::currentSkin()).rollAccent;
+        const auto mark = box.translated (list.getX(), list.getY()).withWidth (6);
+        EXPECT_GT (countNear (picture, mark, accent, 8), 0);
+    }
+}
+
 TEST_F (HistoryPanelList, ClickOnARowTakesTheListsOwnRoad)
 {
     steps (3);

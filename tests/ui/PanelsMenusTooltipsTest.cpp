@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 namespace panels_menus_tooltips_test
@@ -89,6 +91,40 @@ TEST_P (Drawing, TooltipBoxBarAndText)
     EXPECT_TRUE (near (image.getPixelAt (5, 20), p.sunken, 2));
     EXPECT_TRUE (inkIs (image, { 11, 8, 138, 24 }, p.sunken, p.text));
     EXPECT_EQ (countInk (image, { 100, 4, 50, 30 }, p.sunken), 0) << "a short text stays at the left";
+}
+
+// The replace question as the editor asks it: its icon and its text lie whole
+// inside the box, a clear margin of the box's own colour between them and its
+// edges (the framework's stock look lets the box's edges cut its icon).
+TEST_P (Drawing, AnAlertKeepsItsIconAndTextInsideItsBox)
+{
+    juce::AlertWindow alert ("REPLACE A PRESET", "A RATHER LONG PRESET NAME FROM LAST WINTER IS ALREADY ONE OF MY PRESETS. REPLACE IT?",
+                             juce::MessageBoxIconType::QuestionIcon);
+    alert.setLookAndFeel (&lookAndFeel);
+    alert.addButton ("REPLACE", 1);
+    alert.addButton ("CANCEL", 0);
+    ASSERT_GT (alert.getWidth(), 200);
+    ASSERT_GT (alert.getHeight(), 100);
+
+    const auto image = render (alert);
+    const int w = image.getWidth(), h = image.getHeight();
+
+    // The margin: from 2 to 5 pixels in from each edge, clear of the rounded corners.
+    int marked = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int in = std::min ({ x, y, w - 1 - x, h - 1 - y });
+            const bool corner = (x < 10 || x >= w - 10) && (y < 10 || y >= h - 10);
+            if (in >= 2 && in <= 5 && ! corner && ! near (image.getPixelAt (x, y), p.panel, 3))
+                ++marked;
+        }
+    EXPECT_EQ (marked, 0) << "ink at the box's edges";
+
+    // An icon there is, to the left of the text, and the title's letters are drawn.
+    EXPECT_GT (countInk (image, { 6, 6, 70, 70 }, p.panel), 20) << "the icon";
+    EXPECT_GT (countInk (image, { 80, 6, w - 90, 40 }, p.panel), 20) << "the title";
+    alert.setLookAndFeel (nullptr);
 }
 
 TEST_P (Drawing, TooltipLayoutWrapsAtTheWidthInTheBodyFont)

@@ -13,7 +13,8 @@ namespace vesk::test
 {
 // One of the line's wordings, or its last one cut where two words meet (at a
 // blank, an underscore or a hyphen) and marked with an ellipsis; or, when its
-// first word alone is wider than the box, that word cut and marked.
+// first word alone (in a line that asks for it, the word cut) is wider than the
+// box, that word cut and marked.
 inline bool isWholeWords (const legible::Line& line, const legible::SetLine& fitted)
 {
     const auto& text = fitted.text;
@@ -30,7 +31,12 @@ inline bool isWholeWords (const legible::Line& line, const legible::SetLine& fit
         return true;
 
     const auto firstWord = last.initialSectionNotContaining (" _-");
-    return firstWord.startsWith (kept) && legible::widthOf (fitted.font, firstWord + ellipsis) > line.box.getWidth();
+    if (firstWord.startsWith (kept) && legible::widthOf (fitted.font, firstWord + ellipsis) > line.box.getWidth())
+        return true;
+
+    const auto start = kept.lastIndexOfAnyOf (" _-") + 1;
+    const auto word = last.substring (start).initialSectionNotContaining (" _-");
+    return line.cutsLongWords && legible::widthOf (fitted.font, word + ellipsis) > line.box.getWidth();
 }
 
 // The lines `linesNow` gives, in both skins and with the view scaled to 70 %,
