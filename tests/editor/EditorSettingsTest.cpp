@@ -132,6 +132,7 @@ TEST_F (EditorSettingsSave, AWriteCutShortLeavesTheOldFileByteForByte)
 
         EXPECT_EQ (bytesOf (file), before);
         EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        EXPECT_TRUE (editor->settings->needsSaving());
 
         // With room again the next save writes the change, and the rest, whole.
         editor->settings->saveIfNeeded();
@@ -162,13 +163,19 @@ TEST_F (EditorSettingsSave, ADamagedFileIsKeptAsideAndTheDefaultsLoad)
     for (const auto& damaged : damagedFiles)
     {
         SCOPED_TRACE (testing::Message() << damaged.size() << " bytes");
-        ASSERT_TRUE (file.replaceWithData (damaged.data(), damaged.size()));
+        // Made by hand when empty: the framework's replaceWithData deletes the file for no bytes.
+        ASSERT_TRUE (file.deleteFile() && file.create().wasOk());
+        if (! damaged.empty())
+        {
+            ASSERT_TRUE (file.replaceWithData (damaged.data(), damaged.size()));
+        }
         vesk::tolvane::currentSkin() = Skin::vesk;
 
         open();
 
         EXPECT_EQ (editor->getWidth(), 1000);
         EXPECT_EQ (vesk::tolvane::currentSkin(), Skin::noche);
+        ASSERT_TRUE (aside.existsAsFile());
         EXPECT_EQ (bytesOf (aside), damaged);
         EXPECT_FALSE (file.exists());
         ASSERT_NE (editor->settings, nullptr);
