@@ -1,7 +1,7 @@
 #include "editor/EditorSettings.h"
 
+#include "engine/ConfigFolder.h"
 #include "engine/NumberText.h"
-#include "engine/XmlFileSave.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,14 +24,7 @@ juce::File settingsFile()
    #if JUCE_LINUX || JUCE_BSD
     const auto options = settingsOptions();
     const auto fileName = options.applicationName + "." + options.filenameSuffix;
-    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-
-    // The XDG base directory rules ignore a relative path here.
-    const auto configFolder = juce::File::isAbsolutePath (configHome)
-                                ? juce::File (configHome)
-                                : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
-
-    return configFolder.getChildFile (options.folderName).getChildFile (fileName);
+    return userConfigFolder().getChildFile (options.folderName).getChildFile (fileName);
    #else
     return settingsOptions().getDefaultFile();
    #endif
@@ -45,32 +38,27 @@ juce::File oldSettingsFile()
         .getChildFile (options.applicationName + "." + options.filenameSuffix);
 }
 
-std::unique_ptr<juce::PropertiesFile> openSettings()
+std::unique_ptr<SettingsFile> openSettings()
 {
     const auto file = settingsFile();
 
    #if JUCE_LINUX || JUCE_BSD
     const auto old = oldSettingsFile();
 
-    if (old != file && old.existsAsFile() && ! file.exists() && file.getParentDirectory().createDirectory())
+    if (moveFromEarlierPlace (old, file))
     {
-        // A failed move leaves the old file where it is, to be tried again next time.
-        if (old.moveFileTo (file))
-        {
-            // The old folder goes too once nothing else is in it.
-            const auto oldFolder = old.getParentDirectory();
-            if (oldFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
-                oldFolder.deleteFile();
-        }
+        // The old folder goes too once nothing else is in it.
+        const auto oldFolder = old.getParentDirectory();
+        if (oldFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+            oldFolder.deleteFile();
     }
    #endif
 
-    // The framework parses this file with its own reader: one the strict reader refuses goes aside first.
-    moveAsideIfUnreadable (file);
-    return std::make_unique<juce::PropertiesFile> (file, settingsOptions());
+    // Every change is saved at once by the editor; the delay only catches one that was not.
+    return std::make_unique<SettingsFile> (file, settingsOptions().millisecondsBeforeSaving);
 }
 
-float storedScale (const juce::PropertiesFile& settings)
+float storedScale (const juce::PropertySet& settings)
 {
     const auto scale = (float) vesk::tolvane::numberFromText (settings.getValue ("scale", "1"));
 
@@ -81,7 +69,7 @@ float storedScale (const juce::PropertiesFile& settings)
     return juce::jlimit (minScale, maxScale, scale);
 }
 
-Skin storedSkin (const juce::PropertiesFile& settings)
+Skin storedSkin (const juce::PropertySet& settings)
 {
     return settings.getIntValue ("skin", 1) != 0 ? Skin::noche : Skin::vesk;
 }

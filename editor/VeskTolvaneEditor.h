@@ -6,6 +6,7 @@
 #include "editor/PressStart.h"
 #include "editor/WindowShowing.h"
 #include "engine/ParamIndex.h"
+#include "engine/SettingsFile.h"
 #include "pad/PadPanel.h"
 #include "ui/FittedLine.h"
 #include "ui/HistoryPanel.h"
@@ -175,7 +176,7 @@ public:
     juce::TooltipWindow tooltipWindow { nullptr, 650 };
     vesk::thanks::NameSpot nameSpot;
     vesk::thanks::Page thanksPage { "VESK TOLVANE" };
-    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<vesk::tolvane::SettingsFile> settings;
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::array<float, vesk::tolvane::kNumParams> gestureStart {};
     int gestureSerial = 0;

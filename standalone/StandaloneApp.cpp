@@ -1,5 +1,7 @@
 #include "standalone/StandaloneApp.h"
 
+#include "standalone/SettingsLocation.h"
+
 namespace vesk::tolvane::standalone
 {
 namespace
@@ -20,7 +22,7 @@ const juce::String StandaloneApp::getApplicationVersion()
 
 void StandaloneApp::initialise (const juce::String&)
 {
-    settings = std::make_unique<SettingsFile> (SettingsFile::standaloneLocation (getApplicationName()), millisecondsBeforeSaving);
+    settings = openStandaloneSettings (getApplicationName(), millisecondsBeforeSaving);
 
    #ifdef JucePlugin_PreferredChannelConfigurations
     juce::StandalonePluginHolder::PluginInOuts channels[] = { JucePlugin_PreferredChannelConfigurations };

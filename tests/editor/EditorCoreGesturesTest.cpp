@@ -150,11 +150,26 @@ TEST_F (EditorCoreGesturesTest, ADragHandedOverMidwayIsNamedFromWhereItEnded)
 // value the click found.
 TEST_F (EditorCoreGesturesTest, AClickThatMovesItsControlIsNamedFromTheValueBeforeTheClick)
 {
-    // A real window, clear of where the display's own pointer rests, so that the
-    // cursors the controls ask for have somewhere to go.
-    editor->setTopLeftPosition (980, 0);
-    editor->addToDesktop (0);
+    // A real window, so that the cursors the controls ask for have somewhere to go,
+    // inside one that is never shown. A click brings its window to the front and
+    // gives it the display's input focus, and the display is shared with the tests
+    // that run beside this one: one of them losing the focus closes its open menus.
+    // A window that cannot be seen cannot take the focus (nor the pointer's events).
+    juce::Component unshown;
+    unshown.setBounds (980, 0, editor->getWidth(), editor->getHeight());
+    unshown.addToDesktop (0);
+    ASSERT_FALSE (unshown.isVisible());
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0, unshown.getWindowHandle());
     editor->setVisible (true);
+
+    // The editor's window goes before the one that holds it, however the test ends.
+    struct LeavesTheDesktop
+    {
+        juce::Component& window;
+        ~LeavesTheDesktop() { window.removeFromDesktop(); }
+    } const leaves { *editor };
+
     auto* peer = editor->getPeer();
     ASSERT_NE (peer, nullptr);
 
@@ -207,7 +222,6 @@ TEST_F (EditorCoreGesturesTest, AClickThatMovesItsControlIsNamedFromTheValueBefo
     // The pointer leaves on the plain cursor, which the next window takes over.
     send ({ 500.0f, 30.0f }, {});
     juce::ModifierKeys::currentModifiers = {};
-    editor->removeFromDesktop();
 }
 
 // A popup press that opens a menu is no gesture: no snapshot, no step. (The menus

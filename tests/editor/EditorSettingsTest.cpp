@@ -1,13 +1,16 @@
-// Where the editor's settings file lives, and the move of a file left in the
-// home folder by earlier versions.
+// Where the editor's settings file lives, the move of a file left in the home
+// folder by earlier versions, and what a failed save or a damaged file leaves.
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/ScopedConfigHome.h"
 
 #include "ui/Skin.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -24,35 +27,24 @@ juce::File home()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
-// Sets XDG_CONFIG_HOME (or unsets it, for no value) and puts it back afterwards.
-class ScopedConfigHome
+// Compared as plain bytes: the framework's own comparison of an empty block passes a null pointer to memcmp.
+std::vector<char> bytesOf (const juce::File& file)
 {
-public:
-    explicit ScopedConfigHome (std::optional<juce::String> value)
-    {
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previous = juce::String (old);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    const auto* begin = static_cast<const char*> (bytes.getData());
+    return std::vector<char> (begin, begin + bytes.getSize());
+}
 
-        if (value.has_value())
-            setenv ("XDG_CONFIG_HOME", value->toRawUTF8(), 1);
-        else
-            unsetenv ("XDG_CONFIG_HOME");
-    }
-
-    ~ScopedConfigHome()
-    {
-        if (previous.has_value())
-            setenv ("XDG_CONFIG_HOME", previous->toRawUTF8(), 1);
-        else
-            unsetenv ("XDG_CONFIG_HOME");
-    }
-
-    ScopedConfigHome (const ScopedConfigHome&) = delete;
-    ScopedConfigHome& operator= (const ScopedConfigHome&) = delete;
-
-private:
-    std::optional<juce::String> previous;
-};
+juce::StringPairArray everyKey()
+{
+    juce::StringPairArray values;
+    values.set ("skin", "0");
+    values.set ("scale", "0.85");
+    values.set ("random", "40|DROPS COLOR");
+    values.set ("reset", "70|THREAD SHORES");
+    return values;
+}
 
 TEST (EditorSettingsFile, LivesInTheConfigurationFolder)
 {
@@ -114,6 +106,89 @@ protected:
         return values;
     }
 };
+
+using EditorSettingsSave = EditorTest;
+
+// A full disk or a quota while the skin changes: the file that was there stays
+// byte for byte (the skin, size and dock states it holds load at the next start),
+// and the change stays unsaved until there is room again. Under a limit the
+// framework's file stream sees one short write and no error.
+TEST_F (EditorSettingsSave, AWriteCutShortLeavesTheOldFileByteForByte)
+{
+    for (const rlim_t limit : { rlim_t { 0 }, rlim_t { 64 }, rlim_t { 200 } })
+    {
+        SCOPED_TRACE (testing::Message() << "limit " << limit);
+        storeSettings (everyKey());
+        const auto file = settings::settingsFile();
+        const auto before = bytesOf (file);
+        ASSERT_GT (before.size(), (size_t) limit);
+
+        open();
+        ASSERT_NE (editor->settings, nullptr);
+        {
+            const FileSizeLimit full (limit);
+            editor->applySkin (Skin::noche);
+        }
+
+        EXPECT_EQ (bytesOf (file), before);
+        EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        EXPECT_TRUE (editor->settings->needsSaving());
+
+        // With room again the next save writes the change, and the rest, whole.
+        editor->settings->saveIfNeeded();
+        juce::PropertiesFile written (file, settings::settingsOptions());
+        EXPECT_EQ (written.getIntValue ("skin", -1), 1);
+        EXPECT_EQ (written.getValue ("scale"), "0.85");
+        EXPECT_EQ (written.getValue ("random"), "40|DROPS COLOR");
+        EXPECT_EQ (written.getValue ("reset"), "70|THREAD SHORES");
+        editor.reset();
+    }
+}
+
+// A file cut by an earlier full disk, emptied, or not a settings file at all: it
+// goes aside as it is, the editor opens with its defaults, and the next change
+// writes a fresh file beside the one kept.
+TEST_F (EditorSettingsSave, ADamagedFileIsKeptAsideAndTheDefaultsLoad)
+{
+    storeSettings (everyKey());
+    const auto file = settings::settingsFile();
+    const auto whole = bytesOf (file);
+    const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+
+    const std::string garbage ("\x00\x01PROP\xff", 7);
+    const std::vector<char> damagedFiles[] = { std::vector<char> (whole.begin(), whole.begin() + (long) whole.size() / 2),
+                                               std::vector<char>(),
+                                               std::vector<char> (garbage.begin(), garbage.end()) };
+
+    for (const auto& damaged : damagedFiles)
+    {
+        SCOPED_TRACE (testing::Message() << damaged.size() << " bytes");
+        // Made by hand when empty: the framework's replaceWithData deletes the file for no bytes.
+        ASSERT_TRUE (file.deleteFile() && file.create().wasOk());
+        if (! damaged.empty())
+        {
+            ASSERT_TRUE (file.replaceWithData (damaged.data(), damaged.size()));
+        }
+        vesk::tolvane::currentSkin() = Skin::vesk;
+
+        open();
+
+        EXPECT_EQ (editor->getWidth(), 1000);
+        EXPECT_EQ (vesk::tolvane::currentSkin(), Skin::noche);
+        ASSERT_TRUE (aside.existsAsFile());
+        EXPECT_EQ (bytesOf (aside), damaged);
+        EXPECT_FALSE (file.exists());
+        ASSERT_NE (editor->settings, nullptr);
+        EXPECT_EQ (editor->settings->getValue ("random"), juce::String());
+
+        editor->applySkin (Skin::vesk);
+        EXPECT_EQ (juce::PropertiesFile (file, settings::settingsOptions()).getIntValue ("skin", -1), 0);
+        EXPECT_EQ (bytesOf (aside), damaged);
+
+        editor.reset();
+        aside.deleteFile();
+    }
+}
 
 TEST_F (EditorSettingsMove, AnOldFileIsReadOnceAndMoved)
 {

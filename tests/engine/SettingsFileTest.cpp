@@ -1,4 +1,4 @@
-#include "standalone/SettingsFile.h"
+#include "engine/SettingsFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -12,7 +12,7 @@ namespace
 {
 namespace settings_file_test
 {
-using vesk::tolvane::standalone::SettingsFile;
+using vesk::tolvane::SettingsFile;
 
 namespace
 {
@@ -23,7 +23,7 @@ struct SettingsFolder
 
     int entries() const { return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories); }
 
-    juce::File folder = vesk::test::scratchFolder().getNonexistentChildFile ("standalone-settings", "");
+    juce::File folder = vesk::test::scratchFolder().getNonexistentChildFile ("settings-file", "");
     juce::File file = folder.getChildFile ("VESK TOLVANE.settings");
 };
 
@@ -69,7 +69,7 @@ std::vector<char> bytesOf (const juce::File& file)
 }
 }
 
-TEST (StandaloneSettingsFile, ReadsAndWritesTheFrameworksOwnFormat)
+TEST (SettingsFile, ReadsAndWritesTheFrameworksOwnFormat)
 {
     SettingsFolder scratch;
     const auto frameworks = scratch.folder.getChildFile ("framework.settings");
@@ -105,7 +105,7 @@ TEST (StandaloneSettingsFile, ReadsAndWritesTheFrameworksOwnFormat)
 // says why, and the settings are still unsaved, to be written once there is room.
 // The new files are smaller than one buffer of the framework's file stream, which
 // then sees one short write and no error.
-TEST (StandaloneSettingsFile, AWriteCutShortLeavesTheOldFileByteForByte)
+TEST (SettingsFile, AWriteCutShortLeavesTheOldFileByteForByte)
 {
     const std::pair<rlim_t, int> cases[] = { { 0, 3500 }, { 4096, 3500 }, { 8192, 6500 } };
 
@@ -145,7 +145,7 @@ TEST (StandaloneSettingsFile, AWriteCutShortLeavesTheOldFileByteForByte)
 // A file cut by an earlier full disk, emptied, or not the framework's at all: it
 // goes aside as it is, the settings start empty (the wrapper's defaults), and the
 // next save writes a fresh file beside the one kept.
-TEST (StandaloneSettingsFile, ADamagedFileIsKeptAsideAndTheSettingsStartEmpty)
+TEST (SettingsFile, ADamagedFileIsKeptAsideAndTheSettingsStartEmpty)
 {
     std::vector<char> whole;
     {
@@ -186,12 +186,6 @@ TEST (StandaloneSettingsFile, ADamagedFileIsKeptAsideAndTheSettingsStartEmpty)
         EXPECT_EQ (bytesOf (aside), damaged);
         EXPECT_EQ (scratch.entries(), 2);
     }
-}
-
-TEST (StandaloneSettingsFile, LivesWhereTheFrameworksStandaloneKeptIt)
-{
-    EXPECT_EQ (SettingsFile::standaloneLocation ("VESK TOLVANE"),
-               juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/VESK TOLVANE.settings"));
 }
 } // namespace settings_file_test
 }

@@ -1,9 +1,9 @@
-#include "standalone/SettingsFile.h"
+#include "engine/SettingsFile.h"
 
 #include "engine/StrictXml.h"
 #include "engine/XmlFileSave.h"
 
-namespace vesk::tolvane::standalone
+namespace vesk::tolvane
 {
 namespace
 {
@@ -25,9 +25,9 @@ SettingsFile::SettingsFile (const juce::File& fileToUse, int millisecondsBeforeS
     load();
 }
 
-juce::File SettingsFile::standaloneLocation (const juce::String& applicationName)
+SettingsFile::~SettingsFile()
 {
-    return juce::File ("~/.config").getChildFile (applicationName + ".settings");
+    saveIfNeeded();
 }
 
 void SettingsFile::load()

@@ -1,9 +1,10 @@
-// The standalone app's settings ("VESK TOLVANE.settings": the processor's state,
-// the audio devices, the window's place, the last state file), read and written in
-// the framework's properties-file format so that files written by earlier builds
-// still load. It is saved through saveXmlFile: a full disk or a file-size limit
-// leaves the file that was there as it was, and a file found damaged is moved
-// aside before anything reads it, so the app starts with defaults.
+// A settings file (the standalone app's: the processor's state, the audio devices,
+// the window's place, the last state file; the editor's: its skin, size and dock
+// states), read and written in the framework's properties-file format so that
+// files written by earlier builds still load. It is saved through saveXmlFile: a
+// full disk or a file-size limit leaves the file that was there as it was, and a
+// file found damaged is moved aside before anything reads it, so the program
+// starts with its defaults.
 #pragma once
 
 #include "engine/FileSave.h"
@@ -11,7 +12,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
-namespace vesk::tolvane::standalone
+namespace vesk::tolvane
 {
 class SettingsFile : public juce::PropertySet,
                      private juce::Timer
@@ -22,9 +23,9 @@ public:
     // only by save() and saveIfNeeded() when it is negative.
     SettingsFile (const juce::File& file, int millisecondsBeforeSaving);
 
-    // "<applicationName>.settings" in ~/.config, where the framework's own
-    // standalone app has always kept it on Linux.
-    static juce::File standaloneLocation (const juce::String& applicationName);
+    // Whatever is still unsaved is tried once more, as the framework's own
+    // settings file does when it goes.
+    ~SettingsFile() override;
 
     const juce::File& getFile() const noexcept { return file; }
 
