@@ -53,7 +53,7 @@ file(GLOB VESK_SOURCES CONFIGURE_DEPENDS
 
 # The standalone app's own application and window live in its executable alone
 # (the framework's wrapper makes the application through juce_CreateApplication);
-# the rest of standalone/ (its settings file, its state save) is shared code, which
+# the rest of standalone/ (where its settings live, its state save) is shared code, which
 # the tests link.
 set(VESK_STANDALONE_APP_SOURCES
     "${CMAKE_SOURCE_DIR}/standalone/StandaloneApp.cpp"
