@@ -65,7 +65,8 @@ public:
     bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
-    int getCurrentProgram() override { return factory; }
+    // The factory preset in use, or the one a VST3 host asked for and is held (below).
+    int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -235,6 +236,14 @@ public:
     // The preset identity and the random dock's memory (message thread).
     juce::String presetName { "INIT" };
     int factory = 0;
+
+    // A program a VST3 host asked for from its own thread before the first block
+    // (-1: none). It is loaded once the host has run a block, or when it saves; a
+    // state restored before that replaces it (setCurrentProgram says why).
+    std::atomic<int> heldProgram { -1 };
+    std::atomic<bool> hostHasPlayed { false }; // set by the audio block
+    // Loads the held program, if any. Message thread, or under its lock.
+    void loadHeldProgram();
     std::optional<std::array<float, vesk::tolvane::kNumParams>> original;
     std::optional<Held> originalHeld;
     std::array<float, vesk::tolvane::kNumParams> rolled {};
