@@ -5,6 +5,7 @@
 #include "engine/ParamTable.h"
 #include "processor/PluginStateBlob.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/e2e/ArdourVst3Scan.h"
 #include "tests/e2e/JackSession.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,6 @@ namespace
 using Findings = std::map<juce::String, juce::StringArray>;
 
 const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
-// The VST3 class ID, made by the framework from the plug-in's maker and plug-in codes.
-const juce::String pluginClassId { "ABCDEF019182FAEB516E647256736B74" };
 const juce::String presetName { "Coal Seam" };
 
 enum class Format { lv2, vst3 };
@@ -38,19 +37,6 @@ juce::File sessionFolder()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("vesk-ardour-session");
 }
 
-// Ardour finds a VST3 in its search path only once its scanner has described the
-// bundle in Ardour's cache (in the test's own home); ardour7-lua reads the cache.
-bool describeTheVst3ToArdour()
-{
-    // The binary sits in <bundle>/Contents/<architecture>-linux.
-    const auto bundle = juce::File (VESK_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-    setenv ("VST3_PATH", bundle.getParentDirectory().getFullPathName().toRawUTF8(), 1);
-    juce::ChildProcess scanner;
-    return scanner.start (juce::StringArray { "env", "LD_LIBRARY_PATH=/usr/lib/ardour7", "timeout", "120",
-                                              "/usr/lib/ardour7/ardour-vst3-scanner", "-q", "-f", bundle.getFullPathName() })
-        && scanner.waitForProcessToFinish (150000) && scanner.getExitCode() == 0;
-}
-
 // Runs one step of the script once and collects its "VESK key=value" lines.
 Findings runStepOnce (const juce::String& step, Format format)
 {
@@ -58,7 +44,7 @@ Findings runStepOnce (const juce::String& step, Format format)
     setenv ("VESK_STEP", step.toRawUTF8(), 1);
     setenv ("VESK_SESSION_DIR", sessionFolder().getFullPathName().toRawUTF8(), 1);
     setenv ("VESK_PLUGIN_TYPE", format == Format::vst3 ? "VST3" : "LV2", 1);
-    setenv ("VESK_PLUGIN_ID", (format == Format::vst3 ? pluginClassId : pluginUri).toRawUTF8(), 1);
+    setenv ("VESK_PLUGIN_ID", (format == Format::vst3 ? juce::String (vesk::test::vst3ClassId) : pluginUri).toRawUTF8(), 1);
     setenv ("VESK_PRESET", presetName.toRawUTF8(), 1);
 
     // A server of its own for every run: a host that crashed can leave a server
@@ -256,7 +242,7 @@ TEST (ArdourHost, PlaysTheInstrumentInAStrictTrackAndKeepsThePresetAcrossReopeni
 TEST (ArdourHost, TheVst3PlaysFollowsPresetsAndAutomationAndReopensAsSaved)
 {
     using namespace vesk::tolvane;
-    ASSERT_TRUE (describeTheVst3ToArdour()) << "Ardour's VST3 scanner failed on " << VESK_VST3_BINARY;
+    ASSERT_TRUE (vesk::test::describeTheVst3ToArdour()) << "Ardour's VST3 scanner failed on " << VESK_VST3_BINARY;
 
     // Ardour's controls of a VST3 hold normalised values; the processor converts them.
     const VeskTolvaneProcessor ranges;
