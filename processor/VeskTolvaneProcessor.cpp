@@ -137,7 +137,7 @@ void VeskTolvaneProcessor::setCurrentProgram (int index)
         // the state and be written back over it, losing every change made since.
         if (fromHostThread && wrapperType == wrapperType_VST3 && ! hostHasPlayed.load())
         {
-            heldProgram.store (index);
+            heldProgram.store (index == factory ? -1 : index);
             return;
         }
 

@@ -134,32 +134,40 @@ TEST (HostProgram, ASessionReopensAsSavedAfterTheProgramOfItsLastPreset)
         session.getStateInformation (saved);
     }
 
-    const AsVst3 vst3;
-    VeskTolvaneProcessor reopened;
-    reopened.prepareToPlay (48000.0, 256);
-    Vst3Host host;
-    reopened.addListener (&host);
-
-    onHostThread ([&]
+    // Ardour's order, and the other one some hosts use: the state, then its program.
+    for (const bool programFirst : { true, false })
     {
-        reopened.setCurrentProgram (coal);
-        host.restoring = true;
-        reopened.setStateInformation (saved.getData(), (int) saved.getSize());
-        host.restoring = false;
-    });
+        SCOPED_TRACE (programFirst ? "program, then state" : "state, then program");
+        const AsVst3 vst3;
+        VeskTolvaneProcessor reopened;
+        reopened.prepareToPlay (48000.0, 256);
+        Vst3Host host;
+        reopened.addListener (&host);
 
-    // The host plays on; the processor's timer runs in between.
-    for (int block = 0; block < 3; ++block)
-    {
-        host.runBlock (reopened);
-        vesk::test::pumpFor (150ms);
+        onHostThread ([&]
+        {
+            if (programFirst)
+                reopened.setCurrentProgram (coal);
+            host.restoring = true;
+            reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+            host.restoring = false;
+            if (! programFirst)
+                reopened.setCurrentProgram (reopened.getCurrentProgram());
+        });
+
+        // The host plays on; the processor's timer runs in between.
+        for (int block = 0; block < 3; ++block)
+        {
+            host.runBlock (reopened);
+            vesk::test::pumpFor (150ms);
+        }
+
+        EXPECT_PRED2 (near, host.seenPlain (reopened, param::pitch), 7.0f);
+        EXPECT_PRED2 (near, reopened.raw[param::pitch]->load(), 7.0f);
+        EXPECT_EQ (reopened.getCurrentProgram(), coal);
+        EXPECT_EQ (reopened.presetName, "Coal Seam");
+        reopened.removeListener (&host);
     }
-
-    EXPECT_PRED2 (near, host.seenPlain (reopened, param::pitch), 7.0f);
-    EXPECT_PRED2 (near, reopened.raw[param::pitch]->load(), 7.0f);
-    EXPECT_EQ (reopened.getCurrentProgram(), coal);
-    EXPECT_EQ (reopened.presetName, "Coal Seam");
-    reopened.removeListener (&host);
 }
 
 TEST (HostProgram, AProgramSetFromTheHostsThreadBeforeAnyBlockIsLoadedOnceItPlaysOrSaves)
