@@ -253,12 +253,14 @@ TEST_F (ArdourVst3Window, ADragOnVolumeIsRecordedOnItsTouchLane)
     juce::Thread::sleep (1000);
 
     // Ardour lists the plug-in's parameters in its order, VOLUME at its row. The
-    // press sets the fader where it lands; from there the points follow it down.
+    // press sets the fader where it lands; from there the points follow it down
+    // to where it was let go (after which Touch returns the lane to its value).
     const auto points = savedLane (vesk::tolvane::param::output);
     const int press = (int) (std::max_element (points.begin(), points.end()) - points.begin());
-    ASSERT_GE (points.size() - press, 10) << points.size() << " points";
-    EXPECT_LT (points.getLast(), points[press] - 0.3f);
-    for (int i = press + 1; i < points.size(); ++i)
+    const int release = (int) (std::min_element (points.begin() + press, points.end()) - points.begin());
+    ASSERT_GE (release - press, 10) << points.size() << " points";
+    EXPECT_LT (points[release], points[press] - 0.3f);
+    for (int i = press + 1; i <= release; ++i)
         EXPECT_LE (points[i], points[i - 1] + 0.0001f) << "point " << i;
 }
 } // namespace ardour_window_test
