@@ -236,6 +236,12 @@ public:
     // The preset identity and the random dock's memory (message thread).
     juce::String presetName { "INIT" };
     int factory = 0;
+    std::optional<std::array<float, vesk::tolvane::kNumParams>> original;
+    std::optional<Held> originalHeld;
+    std::array<float, vesk::tolvane::kNumParams> rolled {};
+    Held rolledHeld { "INIT", 0 };
+    bool atOriginal = false;
+    juce::Random rng;
 
     // A program a VST3 host asked for from its own thread before the first block
     // (-1: none). It is loaded once the host has run a block, or when it saves; a
@@ -244,12 +250,6 @@ public:
     std::atomic<bool> hostHasPlayed { false }; // set by the audio block
     // Loads the held program, if any. Message thread, or under its lock.
     void loadHeldProgram();
-    std::optional<std::array<float, vesk::tolvane::kNumParams>> original;
-    std::optional<Held> originalHeld;
-    std::array<float, vesk::tolvane::kNumParams> rolled {};
-    Held rolledHeld { "INIT", 0 };
-    bool atOriginal = false;
-    juce::Random rng;
 
     // ==== MIDI map: members ====
     std::unique_ptr<vesk::MidiMap> midiMap;
