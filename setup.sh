@@ -68,7 +68,7 @@ fetch_font "@expo-google-fonts/syncopate" "700Bold/Syncopate_700Bold.ttf" "Synco
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_FONT_DIR="$fonts"
 
 if [ "$mode" = run ]; then
-    cmake --build "$build" --target VeskTolvane_Standalone -j "$jobs"
+    cmake --build "$build" --target VeskTolvane_Standalone VeskTolvane_LV2 VeskTolvane_VST3 -j "$jobs"
     exec "$build/VeskTolvane_artefacts/Release/Standalone/VESK TOLVANE"
 fi
 

@@ -1,4 +1,4 @@
-# The plug-in: one processor and one editor, as a standalone app and an LV2 plug-in.
+# The plug-in: one processor and one editor, as a standalone app, an LV2 and a VST3 plug-in.
 include(Warnings)
 
 juce_add_plugin(VeskTolvane
@@ -8,7 +8,7 @@ juce_add_plugin(VeskTolvane
     # The LV2 description writes this inside <...>: it must be a mailto: URI.
     COMPANY_EMAIL "mailto:plugins@quendral.example"
     VERSION 0.2.1
-    FORMATS Standalone LV2
+    FORMATS Standalone LV2 VST3
     LV2URI "https://quendral.example/plugins/vesk-tolvane"
     PLUGIN_MANUFACTURER_CODE Qndr
     PLUGIN_CODE Vskt
@@ -34,6 +34,18 @@ set_target_properties(VeskTolvane_LV2 PROPERTIES
 # same URI a second time to every host that searches the folder.
 if(CMAKE_BUILD_TYPE)
     file(REMOVE_RECURSE "${CMAKE_CURRENT_BINARY_DIR}/VeskTolvane_artefacts/${CMAKE_BUILD_TYPE}/LV2/VESK TOLVANE.lv2")
+endif()
+
+# The VST3 bundle likewise, and its binary, which must carry the bundle's own
+# name. VST3 hosts know the plug-in by its class ID, made from the codes above.
+set(VESK_VST3_FILE_NAME "vesk-tolvane")
+set(vesk_vst3_bundle "${vesk_lv2_products}/VST3/${VESK_VST3_FILE_NAME}.vst3")
+set_target_properties(VeskTolvane_VST3 PROPERTIES
+    OUTPUT_NAME "${VESK_VST3_FILE_NAME}"
+    LIBRARY_OUTPUT_DIRECTORY "${vesk_vst3_bundle}/Contents/${JUCE_TARGET_ARCHITECTURE}-linux"
+    JUCE_PLUGIN_ARTEFACT_FILE "${vesk_vst3_bundle}")
+if(CMAKE_BUILD_TYPE)
+    file(REMOVE_RECURSE "${CMAKE_CURRENT_BINARY_DIR}/VeskTolvane_artefacts/${CMAKE_BUILD_TYPE}/VST3/VESK TOLVANE.vst3")
 endif()
 
 # The bundle's description is made to read as the LV2 schemas ask (after the

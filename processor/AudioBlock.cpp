@@ -26,6 +26,9 @@ void VeskTolvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    if (! hostHasPlayed.load (std::memory_order_relaxed))
+        hostHasPlayed.store (true, std::memory_order_relaxed);
+
     for (size_t row = 0; row < values.size(); ++row)
     {
         const float value = raw[row]->load (std::memory_order_relaxed);

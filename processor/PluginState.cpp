@@ -210,6 +210,9 @@ void VeskTolvaneProcessor::getStateInformation (juce::MemoryBlock& destination)
     // Some hosts ask from their own thread; the pieces belong to the message thread.
     callOnMessageThread ([this, &destination]
     {
+        // What the host asked for last is what it saves.
+        loadHeldProgram();
+
         auto tree = makeStateTree();
         tree.appendChild (midiMap->toTree(), nullptr);
         tree.appendChild (makeMidiSettings (*this), nullptr);
@@ -244,6 +247,9 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
         // threads and shores would wipe the user's without a way back.
         if (! tree.isValid() || tree.getType() != state.state.getType())
             return;
+
+        // The state names its own preset, and holds every change made after it.
+        heldProgram.store (-1);
 
         const auto midiLinks = takeChild (tree, midiMapType);
         restoreMidiSettings (*this, takeChild (tree, midiSettingsType));

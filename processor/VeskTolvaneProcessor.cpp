@@ -115,17 +115,51 @@ int VeskTolvaneProcessor::getNumPrograms()
     return (int) getFactoryPresets().size();
 }
 
+int VeskTolvaneProcessor::getCurrentProgram()
+{
+    const int held = heldProgram.load();
+    return held >= 0 ? held : factory;
+}
+
 void VeskTolvaneProcessor::setCurrentProgram (int index)
 {
+    if (index < 0 || index >= getNumPrograms())
+        return;
+
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    const bool fromHostThread = messageManager != nullptr && ! messageManager->isThisTheMessageThread();
+
     // Hosts may call this from their own thread; the undo history and the preset
     // identity belong to the message thread.
-    callOnMessageThread ([this, index]
+    callOnMessageThread ([this, index, fromHostThread]
     {
+        // The VST3 wrapper passes values announced from a host's thread on to the
+        // host only with its next block, and drops those announced while the host
+        // restores a state. Ardour reopens a session by setting the program of the
+        // last preset loaded there and then restoring the state, from its own
+        // thread, before any block: a preset loaded now would reach the host after
+        // the state and be written back over it, losing every change made since.
+        if (fromHostThread && wrapperType == wrapperType_VST3 && ! hostHasPlayed.load())
+        {
+            heldProgram.store (index == factory ? -1 : index);
+            return;
+        }
+
+        heldProgram.store (-1);
+
         if (index != factory)
             loadFactoryPreset (index);
 
         announceEveryValue (*this);
     });
+}
+
+void VeskTolvaneProcessor::loadHeldProgram()
+{
+    const int program = heldProgram.exchange (-1);
+
+    if (program >= 0 && program != factory)
+        loadFactoryPreset (program);
 }
 
 const juce::String VeskTolvaneProcessor::getProgramName (int index)
@@ -157,6 +191,9 @@ void VeskTolvaneProcessor::timerCallback()
 
     if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
         return;
+
+    if (hostHasPlayed.load() && heldProgram.load() >= 0)
+        loadHeldProgram();
 
     runMidi();
 

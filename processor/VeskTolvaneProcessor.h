@@ -65,7 +65,8 @@ public:
     bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
-    int getCurrentProgram() override { return factory; }
+    // The factory preset in use, or the one a VST3 host asked for and is held (below).
+    int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -241,6 +242,14 @@ public:
     Held rolledHeld { "INIT", 0 };
     bool atOriginal = false;
     juce::Random rng;
+
+    // A program a VST3 host asked for from its own thread before the first block
+    // (-1: none). It is loaded once the host has run a block, or when it saves; a
+    // state restored before that replaces it (setCurrentProgram says why).
+    std::atomic<int> heldProgram { -1 };
+    std::atomic<bool> hostHasPlayed { false }; // set by the audio block
+    // Loads the held program, if any. Message thread, or under its lock.
+    void loadHeldProgram();
 
     // ==== MIDI map: members ====
     std::unique_ptr<vesk::MidiMap> midiMap;

@@ -1,9 +1,11 @@
-// The LV2 bundle as an instrument in Ardour, driven without its window by
-// ardour7-lua on JACK's dummy backend (tests/e2e/ArdourInstrument.lua).
+// The LV2 and the VST3 bundle as an instrument in Ardour, driven without its window
+// by ardour7-lua on JACK's dummy backend (tests/e2e/ArdourInstrument.lua).
 #include "engine/FactoryPresets.h"
 #include "engine/ParamIndex.h"
 #include "engine/ParamTable.h"
 #include "processor/PluginStateBlob.h"
+#include "processor/VeskTolvaneProcessor.h"
+#include "tests/e2e/ArdourVst3Scan.h"
 #include "tests/e2e/JackSession.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -25,18 +28,23 @@ using Findings = std::map<juce::String, juce::StringArray>;
 const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
 const juce::String presetName { "Coal Seam" };
 
+enum class Format { lv2, vst3 };
+
+// In the test's own home: the temporary folder is shared with any other test run
+// on the machine, which would make and delete a session of the same name.
 juce::File sessionFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-ardour-session");
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("vesk-ardour-session");
 }
 
 // Runs one step of the script once and collects its "VESK key=value" lines.
-Findings runStepOnce (const juce::String& step)
+Findings runStepOnce (const juce::String& step, Format format)
 {
     setenv ("LV2_PATH", (juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
     setenv ("VESK_STEP", step.toRawUTF8(), 1);
     setenv ("VESK_SESSION_DIR", sessionFolder().getFullPathName().toRawUTF8(), 1);
-    setenv ("VESK_PLUGIN_URI", pluginUri.toRawUTF8(), 1);
+    setenv ("VESK_PLUGIN_TYPE", format == Format::vst3 ? "VST3" : "LV2", 1);
+    setenv ("VESK_PLUGIN_ID", (format == Format::vst3 ? juce::String (vesk::test::vst3ClassId) : pluginUri).toRawUTF8(), 1);
     setenv ("VESK_PRESET", presetName.toRawUTF8(), 1);
 
     // A server of its own for every run: a host that crashed can leave a server
@@ -50,7 +58,7 @@ Findings runStepOnce (const juce::String& step)
     }
 
     juce::ChildProcess ardour;
-    if (! ardour.start (juce::StringArray { "timeout", "45", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
+    if (! ardour.start (juce::StringArray { "timeout", "90", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return findings;
 
@@ -69,19 +77,21 @@ Findings runStepOnce (const juce::String& step)
 // own transport ports ("Cannot callback the server in notification thread") and
 // then crashes in its process thread, before it has looked for any plug-in, or
 // hangs connecting to the server. Such a run printed nothing of ours; it is the
-// host's fault, so the step runs again. A run that reached the plug-in counts as
-// it is.
-Findings runStep (const juce::String& step)
+// host's fault, so the step runs again, as is one where a busy server refused to
+// connect the notes to the track. A run that reached the plug-in otherwise counts
+// as it is.
+Findings runStep (const juce::String& step, Format format = Format::lv2)
 {
     Findings findings;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         if (step == "make")
             sessionFolder().deleteRecursively();
-        findings = runStepOnce (step);
+        findings = runStepOnce (step, format);
         const auto reachedThePlugIn = std::any_of (findings.begin(), findings.end(),
                                                    [] (const auto& finding) { return finding.first != "error"; });
-        if (reachedThePlugIn)
+        const auto notesRefused = findings.count ("notes.connected") == 1 && findings["notes.connected"].contains ("false");
+        if (reachedThePlugIn && ! notesRefused)
             break;
     }
     return findings;
@@ -91,6 +101,50 @@ juce::String only (const Findings& findings, const juce::String& key)
 {
     const auto found = findings.find (key);
     return found == findings.end() ? juce::String ("(none)") : found->second.joinIntoString (" | ");
+}
+
+std::map<juce::String, float> valuesOf (const juce::XmlElement* state)
+{
+    std::map<juce::String, float> values;
+    if (state != nullptr)
+        for (auto* param : state->getChildWithTagNameIterator ("PARAM"))
+            values[param->getStringAttribute ("id")] = (float) param->getDoubleAttribute ("value");
+    return values;
+}
+
+// The VST3's values as the session stores them on the named track: the state in
+// Ardour's chunk, the framework's wrapped document inside the VST3 stream.
+std::map<juce::String, float> storedVst3Values (const juce::String& track)
+{
+    const auto session = juce::parseXML (sessionFolder().getChildFile ("vesk.ardour"));
+    if (session == nullptr || session->getChildByName ("Routes") == nullptr)
+        return {};
+
+    for (auto* route : session->getChildByName ("Routes")->getChildIterator())
+        if (route->getStringAttribute ("name") == track)
+            for (auto* processor : route->getChildWithTagNameIterator ("Processor"))
+                if (auto* vst3 = processor->getChildByName ("vst3"))
+                    if (auto* chunk = vst3->getChildByName ("chunk"))
+                    {
+                        juce::MemoryOutputStream stream;
+                        if (! juce::Base64::convertFromBase64 (stream, chunk->getAllSubText().trim()))
+                            return {};
+                        const juce::MemoryBlock blob (stream.getData(), stream.getDataSize());
+                        for (size_t at = 0; at + 8 < blob.getSize(); ++at)
+                            if (std::memcmp (static_cast<const char*> (blob.getData()) + at, "VC2!", 4) == 0)
+                                return valuesOf (vesk::tolvane::pluginstate::unwrapState (static_cast<const char*> (blob.getData()) + at,
+                                                                                           (int) (blob.getSize() - at)).get());
+                    }
+    return {};
+}
+
+// Every finding, for a failure's message.
+juce::String all (const Findings& findings)
+{
+    juce::StringArray lines;
+    for (const auto& [key, values] : findings)
+        lines.add (key + "=" + values.joinIntoString (" | "));
+    return lines.joinIntoString ("\n");
 }
 
 // The plug-in's values as the session stores them: the state Ardour keeps in the
@@ -156,9 +210,11 @@ TEST (ArdourHost, PlaysTheInstrumentInAStrictTrackAndKeepsThePresetAcrossReopeni
     EXPECT_EQ (only (made, "preset.loaded"), "true");
     EXPECT_EQ (only (made, "notes.connected"), "true") << only (made, "error");
 
-    // Silent until notes come; the notes sound at the track's outputs and in the recording.
+    // Silent until notes come, and while the plug-in is off; the notes sound at
+    // the track's outputs and in the recording.
     EXPECT_LT (only (made, "quiet.peak").getFloatValue(), 0.001f);
-    EXPECT_GT (only (made, "played.peak").getFloatValue(), 0.01f);
+    EXPECT_LT (only (made, "silent.peak").getFloatValue(), 0.001f);
+    EXPECT_GT (only (made, "played.peak").getFloatValue(), 0.01f) << all (made);
     EXPECT_EQ (only (made, "take.wired"), "true") << only (made, "error");
     EXPECT_GT (only (made, "recorded.peak").getFloatValue(), 0.01f);
 
@@ -176,6 +232,71 @@ TEST (ArdourHost, PlaysTheInstrumentInAStrictTrackAndKeepsThePresetAcrossReopeni
     ASSERT_TRUE (resaved.count ("size") == 1 && resaved.count ("density") == 1);
     EXPECT_FLOAT_EQ (resaved.at ("size"), presetValue (param::size));
     EXPECT_FLOAT_EQ (resaved.at ("density"), presetValue (param::density));
+    sessionFolder().deleteRecursively();
+}
+
+// The VST3 in one session: it plays; Ardour's controls follow the factory preset
+// the session loads and its automation moves VOLUME; a change made after the
+// preset and a second instance's own values survive reopening. Ardour reopens by
+// setting the program of the last preset before it restores the state.
+TEST (ArdourHost, TheVst3PlaysFollowsPresetsAndAutomationAndReopensAsSaved)
+{
+    using namespace vesk::tolvane;
+    ASSERT_TRUE (vesk::test::describeTheVst3ToArdour()) << "Ardour's VST3 scanner failed on " << VESK_VST3_BINARY;
+
+    // Ardour's controls of a VST3 hold normalised values; the processor converts them.
+    const VeskTolvaneProcessor ranges;
+    const auto plain = [&] (int row, const juce::String& normalised)
+    {
+        return normalised == "(none)" ? std::numeric_limits<float>::quiet_NaN()
+                                      : ranges.params[(size_t) row]->convertFrom0to1 (normalised.getFloatValue());
+    };
+    const auto close = [] (float value, float wanted) { return std::abs (value - wanted) <= 0.001f * std::max (1.0f, std::abs (wanted)); };
+
+    sessionFolder().deleteRecursively();
+    const auto made = runStep ("make", Format::vst3);
+    ASSERT_EQ (only (made, "done"), "true") << only (made, "error");
+    EXPECT_EQ (only (made, "info.instrument"), "true");
+    EXPECT_EQ (only (made, "strict"), "true");
+    EXPECT_EQ (only (made, "instrument"), "true");
+    EXPECT_EQ (only (made, "plugin.audio.out"), "2");
+    EXPECT_EQ (only (made, "track.audio.out"), "2");
+    EXPECT_EQ (only (made, "preset.loaded"), "true");
+    EXPECT_EQ (only (made, "notes.connected"), "true") << only (made, "error");
+
+    EXPECT_LT (only (made, "quiet.peak").getFloatValue(), 0.001f);
+    EXPECT_LT (only (made, "silent.peak").getFloatValue(), 0.001f);
+    const float played = only (made, "played.peak").getFloatValue();
+    EXPECT_GT (played, 0.01f) << all (made);
+    EXPECT_GT (only (made, "recorded.peak").getFloatValue(), 0.01f);
+    // VOLUME at its lowest, -24 dB, by Ardour's automation: well under a quarter.
+    EXPECT_LT (only (made, "automated.peak").getFloatValue(), played / 4.0f);
+
+    EXPECT_PRED2 (close, plain (param::size, only (made, "host.size")), presetValue (param::size));
+    EXPECT_PRED2 (close, plain (param::density, only (made, "host.density")), presetValue (param::density));
+    EXPECT_PRED2 (close, plain (param::size, only (made, "first.size")), presetValue (param::size));
+    EXPECT_PRED2 (close, plain (param::pitch, only (made, "first.pitch")), 7.0f);
+    const float secondSize = plain (param::size, only (made, "second.size"));
+    EXPECT_NE (secondSize, presetValue (param::size));
+
+    const auto reopened = runStep ("reopen", Format::vst3);
+    ASSERT_EQ (only (reopened, "done"), "true") << only (reopened, "error");
+    EXPECT_EQ (only (reopened, "reopened.plugin"), "VESK TOLVANE");
+    EXPECT_EQ (only (reopened, "instrument"), "true");
+    EXPECT_PRED2 (close, plain (param::size, only (reopened, "host.size")), presetValue (param::size));
+    EXPECT_PRED2 (close, plain (param::density, only (reopened, "host.density")), presetValue (param::density));
+    EXPECT_PRED2 (close, plain (param::pitch, only (reopened, "host.pitch")), 7.0f);
+    EXPECT_PRED2 (close, plain (param::size, only (reopened, "second.size")), secondSize);
+
+    // What the reopened session saved again.
+    const auto first = storedVst3Values ("Vesk");
+    ASSERT_TRUE (first.count ("pitch") == 1 && first.count ("size") == 1) << "no state of the plug-in in the saved session";
+    EXPECT_PRED2 (close, first.at ("pitch"), 7.0f);
+    EXPECT_PRED2 (close, first.at ("size"), presetValue (param::size));
+    const auto second = storedVst3Values ("Vesk 2");
+    ASSERT_EQ (second.count ("size"), 1u);
+    EXPECT_PRED2 (close, second.at ("size"), secondSize);
+    EXPECT_PRED2 (close, second.at ("pitch"), getParamSpec (param::pitch).defaultValue);
     sessionFolder().deleteRecursively();
 }
 

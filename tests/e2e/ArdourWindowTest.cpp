@@ -3,12 +3,17 @@
 // beforehand by ardour7-lua (tests/e2e/ArdourWindowSession.lua) and asks Ardour
 // to open the plug-in's window when it loads, as a session saved with the window
 // open does.
+#include "engine/ParamIndex.h"
+#include "tests/e2e/ArdourVst3Scan.h"
 #include "tests/e2e/EditorOnScreen.h"
 #include "tests/e2e/HostDisplay.h"
 #include "tests/e2e/JackSession.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -22,9 +27,11 @@ using namespace vesk::test;
 
 const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
 
+// In the test's own home: the temporary folder is shared with any other test run
+// on the machine, which would make and delete a session of the same name.
 juce::File sessionFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-ardour-window");
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("vesk-ardour-window");
 }
 
 juce::File sessionFile()
@@ -69,7 +76,7 @@ bool openThePlugInsWindowOnLoad()
     juce::String windowName;
     for (auto* route : session->getChildByName ("Routes")->getChildIterator())
         for (auto* processor : route->getChildWithTagNameIterator ("Processor"))
-            if (processor->getStringAttribute ("unique-id") == pluginUri)
+            if (processor->getStringAttribute ("unique-id") == pluginUri || processor->getStringAttribute ("unique-id") == vst3ClassId)
                 windowName = "P-" + route->getStringAttribute ("id") + "-" + processor->getStringAttribute ("id");
     if (windowName.isEmpty())
         return false;
@@ -90,10 +97,24 @@ bool openThePlugInsWindowOnLoad()
 class ArdourWindow : public ::testing::Test
 {
 protected:
+    // The VST3 instead of the LV2, with the lane of the parameter of that name in Touch.
+    virtual bool vst3() const { return false; }
+    virtual const char* touchLane() const { return nullptr; }
+
     void SetUp() override
     {
         ASSERT_TRUE (x.isOpen()) << "needs a display";
         setenv ("LV2_PATH", (juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
+        unsetenv ("VESK_PLUGIN_TYPE");
+        unsetenv ("VESK_TOUCH");
+        if (vst3())
+        {
+            ASSERT_TRUE (describeTheVst3ToArdour()) << "Ardour's VST3 scanner failed";
+            setenv ("VESK_PLUGIN_TYPE", "VST3", 1);
+            setenv ("VESK_PLUGIN_ID", vst3ClassId, 1);
+        }
+        if (touchLane() != nullptr)
+            setenv ("VESK_TOUCH", touchLane(), 1);
         ASSERT_TRUE (makeSession()) << "ardour7-lua made no session";
         ASSERT_TRUE (openThePlugInsWindowOnLoad());
         writeArdourSettings();
@@ -171,6 +192,76 @@ TEST_F (ArdourWindow, TheHostWindowFollowsTheViewMenuUpAndDown)
 
     chooseViewItem (x, editor, ViewItem::percent100);
     EXPECT_TRUE (waitFor ([&] { return showsTheEditorAt (editorWidth, editorHeight); }, 10000)) << sizes();
+}
+// The VST3 in Ardour's window, its VOLUME lane in Touch: a drag on the plug-in's
+// own VOLUME while Ardour plays is recorded as points on the lane that follow it.
+class ArdourVst3Window : public ArdourWindow
+{
+protected:
+    bool vst3() const override { return true; }
+    const char* touchLane() const override { return "VOLUME"; }
+
+    // The events of the plug-in's lane of that host parameter index in the saved session.
+    juce::Array<float> savedLane (int parameter) const
+    {
+        juce::Array<float> values;
+        const auto session = juce::parseXML (sessionFile());
+        if (session == nullptr || session->getChildByName ("Routes") == nullptr)
+            return values;
+        for (auto* route : session->getChildByName ("Routes")->getChildIterator())
+            for (auto* processor : route->getChildWithTagNameIterator ("Processor"))
+                if (processor->getStringAttribute ("unique-id") == vst3ClassId)
+                    for (auto* automation : processor->getChildWithTagNameIterator ("Automation"))
+                        for (auto* list : automation->getChildWithTagNameIterator ("AutomationList"))
+                            if (list->getStringAttribute ("automation-id") == "parameter-" + juce::String (parameter))
+                                if (auto* events = list->getChildByName ("events"))
+                                {
+                                    juce::StringArray lines;
+                                    lines.addLines (events->getAllSubText().trim());
+                                    for (const auto& line : lines)
+                                        if (line.trim().isNotEmpty())
+                                            values.add (line.trim().fromLastOccurrenceOf (" ", false, false).getFloatValue());
+                                }
+        return values;
+    }
+};
+
+TEST_F (ArdourVst3Window, ADragOnVolumeIsRecordedOnItsTouchLane)
+{
+    const auto main = x.findTopLevel ("vesk - Ardour");
+    ASSERT_NE (main, 0u) << "no Ardour editor window";
+    // Ardour's keys, in its own window.
+    const auto ardourKey = [&] (KeySym key, KeySym modifier)
+    {
+        x.focus (main);
+        modifier == NoSymbol ? x.press (key) : x.press (key, modifier);
+    };
+
+    ardourKey (XK_space, NoSymbol); // play
+    juce::Thread::sleep (1500);
+
+    // VOLUME's fader in the editor (its layout at 100 %), dragged down over 2.4 s.
+    const auto fader = x.screenBounds (editor).getPosition() + juce::Point<int> (572, 0);
+    x.drag (fader + juce::Point<int> (0, 560), fader + juce::Point<int> (0, 660), 40);
+    juce::Thread::sleep (1000);
+
+    ardourKey (XK_space, NoSymbol); // stop, which ends Touch's pass
+    juce::Thread::sleep (1500);
+    const auto before = sessionFile().getLastModificationTime();
+    ardourKey (XK_s, XK_Control_L);
+    ASSERT_TRUE (waitFor ([&] { return sessionFile().getLastModificationTime() != before; }, 20000)) << "Ardour did not save";
+    juce::Thread::sleep (1000);
+
+    // Ardour lists the plug-in's parameters in its order, VOLUME at its row. The
+    // press sets the fader where it lands; from there the points follow it down
+    // to where it was let go (after which Touch returns the lane to its value).
+    const auto points = savedLane (vesk::tolvane::param::output);
+    const int press = (int) (std::max_element (points.begin(), points.end()) - points.begin());
+    const int release = (int) (std::min_element (points.begin() + press, points.end()) - points.begin());
+    ASSERT_GE (release - press, 10) << points.size() << " points";
+    EXPECT_LT (points[release], points[press] - 0.3f);
+    for (int i = press + 1; i <= release; ++i)
+        EXPECT_LE (points[i], points[i - 1] + 0.0001f) << "point " << i;
 }
 } // namespace ardour_window_test
 }

@@ -61,16 +61,30 @@ void HostDisplay::click (juce::Point<int> at) const
     XSync (display, False);
 }
 
-void HostDisplay::drag (juce::Point<int> from, juce::Point<int> to) const
+void HostDisplay::move (juce::Point<int> to) const
+{
+    XTestFakeMotionEvent (display, -1, to.x, to.y, CurrentTime);
+    XSync (display, False);
+    juce::Thread::sleep (150);
+}
+
+void HostDisplay::focus (Window window) const
+{
+    XSetInputFocus (display, window, RevertToParent, CurrentTime);
+    XSync (display, False);
+    juce::Thread::sleep (150);
+}
+
+void HostDisplay::drag (juce::Point<int> from, juce::Point<int> to, int steps) const
 {
     XTestFakeMotionEvent (display, -1, from.x, from.y, CurrentTime);
     XSync (display, False);
     juce::Thread::sleep (150);
     XTestFakeButtonEvent (display, 1, True, CurrentTime);
     XSync (display, False);
-    for (int step = 1; step <= 10; ++step)
+    for (int step = 1; step <= steps; ++step)
     {
-        const auto at = from + (to - from) * step / 10;
+        const auto at = from + (to - from) * step / steps;
         juce::Thread::sleep (60);
         XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
         XSync (display, False);
@@ -87,6 +101,18 @@ void HostDisplay::press (KeySym key) const
     XSync (display, False);
     juce::Thread::sleep (40);
     XTestFakeKeyEvent (display, code, False, CurrentTime);
+    XSync (display, False);
+    juce::Thread::sleep (80);
+}
+
+void HostDisplay::press (KeySym key, KeySym modifier) const
+{
+    const auto held = XKeysymToKeycode (display, modifier);
+    XTestFakeKeyEvent (display, held, True, CurrentTime);
+    XSync (display, False);
+    juce::Thread::sleep (40);
+    press (key);
+    XTestFakeKeyEvent (display, held, False, CurrentTime);
     XSync (display, False);
     juce::Thread::sleep (80);
 }

@@ -32,8 +32,15 @@ public:
     juce::Rectangle<int> screenBounds (Window window) const;
 
     void click (juce::Point<int> at) const;
-    void drag (juce::Point<int> from, juce::Point<int> to) const;
+    // Presses, moves there in `steps` even steps of 60 ms, and lets go.
+    void drag (juce::Point<int> from, juce::Point<int> to, int steps = 10) const;
     void press (KeySym key) const;
+    // The key with a modifier key held (XK_Control_L, ...).
+    void press (KeySym key, KeySym modifier) const;
+    // Moves the pointer.
+    void move (juce::Point<int> to) const;
+    // Gives the window the keyboard, as a window manager would on a click.
+    void focus (Window window) const;
 
 private:
     Window findNamed (Window window, const std::function<bool (const juce::String&)>& matches) const;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -122,6 +123,67 @@ TEST_F (HostNotification, ALearnedControllerReachesTheHostWithoutAGesture)
 
     EXPECT_FLOAT_EQ (heardPlain (param::density), getParamSpec (param::density).maxValue);
     EXPECT_EQ (gestures (param::density), 0);
+}
+
+TEST_F (HostNotification, MidiProgramsAndActionsReachTheHostWithWholeGestures)
+{
+    // What a MIDI message makes the message thread do, and a row it changes.
+    struct Case
+    {
+        const char* what;
+        juce::MidiMessage message;
+        int action; // linked to controller 20, or -1
+        std::function<int (const VeskTolvaneProcessor&)> changedRow;
+    };
+
+    // The first row a factory preset sets to another value than the processor holds.
+    const auto rowChangedBy = [] (int preset)
+    {
+        return [preset] (const VeskTolvaneProcessor& p)
+        {
+            for (int row = 0; row < kNumParams; ++row)
+                if (std::abs (getFactoryPresets()[(size_t) preset].values[(size_t) row] - p.raw[(size_t) row]->load()) > 0.01f)
+                    return row;
+            return -1;
+        };
+    };
+
+    const Case cases[] = {
+        { "program change", juce::MidiMessage::programChange (1, 5), -1, rowChangedBy (5) },
+        { "NEXT PRESET", juce::MidiMessage::controllerEvent (1, 20, 127), 1, rowChangedBy (1) },
+        { "ESCARCHA", juce::MidiMessage::controllerEvent (1, 20, 127), 3, [] (const VeskTolvaneProcessor&) { return (int) param::freeze; } },
+        { "TIDE", juce::MidiMessage::controllerEvent (1, 20, 127), 4, [] (const VeskTolvaneProcessor&) { return (int) param::ondrelTide; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        VeskTolvaneProcessor fresh;
+        fresh.prepareToPlay (48000.0, 512);
+        HostEar heard;
+        fresh.addListener (&heard);
+        if (c.action >= 0)
+            fresh.midiMap->links[(size_t) vesk::MidiMap::slotOf (1, 20)] = vesk::MidiMap::actionBase + c.action + 1;
+
+        const int row = c.changedRow (fresh);
+        ASSERT_GE (row, 0);
+        const float before = fresh.raw[(size_t) row]->load();
+
+        juce::MidiBuffer midi;
+        midi.addEvent (c.message, 0);
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        fresh.processBlock (buffer, midi);
+        fresh.runMidi();
+
+        const auto index = fresh.params[(size_t) row]->getParameterIndex();
+        ASSERT_EQ (heard.values.count (index), 1u);
+        EXPECT_NE (fresh.params[(size_t) row]->convertFrom0to1 (heard.values[index]), before);
+        EXPECT_FLOAT_EQ (fresh.params[(size_t) row]->convertFrom0to1 (heard.values[index]), fresh.raw[(size_t) row]->load());
+        EXPECT_EQ (heard.begun[index], 1);
+        EXPECT_EQ (heard.ended[index], 1);
+        fresh.removeListener (&heard);
+    }
 }
 
 TEST_F (HostNotification, SetsOfValuesReachTheHostOnePerChangedRow)
