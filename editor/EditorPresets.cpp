@@ -5,6 +5,7 @@
 #include "engine/StrictXml.h"
 #include "engine/UpperCase.h"
 #include "engine/XmlFileSave.h"
+#include "processor/UserPresetFiles.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 
@@ -13,7 +14,7 @@ namespace
 namespace tol = vesk::tolvane;
 
 constexpr int firstUserItem = 1000;
-const char* const presetExtension = ".tolvane";
+const char* const presetExtension = vesk::tolvane::kUserPresetExtension;
 
 juce::String factoryLine (const juce::String& presetName)
 {
@@ -23,17 +24,6 @@ juce::String factoryLine (const juce::String& presetName)
 juce::String headerFor (const juce::String& category)
 {
     return category == "INIT" ? category : category + "S";
-}
-
-// The file a name typed in the save chooser stands for: everything typed is the
-// preset's name ("Rain v1.2" stays whole), and ".tolvane" is added unless the
-// name already ends with it.
-juce::File presetFileFor (const juce::File& chosen)
-{
-    const auto typed = chosen.getFileName();
-    const auto name = typed.endsWithIgnoreCase (presetExtension) ? typed.dropLastCharacters (juce::String (presetExtension).length())
-                                                                 : typed;
-    return chosen.getSiblingFile (name + presetExtension);
 }
 }
 
@@ -79,7 +69,7 @@ juce::PopupMenu VeskTolvaneEditor::buildPresetMenu (const juce::Array<juce::File
         juce::PopupMenu mine;
 
         for (int k = 0; k < userFiles.size(); ++k)
-            mine.addItem (firstUserItem + k, userFiles.getReference (k).getFileNameWithoutExtension());
+            mine.addItem (firstUserItem + k, tol::userPresetName (userFiles.getReference (k)));
 
         menu.addSubMenu ("MY PRESETS", mine);
     }
@@ -157,7 +147,7 @@ bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
         keep (row);
 
     const VeskTolvaneProcessor::Held old { audioProcessor.presetName, audioProcessor.factory };
-    const auto name = file.getFileNameWithoutExtension();
+    const auto name = tol::userPresetName (file);
 
     audioProcessor.setValues (*values, tol::ui::HistoryPanel::name ("PRESET  " + name));
     audioProcessor.presetName = name;
@@ -193,7 +183,7 @@ void VeskTolvaneEditor::savePreset()
         folder.createDirectory();
 
     fileChooser = std::make_unique<juce::FileChooser> ("Save these settings",
-                                                       folder.getChildFile (audioProcessor.presetName + presetExtension),
+                                                       tol::userPresetFile (folder, audioProcessor.presetName),
                                                        juce::String ("*") + presetExtension,
                                                        true);
 
@@ -224,19 +214,22 @@ void VeskTolvaneEditor::savePresetAs (const juce::File& chosen)
     if (chosen == juce::File())
         return;
 
-    const auto file = presetFileFor (chosen);
+    // Whatever was typed ("Dusk/Dawn", ".."), the preset is one file directly in
+    // the preset folder; two names may share it, so an existing one is asked about.
+    const auto folder = VeskTolvaneProcessor::getUserPresetFolder();
+    const auto file = tol::userPresetFile (folder, tol::typedPresetName (folder, chosen, audioProcessor.presetName));
 
     // The chooser has asked about the file it gave; not about this one.
     if (file == chosen || ! file.exists())
     {
-        writeUserPreset (file);
+        writeUserPreset (chosen);
         return;
     }
 
-    auto answer = [safe = juce::Component::SafePointer<VeskTolvaneEditor> (this), file] (bool replace)
+    auto answer = [safe = juce::Component::SafePointer<VeskTolvaneEditor> (this), chosen] (bool replace)
     {
         if (safe != nullptr && replace)
-            safe->writeUserPreset (file);
+            safe->writeUserPreset (chosen);
     };
 
     if (askToReplace)
@@ -248,7 +241,7 @@ void VeskTolvaneEditor::savePresetAs (const juce::File& chosen)
     juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                       .withIconType (juce::MessageBoxIconType::QuestionIcon)
                                       .withTitle ("REPLACE A PRESET")
-                                      .withMessage (vesk::tolvane::upperCase (file.getFileNameWithoutExtension())
+                                      .withMessage (vesk::tolvane::upperCase (tol::userPresetName (file))
                                                     + " IS ALREADY ONE OF MY PRESETS. REPLACE IT?")
                                       .withButton ("REPLACE")
                                       .withButton ("CANCEL")
@@ -262,11 +255,13 @@ bool VeskTolvaneEditor::writeUserPreset (const juce::File& chosen)
     if (chosen == juce::File())
         return false;
 
-    const auto file = presetFileFor (chosen);
+    const auto folder = VeskTolvaneProcessor::getUserPresetFolder();
+    const auto name = tol::typedPresetName (folder, chosen, audioProcessor.presetName);
+    const auto file = tol::userPresetFile (folder, name);
     const VeskTolvaneProcessor::Held old { audioProcessor.presetName, audioProcessor.factory };
 
-    // The tree carries the name the preset is saved under.
-    audioProcessor.presetName = file.getFileNameWithoutExtension();
+    // The tree carries the name as typed; the file's name may differ from it.
+    audioProcessor.presetName = name;
 
     const auto putBack = [this, &old]
     {
@@ -290,10 +285,10 @@ bool VeskTolvaneEditor::writeUserPreset (const juce::File& chosen)
     if (! save.saved)
     {
         putBack();
-        say ("NOT SAVED  |  " + vesk::tolvane::upperCase (file.getFileNameWithoutExtension()) + "  |  " + save.problem);
+        say ("NOT SAVED  |  " + vesk::tolvane::upperCase (name) + "  |  " + save.problem);
         return false;
     }
 
-    say ("SAVED  |  " + vesk::tolvane::upperCase (file.getFileNameWithoutExtension()) + "  |  MY PRESETS");
+    say ("SAVED  |  " + vesk::tolvane::upperCase (name) + "  |  MY PRESETS");
     return true;
 }

@@ -164,8 +164,9 @@ void VeskTolvaneEditor::showMap (bool show)
     mapView.targetThread = juce::jlimit (0, numSlots - 1, target);
     mapView.repaint();
 
-    const auto& folder = audioProcessor.map.folder;
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+    // Only a map that never had a folder asks for one: a missing folder is named
+    // by the map and kept, since it may only be on a disk not mounted yet.
+    if (audioProcessor.map.folder.getFullPathName().isEmpty())
         mapView.chooseFolder();
 }
 

@@ -399,10 +399,11 @@ public:
     void stepPreset (int delta);
 
     void savePreset();
-    // The save chooser's answer: writes the preset, first asking when ".tolvane"
-    // had to be added and a preset of that name exists.
+    // The save chooser's answer: writes the preset, first asking when a preset
+    // file other than the one the chooser asked about is there already.
     void savePresetAs (const juce::File& chosen);
-    // Writes the current settings to `chosen` (".tolvane" added unless it ends so); false when nothing was written.
+    // Writes the current settings as the preset the chooser's answer names, into
+    // its one file in the preset folder; false when nothing was written.
     bool writeUserPreset (const juce::File& chosen);
 
     // Asks whether `existing` may be replaced and answers through `replace`. Empty:

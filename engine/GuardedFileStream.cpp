@@ -88,8 +88,18 @@ bool GuardedFileStream::setPosition (juce::int64 newPosition)
 
 int GuardedFileStream::read (void* destination, int maxBytesToRead)
 {
-    if (maxBytesToRead <= 0 || position >= length || ! mayRead())
+    if (maxBytesToRead <= 0 || position >= length)
         return 0;
+
+    // A read a limit has ended is an error, not the end of the file: a C decoder
+    // behind the framework's callbacks (libvorbisfile) tells the two apart only by
+    // errno, and taking a cut read for the end makes its search for the last page
+    // start over from the top for ever.
+    if (! mayRead())
+    {
+        errno = ECANCELED;
+        return 0;
+    }
 
     const auto wanted = (int) std::min<juce::int64> ({ (juce::int64) maxBytesToRead, length - position, byteBudget - readSoFar });
     auto* bytes = static_cast<char*> (destination);

@@ -66,7 +66,9 @@ void Map::setFolder (const juce::File& f)
     scanned = 0;
     total = 0;
 
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+    missing = folder.getFullPathName().isNotEmpty() && ! folder.isDirectory();
+
+    if (folder.getFullPathName().isEmpty() || missing)
     {
         ready = true;
         return;

@@ -44,7 +44,13 @@ public:
 
     // Points the map at a folder (an empty path for none) and starts its scan.
     // The same folder, in any case, is not scanned again while it has stones.
+    // A folder that is not there is still taken: it may be on a disk not mounted
+    // yet, and the user's choice must outlive that.
     void setFolder (const juce::File& f);
+
+    // The folder is set but no folder is there (deleted, renamed, or on a disk
+    // not mounted), as last found by setFolder. Message thread only.
+    bool folderMissing() const noexcept { return missing; }
 
     // Indices of the n stones nearest to (x, y), nearest first; ties go to the
     // lower index.
@@ -75,6 +81,8 @@ public:
     juce::ThreadPool pool { 2 };
 
 private:
+    bool missing = false;
+
     JUCE_DECLARE_NON_COPYABLE (Map)
 };
 }

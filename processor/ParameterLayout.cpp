@@ -1,6 +1,7 @@
 #include "processor/ParameterLayout.h"
 
 #include "engine/ParamSkew.h"
+#include "processor/HostParameter.h"
 
 #include <cmath>
 #include <memory>
@@ -22,9 +23,8 @@ constexpr const char* axisLetters[] { "X", "Y", "Z", "W" };
 constexpr float axisDefaults[] { 0.5f, 0.5f, 0.0f, 0.0f };
 
 juce::ParameterID idOf (const juce::String& id) { return { id, 1 }; }
-}
 
-std::unique_ptr<juce::RangedAudioParameter> makeRowParameter (const ParamSpec& spec)
+std::unique_ptr<juce::RangedAudioParameter> frameworkParameter (const ParamSpec& spec)
 {
     switch (spec.kind)
     {
@@ -53,6 +53,12 @@ std::unique_ptr<juce::RangedAudioParameter> makeRowParameter (const ParamSpec& s
                                 .withStringFromValueFunction ([&spec] (float value, int) { return valueText (spec, value); });
 
     return std::make_unique<juce::AudioParameterFloat> (idOf (spec.id), spec.name, range, spec.defaultValue, attributes);
+}
+}
+
+std::unique_ptr<juce::RangedAudioParameter> makeRowParameter (const ParamSpec& spec)
+{
+    return std::make_unique<HostParameter> (frameworkParameter (spec));
 }
 
 juce::String valueText (const ParamSpec& spec, float value)
@@ -119,9 +125,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     for (int axis = 0; axis < 4; ++axis)
     {
         const juce::String letter (axisLetters[axis]);
-        layout.add (std::make_unique<juce::AudioParameterFloat> (idOf ("pad" + letter), "WXYZ " + letter,
-                                                                 juce::NormalisableRange<float> (0.0f, 1.0f),
-                                                                 axisDefaults[axis]));
+        layout.add (std::make_unique<HostParameter> (
+            std::make_unique<juce::AudioParameterFloat> (idOf ("pad" + letter), "WXYZ " + letter,
+                                                         juce::NormalisableRange<float> (0.0f, 1.0f), axisDefaults[axis])));
     }
 
     return layout;

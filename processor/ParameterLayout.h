@@ -17,8 +17,10 @@ inline constexpr int kNumHostParams = kNumParams + 4;
 // shortened: hosts that want less cut it themselves.
 juce::String valueText (const ParamSpec& spec, float value);
 
-// The host parameter of one table row, by the row's kind. The continuous rows'
-// text function keeps a reference to `spec`, which must outlive the parameter.
+// The host parameter of one table row: the framework's parameter class for the
+// row's kind, behind a HostParameter that keeps what hosts give it in range. The
+// continuous rows' text function keeps a reference to `spec`, which must outlive
+// the parameter.
 std::unique_ptr<juce::RangedAudioParameter> makeRowParameter (const ParamSpec& spec);
 
 // The parameter layout of the processor's state. Reads only the parameter table,

@@ -134,7 +134,10 @@ void restoreMapFolder (VeskTolvaneProcessor& processor, const juce::String& path
 
     const juce::File folder (path);
 
-    if (folder.isDirectory())
+    // A folder that is not there now (a disk not mounted yet) stays the song's
+    // folder, shown as missing, rather than giving way to another; a plain file
+    // is no folder at all.
+    if (! folder.existsAsFile())
         processor.map.setFolder (folder);
 }
 

@@ -312,6 +312,14 @@ void MapView::timerCallback()
         }
     }
 
+    // A folder that was missing (a disk mounted late, a folder put back) is
+    // mapped as soon as it is there again.
+    if (map.folderMissing() && map.folder.isDirectory())
+    {
+        map.setFolder (map.folder);
+        stoneCount = -1;
+    }
+
     {
         const juce::ScopedLock sl (map.lock);
 
@@ -339,12 +347,21 @@ void MapView::resized()
 }
 
 //==============================================================================
+juce::File MapView::chooserStart (const juce::File& folder)
+{
+    // A missing folder is looked for where it was: the nearest folder above it
+    // that is still there (a mount point, the folder it was renamed in).
+    if (folder.getFullPathName().isNotEmpty())
+        for (auto place = folder; ! place.isRoot(); place = place.getParentDirectory())
+            if (place.isDirectory())
+                return place;
+
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+}
+
 void MapView::chooseFolder()
 {
-    const auto& current = processor->map.folder;
-    const auto start = current.getFullPathName().isNotEmpty() && current.isDirectory()
-                           ? current
-                           : juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    const auto start = chooserStart (processor->map.folder);
 
     fileChooser = std::make_unique<juce::FileChooser> ("A folder of sounds for the MAP", start, juce::String());
 

@@ -37,6 +37,10 @@ public:
     // remembered in "Map Folder.txt". A cancelled chooser changes nothing.
     void chooseFolder();
 
+    // Where the chooser opens for the map's folder: the folder itself, or the
+    // nearest folder above a missing one, or the user's music folder.
+    static juce::File chooserStart (const juce::File& folder);
+
     // The stone of the view's copy under a point of this component, or -1.
     int stoneAt (juce::Point<float> position) const;
 

@@ -31,10 +31,12 @@ juce::String MapView::headerText() const
     const auto& map = processor->map;
     juce::String text;
 
-    if (map.folder.getFullPathName().isNotEmpty() && map.folder.isDirectory())
-        text = "MAP  " + upperCase (map.folder.getFileName()) + "   " + juce::String ((int) stones.size()) + " SOUNDS";
-    else
+    if (map.folder.getFullPathName().isEmpty())
         text = "MAP  |  NO FOLDER YET";
+    else if (! map.folder.isDirectory())
+        text = "MAP  |  MISSING: " + upperCase (map.folder.getFileName()); // named as a missing thread file is
+    else
+        text = "MAP  " + upperCase (map.folder.getFileName()) + "   " + juce::String ((int) stones.size()) + " SOUNDS";
 
     if (! map.ready.load())
         text << "   LISTENING " << map.scanned.load() << " / " << map.total.load();
@@ -47,8 +49,15 @@ juce::String MapView::plotMessage() const
     if (! stones.empty())
         return {};
 
-    return processor->map.ready.load() ? "PRESS FOLDER: A FOLDER OF YOUR SOUNDS BECOMES A MAP YOU DRAG ACROSS TO HEAR"
-                                       : "LISTENING ...";
+    const auto& map = processor->map;
+
+    if (! map.ready.load())
+        return "LISTENING ...";
+
+    if (map.folder.getFullPathName().isNotEmpty() && ! map.folder.isDirectory())
+        return "THE MAP'S FOLDER IS MISSING  |  PRESS FOLDER TO FIND IT AGAIN";
+
+    return "PRESS FOLDER: A FOLDER OF YOUR SOUNDS BECOMES A MAP YOU DRAG ACROSS TO HEAR";
 }
 
 bool MapView::mapRecordingRuns() const

@@ -443,10 +443,14 @@ TEST_F (EditorPresetsTest, SaveMakesTheFolderAndACancelOrAFailedWriteChangesNoth
     EXPECT_EQ (processor->presetName, "INIT");
     EXPECT_TRUE (editor->sayText.isEmpty());
 
-    // A parent that is a file: nothing written, the button keeps its name, and the line says why.
-    const auto blocker = folder().getChildFile ("blocker");
-    blocker.replaceWithText ("x");
-    saveAnswering (blocker.getChildFile ("Lost.tolvane"));
+    // A preset folder that became a file: nothing written, the button keeps its name, and the line says why.
+    editor->showSaveChooser = [this] (juce::FileChooser&, int, VeskTolvaneEditor::SaveAnswer done)
+    {
+        folder().deleteRecursively();
+        folder().replaceWithText ("x");
+        done (folder().getChildFile ("Lost.tolvane"));
+    };
+    editor->savePreset();
     EXPECT_EQ (processor->presetName, "INIT");
     EXPECT_EQ (processor->factory, 0);
     EXPECT_EQ (editor->sayText, "NOT SAVED  |  LOST  |  THE FOLDER COULD NOT BE MADE");

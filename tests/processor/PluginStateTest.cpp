@@ -668,7 +668,7 @@ TEST_F (PluginStateTest, MidiSettingsAndTheFactoryIndexAreClamped)
     }
 }
 
-TEST_F (PluginStateTest, AMapFolderThatIsNoDirectoryIsIgnored)
+TEST_F (PluginStateTest, AMapFolderThatIsAFileIsIgnoredAndAMissingOneKept)
 {
     const auto kept = folder / "kept";
     const auto other = folder / "other";
@@ -679,7 +679,7 @@ TEST_F (PluginStateTest, AMapFolderThatIsNoDirectoryIsIgnored)
     VeskTolvaneProcessor processor;
     processor.map.setFolder (kept);
 
-    for (const auto& path : { plainFile.getFullPathName(), (folder / "nothing").getFullPathName(), juce::String ("kept") })
+    for (const auto& path : { plainFile.getFullPathName(), juce::String ("kept") })
     {
         restore (processor, stateWith ("", "mapFolder=\"" + path + "\""));
         EXPECT_EQ (processor.map.folder, kept) << path;
@@ -687,6 +687,17 @@ TEST_F (PluginStateTest, AMapFolderThatIsNoDirectoryIsIgnored)
 
     restore (processor, stateWith ("", "mapFolder=\"" + other.getFullPathName() + "\""));
     EXPECT_EQ (processor.map.folder, other);
+
+    // A folder not there now (a disk not mounted yet) stays the song's, and is
+    // saved again as it was.
+    const auto unmounted = (folder / "Disk").getChildFile ("Samples");
+    restore (processor, stateWith ("", "mapFolder=\"" + unmounted.getFullPathName() + "\""));
+    EXPECT_EQ (processor.map.folder, unmounted);
+    EXPECT_TRUE (processor.map.folderMissing());
+    VeskTolvaneProcessor reopened;
+    reopened.map.setFolder (kept);
+    restore (reopened, save (processor));
+    EXPECT_EQ (reopened.map.folder, unmounted);
 
     // The folder is the map's own: it never lands in the parameter state.
     EXPECT_FALSE (processor.state.state.hasProperty ("mapFolder"));

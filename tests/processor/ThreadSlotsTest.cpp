@@ -207,13 +207,17 @@ TEST_F (ThreadSlotsTest, TheMapFolderIsReadAtConstruction)
         { "  " + sounds.getFullPathName() + " \n", sounds },
         { "", juce::File() },
         { "relative/folder", juce::File() },
+        { (folder / "Unmounted Disk").getChildFile ("Sounds").getFullPathName(), (folder / "Unmounted Disk").getChildFile ("Sounds") },
     };
 
     for (const auto& c : cases)
     {
         ASSERT_TRUE (remembered.replaceWithText (c.text));
+        const auto before = remembered.loadFileAsString();
         VeskTolvaneProcessor fresh;
         EXPECT_EQ (fresh.map.folder, c.expected) << c.text;
+        EXPECT_EQ (fresh.map.folderMissing(), c.expected.getFullPathName().isNotEmpty() && ! c.expected.isDirectory()) << c.text;
+        EXPECT_EQ (remembered.loadFileAsString(), before) << "the remembered folder is never rewritten at start";
     }
 
     remembered.deleteFile();

@@ -185,9 +185,9 @@ TEST_F (MapViewTest, TextsWithoutAFolderDuringAScanAndWhileRecording)
     processor->map.ready = true;
     EXPECT_EQ (view.headerText(), "MAP  FIELD NOTES   2 SOUNDS");
 
-    // A folder that went away reads as none.
+    // A folder that went away is named as missing.
     field.deleteRecursively();
-    EXPECT_EQ (view.headerText(), "MAP  |  NO FOLDER YET");
+    EXPECT_EQ (view.headerText(), "MAP  |  MISSING: FIELD NOTES");
 
     view.recArmed = true;
     view.targetThread = 2;
@@ -238,6 +238,10 @@ TEST_F (MapViewTest, TextsFitTheirBoxesWithoutCuttingAWord)
     view.recArmed = true;
     expectLinesFit ([this] { return view.textLines(); }, "rec armed");
     field.deleteRecursively();
+
+    setStones ({});
+    processor->map.ready = true;
+    expectLinesFit ([this] { return view.textLines(); }, "missing");
 }
 
 // Sound file names run long: a lit stone's name stays in its box, at the
@@ -811,6 +815,43 @@ TEST_F (MapViewFolderTest, ACancelledChooserOrAViewGoneChangesNothing)
     answer (sounds.folder);
     EXPECT_EQ (processor->map.folder, juce::File());
     EXPECT_FALSE (vesk::tolvane::settingsFile().exists());
+}
+
+// The folder deleted, renamed or on a disk not mounted while the program was
+// closed: the map says so with its name, keeps it, and maps it once it is back.
+TEST_F (MapViewFolderTest, AMissingFolderIsNamedKeptAndMappedOnceItIsBack)
+{
+    const auto stash = sounds / "stash";
+    const auto disk = sounds / "Disk";
+    const auto field = disk.getChildFile ("Field Notes");
+    ASSERT_TRUE (writeWav (stash.getChildFile ("rain.wav"), 24000));
+    ASSERT_TRUE (vesk::tolvane::settingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (vesk::tolvane::settingsFile().replaceWithText (field.getFullPathName()));
+
+    processor->map.setFolder (field); // as the processor does with "Map Folder.txt" at start
+    view.timerCallback();
+
+    EXPECT_EQ (view.headerText(), "MAP  |  MISSING: FIELD NOTES");
+    EXPECT_EQ (view.plotMessage(), "THE MAP'S FOLDER IS MISSING  |  PRESS FOLDER TO FIND IT AGAIN");
+    EXPECT_EQ (processor->map.folder, field);
+
+    // FOLDER looks for it where it was; cancelling keeps it.
+    view.chooseFolder();
+    ASSERT_EQ (starts.size(), 1u);
+    EXPECT_EQ (starts[0], sounds.folder);
+    answer (juce::File());
+    EXPECT_EQ (processor->map.folder, field);
+    EXPECT_EQ (vesk::tolvane::settingsFile().loadFileAsString(), field.getFullPathName());
+
+    // The disk is mounted: the next tick maps the folder.
+    ASSERT_TRUE (disk.createDirectory());
+    ASSERT_TRUE (stash.moveFileTo (field));
+    view.timerCallback();
+    ASSERT_TRUE (waitUntil ([this] { return processor->map.ready.load(); }));
+    view.timerCallback();
+    EXPECT_EQ (view.stones.size(), 1u);
+    EXPECT_EQ (view.headerText(), "MAP  FIELD NOTES   1 SOUNDS");
+    EXPECT_TRUE (said.isEmpty());
 }
 
 TEST_F (MapViewFolderTest, WithoutAProductFolderTheMapStillTakesTheFolder)

@@ -1,0 +1,88 @@
+#include "processor/UserPresetFiles.h"
+
+#include "engine/StrictXml.h"
+
+namespace vesk::tolvane
+{
+namespace
+{
+constexpr juce::juce_wchar kStandIn = '_';
+
+bool isControl (juce::juce_wchar c) noexcept
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+}
+
+juce::String presetFileStem (const juce::String& presetName)
+{
+    juce::String stem;
+    int bytes = 0;
+    bool atStart = true;
+
+    for (auto p = presetName.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        // A dot or a tilde at the start would hide the file, name the folder
+        // itself or its parent, or read as someone's home folder.
+        const bool startsBadly = atStart && (c == '.' || c == '~');
+        const auto kept = (c == '/' || c == '\\' || isControl (c) || startsBadly) ? kStandIn : c;
+        atStart = atStart && c == '.';
+
+        const auto size = (int) juce::CharPointer_UTF8::getBytesRequiredFor (kept);
+
+        if (bytes + size > kLongestPresetFileStem)
+            break;
+
+        stem += kept;
+        bytes += size;
+    }
+
+    return stem.isEmpty() ? juce::String::charToString (kStandIn) : stem;
+}
+
+juce::File userPresetFile (const juce::File& folder, const juce::String& presetName)
+{
+    return folder.getChildFile (presetFileStem (presetName) + kUserPresetExtension);
+}
+
+juce::String typedPresetName (const juce::File& folder, const juce::File& chosen, const juce::String& currentName)
+{
+    // The path below the folder, taken from the paths alone: what is on disk there
+    // now has no say in what was typed.
+    auto typed = chosen.isAChildOf (folder)
+                     ? chosen.getFullPathName().substring (juce::File::addTrailingSeparator (folder.getFullPathName()).length())
+                     : chosen.getFileName();
+
+    if (typed.endsWithIgnoreCase (kUserPresetExtension))
+        typed = typed.dropLastCharacters (juce::String (kUserPresetExtension).length());
+
+    if (typed != currentName && typed == presetFileStem (currentName))
+        return currentName;
+
+    return typed;
+}
+
+juce::String userPresetName (const juce::File& file)
+{
+    const auto stem = file.getFileNameWithoutExtension();
+
+    // Saving changes no name without a stand-in in it and cuts none that ends
+    // further than a character's width short of the limit.
+    if (! stem.containsChar (kStandIn) && stem.getNumBytesAsUTF8() + 4 <= (size_t) kLongestPresetFileStem)
+        return stem;
+
+    const auto read = readStrictXmlFile (file);
+
+    if (read.root != nullptr && read.root->hasTagName ("VESK_TOLVANE"))
+    {
+        const auto kept = read.root->getStringAttribute ("presetName");
+
+        if (kept.isNotEmpty() && presetFileStem (kept) == stem)
+            return kept;
+    }
+
+    return stem;
+}
+}

@@ -1,0 +1,146 @@
+#include "tests/editor/EditorFixture.h"
+#include "tests/editor/MenuRows.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+namespace editor_preset_names_test
+{
+namespace
+{
+using namespace vesk::test;
+
+class EditorPresetNamesTest : public EditorTest
+{
+protected:
+    EditorPresetNamesTest()
+    {
+        productFolder().deleteRecursively();
+        open();
+    }
+
+    ~EditorPresetNamesTest() override { productFolder().deleteRecursively(); }
+
+    static juce::File folder() { return VeskTolvaneProcessor::getUserPresetFolder(); }
+    static juce::File productFolder() { return folder().getParentDirectory(); }
+
+    // Answers the save chooser as it answers a typed name: the typed text taken
+    // as a path below the folder it shows.
+    void saveTyping (const juce::String& typed)
+    {
+        editor->showSaveChooser = [typed] (juce::FileChooser&, int, VeskTolvaneEditor::SaveAnswer done)
+        { done (folder().getChildFile (typed)); };
+        editor->savePreset();
+    }
+
+    // The MY PRESETS entries as the menu shows them.
+    juce::StringArray myPresets (const juce::Array<juce::File>& files) const
+    {
+        juce::StringArray names;
+        const auto menu = editor->buildPresetMenu (files);
+
+        for (const auto& row : rowsOf (menu))
+            if (row.text == "MY PRESETS" && row.subMenu != nullptr)
+                for (const auto& item : rowsOf (*row.subMenu))
+                    names.add (item.text);
+
+        return names;
+    }
+
+    // Every file and folder under the product folder, by its path below it.
+    static juce::String everythingSaved()
+    {
+        juce::StringArray paths;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (productFolder(), true, "*", juce::File::findFilesAndDirectories))
+            paths.add (entry.getFile().getRelativePathFrom (productFolder()));
+
+        paths.sort (false);
+        return paths.joinIntoString (", ");
+    }
+};
+
+// "Dusk/Dawn" typed in the save chooser is one preset in the preset folder:
+// MY PRESETS lists it, loads it and says it by the name typed.
+TEST_F (EditorPresetNamesTest, ANameWithASlashIsOnePresetListedAndLoadedByThatName)
+{
+    saveTyping ("Dusk/Dawn");
+
+    EXPECT_EQ (editor->sayText, "SAVED  |  DUSK/DAWN  |  MY PRESETS");
+    EXPECT_EQ (processor->presetName, "Dusk/Dawn");
+    EXPECT_EQ (everythingSaved(), "Presets, Presets/Dusk_Dawn.tolvane");
+
+    const auto files = VeskTolvaneEditor::findUserPresets();
+    ASSERT_EQ (files.size(), 1);
+    const auto xml = juce::XmlDocument::parse (files[0]);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Dusk/Dawn");
+    EXPECT_EQ (myPresets (files), juce::StringArray ({ "Dusk/Dawn" }));
+
+    editor->choosePreset (3, {});
+    editor->choosePreset (1000, files);
+    EXPECT_EQ (processor->presetName, "Dusk/Dawn");
+    EXPECT_EQ (editor->sayText, "PRESET  |  DUSK/DAWN");
+
+    // Saving it again as the chooser offers it keeps the name and its one file.
+    saveTyping ("Dusk_Dawn.tolvane");
+    EXPECT_EQ (processor->presetName, "Dusk/Dawn");
+    EXPECT_EQ (everythingSaved(), "Presets, Presets/Dusk_Dawn.tolvane");
+}
+
+// Names that would leave the folder, hide the file or name a folder stay one
+// visible file in the preset folder.
+TEST_F (EditorPresetNamesTest, NoTypedNameMakesOrLeavesAFolder)
+{
+    // A whole path typed, outside the product folder (inside the test's home).
+    const auto elsewhere = scratchFolder().getChildFile ("Absolute");
+
+    for (const auto& typed : { juce::String ("../Outside"), juce::String (".."), juce::String (".hidden"),
+                               juce::String ("a/b/c"), elsewhere.getFullPathName() })
+    {
+        saveTyping (typed);
+        EXPECT_TRUE (editor->sayText.startsWith ("SAVED  |  ")) << typed;
+    }
+
+    juce::StringArray expected { "Presets", "Presets/_hidden.tolvane", "Presets/a_b_c.tolvane", "Presets/Absolute.tolvane",
+                                 "Presets/Outside.tolvane", "Presets/VESK TOLVANE.tolvane" };
+    expected.sort (false);
+    EXPECT_EQ (everythingSaved(), expected.joinIntoString (", "));
+    EXPECT_FALSE (elsewhere.withFileExtension (".tolvane").exists());
+}
+
+// Two names that share a file: the second save asks before replacing the
+// first, and the question names the preset that is there.
+TEST_F (EditorPresetNamesTest, TwoNamesSharingAFileAreAskedAboutFirst)
+{
+    saveTyping ("Dusk/Dawn");
+    const auto file = folder().getChildFile ("Dusk_Dawn.tolvane");
+    const auto first = file.loadFileAsString();
+    editor->choosePreset (3, {});
+
+    juce::Array<juce::File> asked;
+    std::function<void (bool)> pending;
+    editor->askToReplace = [&] (const juce::File& existing, std::function<void (bool)> answer)
+    {
+        asked.add (existing);
+        pending = std::move (answer);
+    };
+
+    saveTyping ("Dusk_Dawn");
+    ASSERT_EQ (asked, juce::Array<juce::File> { file });
+    pending (false);
+    EXPECT_EQ (file.loadFileAsString(), first);
+
+    saveTyping ("Dusk\\Dawn");
+    ASSERT_EQ (asked.size(), 2);
+    pending (true);
+    EXPECT_EQ (juce::XmlDocument::parse (file)->getStringAttribute ("presetName"), "Dusk\\Dawn");
+    EXPECT_EQ (editor->sayText, "SAVED  |  DUSK\\DAWN  |  MY PRESETS");
+}
+}
+} // namespace editor_preset_names_test
+}

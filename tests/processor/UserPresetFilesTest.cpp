@@ -1,0 +1,129 @@
+#include "processor/UserPresetFiles.h"
+#include "processor/VeskTolvaneProcessor.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace user_preset_files_test
+{
+namespace
+{
+using namespace vesk::tolvane;
+
+juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+
+// Whatever is typed, the file is one file directly in the preset folder, and
+// the name typed comes back from it.
+TEST (UserPresetFiles, AnyTypedNameIsOneFileInTheFolderAndComesBackWhole)
+{
+    const auto folder = vesk::test::scratchFolder().getNonexistentChildFile ("Presets", {}, false);
+    ASSERT_TRUE (folder.createDirectory());
+
+    const struct
+    {
+        juce::String name;
+        juce::String stem;
+    } cases[] = {
+        { "Rain v1.2", "Rain v1.2" },
+        { "Dusk/Dawn", "Dusk_Dawn" },
+        { "a\\b", "a_b" },
+        { "..", "__" },
+        { ".", "_" },
+        { "../../escape", "___.._escape" },
+        { ".hidden", "_hidden" },
+        { "~root", "_root" },
+        { "tab\there\nand line", "tab_here_and line" },
+        { "", "_" },
+        { utf8 ("Lluvia \xc3\xb1" "and\xc3\xba"), utf8 ("Lluvia \xc3\xb1" "and\xc3\xba") },
+    };
+
+    VeskTolvaneProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        const auto file = userPresetFile (folder, c.name);
+        EXPECT_EQ (file.getParentDirectory(), folder) << c.name;
+        EXPECT_EQ (file.getFileName(), c.stem + ".tolvane") << c.name;
+
+        // Saved with the name in it, as the editor's save writes it.
+        processor.presetName = c.name;
+        ASSERT_TRUE (processor.makeStateTree().createXml()->writeTo (file)) << c.name;
+        EXPECT_EQ (userPresetName (file), c.name.isEmpty() ? juce::String ("_") : c.name) << c.name;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << c.name;
+        file.deleteFile();
+    }
+
+    folder.deleteRecursively();
+}
+
+// A name too long for a file name is cut, at a character's edge, and still
+// comes back whole; two names cut alike share the file (the save asks first).
+TEST (UserPresetFiles, ALongNameIsCutForItsFileOnlyAndKeptWhole)
+{
+    const auto folder = vesk::test::scratchFolder().getNonexistentChildFile ("Presets", {}, false);
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto longName = juce::String::repeatedString (utf8 ("\xc3\xb1"), 150) + " long";
+    const auto file = userPresetFile (folder, longName);
+    EXPECT_EQ (file.getFileNameWithoutExtension().getNumBytesAsUTF8(), (size_t) kLongestPresetFileStem);
+    EXPECT_EQ (userPresetFile (folder, longName + " other"), file);
+
+    VeskTolvaneProcessor processor;
+    processor.presetName = longName;
+    ASSERT_TRUE (processor.makeStateTree().createXml()->writeTo (file));
+    EXPECT_EQ (userPresetName (file), longName);
+
+    folder.deleteRecursively();
+}
+
+// A file renamed by hand, or one whose kept name is not the one its file name
+// comes from, is listed under its file name, as it always was.
+TEST (UserPresetFiles, AFileNotSavedUnderItsKeptNameIsListedByItsFileName)
+{
+    const auto folder = vesk::test::scratchFolder().getNonexistentChildFile ("Presets", {}, false);
+    ASSERT_TRUE (folder.createDirectory());
+    VeskTolvaneProcessor processor;
+
+    processor.presetName = "Rain";
+    const auto renamed = folder.getChildFile ("rain_old.tolvane");
+    ASSERT_TRUE (processor.makeStateTree().createXml()->writeTo (renamed));
+    EXPECT_EQ (userPresetName (renamed), "rain_old");
+
+    const auto damaged = folder.getChildFile ("half_written.tolvane");
+    ASSERT_TRUE (damaged.replaceWithText ("<VESK_TOLVANE presetName=\"half/written\""));
+    EXPECT_EQ (userPresetName (damaged), "half_written");
+
+    EXPECT_EQ (userPresetName (folder.getChildFile ("Plain.tolvane")), "Plain");
+    folder.deleteRecursively();
+}
+
+// What the save chooser hands back for a typed name: a separator made folders
+// of it, ".." left the preset folder; the name is read back either way.
+TEST (UserPresetFiles, TheTypedNameIsReadBackFromTheChoosersAnswer)
+{
+    const auto folder = juce::File ("/music/Quendral/VESK TOLVANE/Presets");
+
+    const struct
+    {
+        juce::File chosen;
+        juce::String current, expected;
+    } cases[] = {
+        { folder.getChildFile ("Dusk").getChildFile ("Dawn"), "INIT", "Dusk/Dawn" },
+        { folder.getChildFile ("Dusk").getChildFile ("Dawn.tolvane"), "INIT", "Dusk/Dawn" },
+        { folder.getChildFile ("Bare.TOLVANE"), "INIT", "Bare" },
+        { folder.getChildFile ("Rain v1.2"), "INIT", "Rain v1.2" },
+        { folder.getParentDirectory().getChildFile ("Outside"), "INIT", "Outside" },
+        { juce::File ("/elsewhere/Desk.tolvane"), "INIT", "Desk" },
+        // The chooser's offer for the current preset, taken as it was, keeps its name.
+        { folder.getChildFile ("Dusk_Dawn.tolvane"), "Dusk/Dawn", "Dusk/Dawn" },
+        { folder.getChildFile ("Dusk_Dawn.tolvane"), "INIT", "Dusk_Dawn" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (typedPresetName (folder, c.chosen, c.current), c.expected) << c.chosen.getFullPathName();
+}
+}
+} // namespace user_preset_files_test
+}
