@@ -3,6 +3,7 @@
 #include "engine/FactoryPresets.h"
 #include "engine/StrictXml.h"
 #include "engine/UpperCase.h"
+#include "processor/UserPresetFiles.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ ShoreMenu makeShoreMenu (const VeskTolvaneProcessor& processor, int index, bool 
     {
         juce::PopupMenu mine;
         for (int i = 0; i < result.files.size(); ++i)
-            mine.addItem (firstUserPreset + i, result.files.getReference (i).getFileNameWithoutExtension());
+            mine.addItem (firstUserPreset + i, userPresetName (result.files.getReference (i)));
 
         menu.addSubMenu ("MY PRESETS", mine);
     }
@@ -133,7 +134,7 @@ std::optional<juce::String> applyShoreChoice (VeskTolvaneProcessor& processor, i
     {
         const auto& file = files.getReference (result - firstUserPreset);
         const auto values = processor.filePresetValues (file);
-        const auto name = file.getFileNameWithoutExtension();
+        const auto name = userPresetName (file);
 
         if (! values.has_value())
         {

@@ -1,5 +1,6 @@
 #include "engine/FactoryPresets.h"
 #include "engine/ParamIndex.h"
+#include "processor/UserPresetFiles.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"
 #include "tests/support/MessagePump.h"
