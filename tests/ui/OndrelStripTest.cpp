@@ -428,6 +428,28 @@ TEST_F (OndrelStripMenus, FactoryPresetsAndEmptyingAreUndoSteps)
     EXPECT_EQ (processor.shores[7]->name, preset.name);
 }
 
+TEST_F (OndrelStripMenus, APresetWhoseNameNoFileCanHoldIsListedAndNamedAsTyped)
+{
+    auto tree = processor.makeStateTree();
+    tree.setProperty ("presetName", "Dusk/Dawn", nullptr);
+    const auto file = vesk::tolvane::userPresetFile (presets, "Dusk/Dawn");
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (file.replaceWithText (tree.toXmlString()));
+
+    const auto built = ondrel::makeShoreMenu (processor, 1, false);
+    juce::PopupMenu::MenuItemIterator top (built.menu);
+    while (top.next() && top.getItem().text != "MY PRESETS") {}
+    ASSERT_NE (top.getItem().subMenu, nullptr);
+    const auto mine = rowsOf (*top.getItem().subMenu);
+    ASSERT_EQ (mine.size(), 1u);
+    EXPECT_EQ (mine[0].text, "Dusk/Dawn");
+
+    strip.takeShoreChoice (2, 1000, built.files);
+    ASSERT_TRUE (processor.shores[2].has_value());
+    EXPECT_EQ (processor.shores[2]->name, "Dusk/Dawn");
+    EXPECT_EQ (newestLabel(), "SHORE C  Dusk/Dawn");
+}
+
 TEST_F (OndrelStripMenus, UserPresetFilesFillAShoreWhenTheyRead)
 {
     auto tree = processor.makeStateTree();
