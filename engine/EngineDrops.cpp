@@ -519,17 +519,28 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
 
         if (p >= 1.0 && p < n - 2.0)
         {
-            // Two steps short of the edge, so that rounding in the running sum can never carry a tap across.
-            double room = 0.0; // an increment that is not a number leaves it at 0: a sample at a time
+            // The running sum moves one way only, so when its last position lies inside as well, so do all those
+            // between: the rest of the chunk is one stretch, found without a division.
+            const double end = positions[last - 1 - first] - base;
 
-            if (increment > 0.0)
-                room = (n - 2.0 - p) / increment;
-            else if (increment < 0.0)
-                room = (p - 1.0) / -increment;
-            else if (increment == 0.0)
-                room = (double) (last - k) + 2.0;
+            if (end >= 1.0 && end < n - 2.0)
+            {
+                run = last - k;
+            }
+            else
+            {
+                // Two steps short of the edge, so that rounding in the running sum can never carry a tap across.
+                double room = 0.0; // an increment that is not a number leaves it at 0: a sample at a time
 
-            run = (int) std::min (std::floor (room) - 2.0, (double) (last - k));
+                if (increment > 0.0)
+                    room = (n - 2.0 - p) / increment;
+                else if (increment < 0.0)
+                    room = (p - 1.0) / -increment;
+                else if (increment == 0.0)
+                    room = (double) (last - k) + 2.0;
+
+                run = (int) std::min (std::floor (room) - 2.0, (double) (last - k));
+            }
         }
 
         if (run > 0)
