@@ -36,11 +36,16 @@ namespace
 
     // The frames of both channels that a read from one position to another takes (the four taps around each), as
     // far as the source's end and at most a bounded number of lines.
-    inline DropAsk framesToAsk (const float* left, const float* right, int frames, double from, double to) noexcept
+    inline DropAsk framesToAsk (const float* left, const float* right, int frames, double from, double to,
+                                double turnsBase = 0.0) noexcept
     {
         constexpr int mostLines = 128;
         const double n = (double) frames;
-        const double ahead = from - std::floor (from / n) * n;
+        double ahead = from - turnsBase; // the drop's last turns, when they still hold, spare a division
+
+        if (! (ahead >= 0.0 && ahead < n))
+            ahead = from - std::floor (from / n) * n;
+
         const double reach = ahead + (to - from);
         const double low = std::max (std::min (ahead, reach) - 1.0, 0.0);
         const double high = std::min ({ std::max (ahead, reach) + 3.0, n - 1.0, low + mostLines * DropAsk::framesPerLine });
@@ -342,6 +347,7 @@ void Engine::spawn (const ParamValues& values, Stream& stream, int voice, float 
     drop.pan = pan;
     drop.reversed = reversed;
     drop.offset = offset;
+    drop.turnsBase = 0.0; // a multiple of every source's length, as the guess must be
 
     ++numSpawned;
 }
@@ -354,7 +360,28 @@ void Engine::renderDrops (int numSamples) noexcept
     std::array<DropJob, DropPool::capacity> jobs;
     int count = 0;
 
-    drops.forEachActive ([this, numSamples, &jobs, &count] (int index, Drop& drop) noexcept
+    // Where each slot's frames are, looked up once for the chunk rather than once for every drop.
+    struct Source
+    {
+        const float* left = nullptr;
+        const float* right = nullptr;
+        int frames = 0; // 0: no source a drop can read
+    };
+
+    std::array<Source, numThreads> sources;
+
+    for (int slot = 0; slot < numThreads; ++slot)
+    {
+        if (const Sample* sample = audioThreads[(size_t) slot].get(); sample != nullptr && sample->numFrames() >= 3)
+        {
+            auto& source = sources[(size_t) slot];
+            source.left = sample->audio.getReadPointer (0);
+            source.right = sample->audio.getReadPointer (sample->audio.getNumChannels() > 1 ? 1 : 0);
+            source.frames = sample->numFrames();
+        }
+    }
+
+    drops.forEachActive ([this, numSamples, &jobs, &count, &sources] (int index, Drop& drop) noexcept
     {
         DropJob job;
         job.index = index;
@@ -367,17 +394,17 @@ void Engine::renderDrops (int numSamples) noexcept
         }
         else
         {
-            const Sample* sample = audioThreads[(size_t) drop.thread].get();
+            const auto& source = sources[(size_t) drop.thread];
 
-            if (sample == nullptr || sample->numFrames() < 3)
+            if (source.frames == 0)
             {
                 drops.end (index);
                 return;
             }
 
-            job.left = sample->audio.getReadPointer (0);
-            job.right = sample->audio.getReadPointer (sample->audio.getNumChannels() > 1 ? 1 : 0);
-            job.frames = sample->numFrames();
+            job.left = source.left;
+            job.right = source.right;
+            job.frames = source.frames;
         }
 
         job.levels = streamLevels[(size_t) (drop.voice < 0 ? freeStreamRow : drop.voice)].data();
@@ -404,7 +431,7 @@ void Engine::renderDrops (int numSamples) noexcept
         const auto& job = jobs[(size_t) t];
         const auto& drop = drops[job.index];
         return framesToAsk (job.left, job.right, job.frames, drop.position,
-                            drop.position + (double) (job.last - job.first) * drop.increment);
+                            drop.position + (double) (job.last - job.first) * drop.increment, drop.turnsBase);
     };
 
     for (int t = 0; t < std::min (distance, count); ++t)
@@ -503,6 +530,7 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
     const double increment = drop.increment;
     const double n = (double) frames;
     int age = drop.age;
+    double turnsBase = drop.turnsBase;
     float* outLeft = mixLeft.data();
     float* outRight = mixRight.data();
 
@@ -512,9 +540,17 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
 
         // Where the four taps around the position all lie inside the source without wrapping, the wrapped
         // read reduces to plain indexing; such stretches run in the wide kernel, the rest a sample at a time.
-        const double turns = std::floor (position / n);
-        const double base = turns * n;
-        const double p = position - base;
+        // Whole turns the position already lies within are the ones its floor would give, so the last read's
+        // stand unless the position has left them.
+        double base = turnsBase;
+        double p = position - base;
+
+        if (! (p >= 1.0 && p < n - 2.0))
+        {
+            base = std::floor (position / n) * n;
+            p = position - base;
+        }
+
         int run = 0;
 
         if (p >= 1.0 && p < n - 2.0)
@@ -564,6 +600,7 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
 
             age += run;
             k += run;
+            turnsBase = base;
         }
         else
         {
@@ -582,6 +619,7 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
     const double position = positions[last - first];
     drop.position = position;
     drop.age = age;
+    drop.turnsBase = turnsBase;
 
     // Asked for ahead by renderDrops; or else asked for now, all this drop reads in the next chunk at once.
     if (dropRendering.prefetch == DropRendering::Prefetch::nextChunk)
