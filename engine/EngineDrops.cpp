@@ -22,6 +22,10 @@ namespace
 {
     constexpr int freeStreamRow = Engine::numVoices; // the ninth row of the per-sample levels
 
+    // The lead in samples asks at most this many drops ahead: in chunks of a few samples each drop reads a line or
+    // two, which asking for ever more drops at once would only queue behind each other.
+    constexpr int mostLeadDrops = 16;
+
     // One active drop's share of a chunk, gathered before any renders.
     struct DropJob
     {
@@ -424,7 +428,8 @@ void Engine::renderDrops (int numSamples) noexcept
     // a few lines at each step of the kernel so that the requests flow while it works.
     const bool askAhead = dropRendering.prefetch != DropRendering::Prefetch::nextChunk;
     const bool askWhileRendering = dropRendering.prefetch == DropRendering::Prefetch::dropsAhead;
-    const int distance = askAhead ? std::max (dropRendering.distance, 1) : 0;
+    const int leadDrops = std::min ((std::max (dropRendering.lead, 0) + numSamples - 1) / numSamples, mostLeadDrops);
+    const int distance = askAhead ? std::max ({ dropRendering.distance, 1, leadDrops }) : 0;
 
     const auto toAsk = [this, &jobs] (int t) noexcept
     {
