@@ -6,7 +6,8 @@
 // turns cancels most of what a shared machine's neighbours do to the figures, which swing by a third from one run
 // to the next. The two outputs are compared bit for bit at every piece: the benchmark fails where they differ.
 //
-// Arguments: the sample rate; the drops asked for ahead (0: the next chunk's after each drop, as before); the
+// Arguments: the sample rate; the drops asked for ahead however short the chunk (0: the next chunk's after each
+// drop, as before; -1: the engine's own way, reaching further ahead in short chunks); the
 // kernel (0 SSE2, 1 AVX2, 2 AVX-512, 3 the widest this processor runs); how the later drop's frames are asked for
 // (1 a few lines at each step of the kernel, as the engine does now; 0 all at once before a drop renders).
 #include "bench/HeaviestChain.h"
@@ -81,10 +82,11 @@ void dropRenderingTurns (benchmark::State& state)
 
     const bool whileRendering = state.range (3) != 0;
     DropRendering now;
-    now.prefetch = distance <= 0 ? DropRendering::Prefetch::nextChunk
+    now.prefetch = distance == 0 ? DropRendering::Prefetch::nextChunk
                    : whileRendering ? DropRendering::Prefetch::dropsAhead
                                     : DropRendering::Prefetch::dropsAheadAtOnce;
     now.distance = std::max (distance, 1);
+    now.lead = distance < 0 ? DropRendering {}.lead : 0;
 
     if (! chooseKernel ((int) state.range (2), now))
     {
@@ -158,15 +160,17 @@ void dropRenderingTurns (benchmark::State& state)
     state.counters["drops"] = after.engine->drops.numActive();
 
     static const char* kernels[] { "SSE2", "AVX2", "AVX-512", "widest" };
-    state.SetLabel ((distance > 0 ? std::to_string (distance) + (whileRendering ? " drops ahead while rendering, " : " drops ahead at once, ")
-                                  : std::string ("next chunk, "))
+    state.SetLabel ((distance < 0   ? std::string ("512 samples ahead, ")
+                     : distance > 0 ? std::to_string (distance) + (whileRendering ? " drops ahead while rendering, " : " drops ahead at once, ")
+                                    : std::string ("next chunk, "))
                     + kernels[std::clamp ((int) state.range (2), 0, 3)]);
 }
 }
 
-// The engine as it is now against before, then each change alone, and the distance ahead.
+// The engine as it was before the lead in samples against before, then each change alone, the distance ahead, and
+// the engine as it is now.
 BENCHMARK (dropRenderingTurns)->Args ({ 48000, 2, 3, 1 })->Args ({ 48000, 2, 3, 0 })->Args ({ 48000, 2, 1, 1 })
     ->Args ({ 48000, 2, 1, 0 })->Args ({ 48000, 0, 3, 1 })->Args ({ 48000, 0, 1, 1 })->Args ({ 48000, 0, 0, 1 })
     ->Args ({ 48000, 1, 3, 1 })->Args ({ 48000, 4, 3, 1 })->Args ({ 48000, 8, 3, 1 })->Args ({ 48000, 16, 3, 1 })
-    ->Args ({ 192000, 2, 3, 1 })
+    ->Args ({ 48000, -1, 3, 1 })->Args ({ 192000, 2, 3, 1 })->Args ({ 192000, -1, 3, 1 })
     ->Iterations (7)->Unit (benchmark::kSecond);

@@ -27,6 +27,8 @@ struct Drop
     float pan = 0.5f;
     bool reversed = false;
     int offset = 0;         // sample of the current chunk at which it begins to sound
+    double turnsBase = 0.0; // whole turns of its source, in frames, that its last read subtracted: a guess for the
+                            // next read, taken only where the position minus it still lies inside the source
 };
 
 // The pool keeps a bit per slot beside the drops' own flags, so finding the first free

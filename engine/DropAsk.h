@@ -18,14 +18,16 @@ struct DropAsk
     bool done() const noexcept { return next > last; }
 };
 
-// Asks for the line holding a frame. The compiler takes a function that only prefetches for one without effect
-// and drops every call to it; the volatile statement keeps the request where it is written.
+// Asks for the line holding a frame, into the nearest cache: a drop reads what it was asked for within a few drops'
+// renders, and in short chunks its first reads would otherwise wait on the next level at every chunk. The compiler
+// takes a function that only prefetches for one without effect and drops every call to it; the volatile statement
+// keeps the request where it is written.
 inline void askForLine (const float* frame) noexcept
 {
    #if defined (__x86_64__) || defined (__i386__)
-    asm volatile ("prefetcht1 %0" : : "m" (*(const char*) frame));
+    asm volatile ("prefetcht0 %0" : : "m" (*(const char*) frame));
    #else
-    __builtin_prefetch (frame, 0, 2);
+    __builtin_prefetch (frame, 0, 3);
     asm volatile ("" : : "r" (frame));
    #endif
 }

@@ -21,12 +21,17 @@ struct DropRendering
     Prefetch prefetch = Prefetch::dropsAhead;
     int distance = 2; // drops; 1 or more
 
+    // Samples; memory answers in a time rather than in a number of drops, so in short chunks the asks reach as
+    // many more drops ahead as it takes to stay this many samples of rendering ahead (at least `distance`).
+    int lead = 512;
+
     // The engine as it was before drops were asked for ahead and before the AVX-512 kernel.
     static DropRendering nextChunkAvx2() noexcept
     {
         DropRendering old;
         old.kernel = dropStretchKernels::avx2Available() ? dropStretchKernels::avx2 : dropStretchKernels::sse2;
         old.prefetch = Prefetch::nextChunk;
+        old.lead = 0;
         return old;
     }
 };

@@ -338,6 +338,43 @@ namespace
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx512f") != 0 && hasAvx2;
     }();
+
+    enum class Widest
+    {
+        sse2,
+        avx2,
+        avx512
+    };
+
+    // The tiers from the widest down, each only where a whole step of it is left: the set-up of a tier costs about
+    // what a few of its steps do, and the short stretches of small blocks would pay it for nothing.
+    template <Widest widest, bool asks>
+    void tiersFrom (const DropStretch& s) noexcept
+    {
+        int i = 0;
+
+        if constexpr (widest == Widest::avx512)
+            if (s.count >= 16)
+                i = avx512From<asks> (s);
+
+        if constexpr (widest != Widest::sse2)
+            if (s.count - i >= 8)
+                i = avx2From<asks> (s, i);
+
+        if (s.count - i >= 4)
+            i = sse2From<asks> (s, i);
+
+        scalarFrom (s, i);
+    }
+
+    template <Widest widest>
+    void tiers (const DropStretch& s) noexcept
+    {
+        if (s.ask != nullptr)
+            tiersFrom<widest, true> (s);
+        else
+            tiersFrom<widest, false> (s);
+    }
    #endif
 }
 
@@ -351,7 +388,7 @@ namespace dropStretchKernels
     void sse2 (const DropStretch& stretch) noexcept
     {
        #if VESK_DROP_X86
-        scalarFrom (stretch, stretch.ask != nullptr ? sse2From<true> (stretch, 0) : sse2From<false> (stretch, 0));
+        tiers<Widest::sse2> (stretch);
        #else
         scalarFrom (stretch, 0);
        #endif
@@ -360,10 +397,7 @@ namespace dropStretchKernels
     void avx2 (const DropStretch& stretch) noexcept
     {
        #if VESK_DROP_X86
-        if (stretch.ask != nullptr)
-            scalarFrom (stretch, sse2From<true> (stretch, avx2From<true> (stretch, 0)));
-        else
-            scalarFrom (stretch, sse2From<false> (stretch, avx2From<false> (stretch, 0)));
+        tiers<Widest::avx2> (stretch);
        #else
         scalarFrom (stretch, 0);
        #endif
@@ -372,10 +406,7 @@ namespace dropStretchKernels
     void avx512 (const DropStretch& stretch) noexcept
     {
        #if VESK_DROP_X86
-        if (stretch.ask != nullptr)
-            scalarFrom (stretch, sse2From<true> (stretch, avx2From<true> (stretch, avx512From<true> (stretch))));
-        else
-            scalarFrom (stretch, sse2From<false> (stretch, avx2From<false> (stretch, avx512From<false> (stretch))));
+        tiers<Widest::avx512> (stretch);
        #else
         scalarFrom (stretch, 0);
        #endif

@@ -120,7 +120,12 @@ void Engine::process (const ParamValues& values, juce::AudioBuffer<float>& buffe
     // Following a host keeps the clock at its position, so it goes on from there when the host stops.
     clock = piece.startBeat + (double) numSamples * piece.beatsPerSample;
 
-    publishDisplay (values, piece);
+    // The views read the display a few dozen times a second, and filling it costs what rendering several samples
+    // does: a call of only a few samples leaves it to a later one, once a piece's worth has been rendered.
+    unpublished = std::min (unpublished + numSamples, publishEvery);
+
+    if (unpublished >= publishEvery)
+        publishDisplay (values, piece);
 }
 
 void Engine::setSkipsSilence (bool shouldSkip) noexcept
@@ -388,6 +393,8 @@ void Engine::publishDisplay (const ParamValues& values, const Piece& piece) noex
     // A reader is copying: this piece publishes nothing.
     if (! lock.isLocked())
         return;
+
+    unpublished = 0;
 
     fillDots();
 

@@ -230,6 +230,10 @@ private:
                         int first, int last, const double* positions, DropAsk* ask) noexcept;
     void fillDots() noexcept;
 
+    // Samples rendered since the display was last published; it is published again once they reach publishEvery.
+    static constexpr int publishEvery = 64;
+    int unpublished = publishEvery;
+
     // The streams' timing for the piece being rendered, and the level of each stream at every sample of the
     // chunk (the eight voices, then the free stream), which the drops' envelopes follow.
     StreamSchedule schedule;

@@ -22,6 +22,10 @@ namespace
 {
     constexpr int freeStreamRow = Engine::numVoices; // the ninth row of the per-sample levels
 
+    // The lead in samples asks at most this many drops ahead: in chunks of a few samples each drop reads a line or
+    // two, which asking for ever more drops at once would only queue behind each other.
+    constexpr int mostLeadDrops = 16;
+
     // One active drop's share of a chunk, gathered before any renders.
     struct DropJob
     {
@@ -36,11 +40,16 @@ namespace
 
     // The frames of both channels that a read from one position to another takes (the four taps around each), as
     // far as the source's end and at most a bounded number of lines.
-    inline DropAsk framesToAsk (const float* left, const float* right, int frames, double from, double to) noexcept
+    inline DropAsk framesToAsk (const float* left, const float* right, int frames, double from, double to,
+                                double turnsBase = 0.0) noexcept
     {
         constexpr int mostLines = 128;
         const double n = (double) frames;
-        const double ahead = from - std::floor (from / n) * n;
+        double ahead = from - turnsBase; // the drop's last turns, when they still hold, spare a division
+
+        if (! (ahead >= 0.0 && ahead < n))
+            ahead = from - std::floor (from / n) * n;
+
         const double reach = ahead + (to - from);
         const double low = std::max (std::min (ahead, reach) - 1.0, 0.0);
         const double high = std::min ({ std::max (ahead, reach) + 3.0, n - 1.0, low + mostLines * DropAsk::framesPerLine });
@@ -342,6 +351,7 @@ void Engine::spawn (const ParamValues& values, Stream& stream, int voice, float 
     drop.pan = pan;
     drop.reversed = reversed;
     drop.offset = offset;
+    drop.turnsBase = 0.0; // a multiple of every source's length, as the guess must be
 
     ++numSpawned;
 }
@@ -354,7 +364,28 @@ void Engine::renderDrops (int numSamples) noexcept
     std::array<DropJob, DropPool::capacity> jobs;
     int count = 0;
 
-    drops.forEachActive ([this, numSamples, &jobs, &count] (int index, Drop& drop) noexcept
+    // Where each slot's frames are, looked up once for the chunk rather than once for every drop.
+    struct Source
+    {
+        const float* left = nullptr;
+        const float* right = nullptr;
+        int frames = 0; // 0: no source a drop can read
+    };
+
+    std::array<Source, numThreads> sources;
+
+    for (int slot = 0; slot < numThreads; ++slot)
+    {
+        if (const Sample* sample = audioThreads[(size_t) slot].get(); sample != nullptr && sample->numFrames() >= 3)
+        {
+            auto& source = sources[(size_t) slot];
+            source.left = sample->audio.getReadPointer (0);
+            source.right = sample->audio.getReadPointer (sample->audio.getNumChannels() > 1 ? 1 : 0);
+            source.frames = sample->numFrames();
+        }
+    }
+
+    drops.forEachActive ([this, numSamples, &jobs, &count, &sources] (int index, Drop& drop) noexcept
     {
         DropJob job;
         job.index = index;
@@ -367,17 +398,17 @@ void Engine::renderDrops (int numSamples) noexcept
         }
         else
         {
-            const Sample* sample = audioThreads[(size_t) drop.thread].get();
+            const auto& source = sources[(size_t) drop.thread];
 
-            if (sample == nullptr || sample->numFrames() < 3)
+            if (source.frames == 0)
             {
                 drops.end (index);
                 return;
             }
 
-            job.left = sample->audio.getReadPointer (0);
-            job.right = sample->audio.getReadPointer (sample->audio.getNumChannels() > 1 ? 1 : 0);
-            job.frames = sample->numFrames();
+            job.left = source.left;
+            job.right = source.right;
+            job.frames = source.frames;
         }
 
         job.levels = streamLevels[(size_t) (drop.voice < 0 ? freeStreamRow : drop.voice)].data();
@@ -397,14 +428,15 @@ void Engine::renderDrops (int numSamples) noexcept
     // a few lines at each step of the kernel so that the requests flow while it works.
     const bool askAhead = dropRendering.prefetch != DropRendering::Prefetch::nextChunk;
     const bool askWhileRendering = dropRendering.prefetch == DropRendering::Prefetch::dropsAhead;
-    const int distance = askAhead ? std::max (dropRendering.distance, 1) : 0;
+    const int leadDrops = std::min ((std::max (dropRendering.lead, 0) + numSamples - 1) / numSamples, mostLeadDrops);
+    const int distance = askAhead ? std::max ({ dropRendering.distance, 1, leadDrops }) : 0;
 
     const auto toAsk = [this, &jobs] (int t) noexcept
     {
         const auto& job = jobs[(size_t) t];
         const auto& drop = drops[job.index];
         return framesToAsk (job.left, job.right, job.frames, drop.position,
-                            drop.position + (double) (job.last - job.first) * drop.increment);
+                            drop.position + (double) (job.last - job.first) * drop.increment, drop.turnsBase);
     };
 
     for (int t = 0; t < std::min (distance, count); ++t)
@@ -503,6 +535,7 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
     const double increment = drop.increment;
     const double n = (double) frames;
     int age = drop.age;
+    double turnsBase = drop.turnsBase;
     float* outLeft = mixLeft.data();
     float* outRight = mixRight.data();
 
@@ -512,24 +545,43 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
 
         // Where the four taps around the position all lie inside the source without wrapping, the wrapped
         // read reduces to plain indexing; such stretches run in the wide kernel, the rest a sample at a time.
-        const double turns = std::floor (position / n);
-        const double base = turns * n;
-        const double p = position - base;
+        // Whole turns the position already lies within are the ones its floor would give, so the last read's
+        // stand unless the position has left them.
+        double base = turnsBase;
+        double p = position - base;
+
+        if (! (p >= 1.0 && p < n - 2.0))
+        {
+            base = std::floor (position / n) * n;
+            p = position - base;
+        }
+
         int run = 0;
 
         if (p >= 1.0 && p < n - 2.0)
         {
-            // Two steps short of the edge, so that rounding in the running sum can never carry a tap across.
-            double room = 0.0; // an increment that is not a number leaves it at 0: a sample at a time
+            // The running sum moves one way only, so when its last position lies inside as well, so do all those
+            // between: the rest of the chunk is one stretch, found without a division.
+            const double end = positions[last - 1 - first] - base;
 
-            if (increment > 0.0)
-                room = (n - 2.0 - p) / increment;
-            else if (increment < 0.0)
-                room = (p - 1.0) / -increment;
-            else if (increment == 0.0)
-                room = (double) (last - k) + 2.0;
+            if (end >= 1.0 && end < n - 2.0)
+            {
+                run = last - k;
+            }
+            else
+            {
+                // Two steps short of the edge, so that rounding in the running sum can never carry a tap across.
+                double room = 0.0; // an increment that is not a number leaves it at 0: a sample at a time
 
-            run = (int) std::min (std::floor (room) - 2.0, (double) (last - k));
+                if (increment > 0.0)
+                    room = (n - 2.0 - p) / increment;
+                else if (increment < 0.0)
+                    room = (p - 1.0) / -increment;
+                else if (increment == 0.0)
+                    room = (double) (last - k) + 2.0;
+
+                run = (int) std::min (std::floor (room) - 2.0, (double) (last - k));
+            }
         }
 
         if (run > 0)
@@ -553,6 +605,7 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
 
             age += run;
             k += run;
+            turnsBase = base;
         }
         else
         {
@@ -571,6 +624,7 @@ void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* so
     const double position = positions[last - first];
     drop.position = position;
     drop.age = age;
+    drop.turnsBase = turnsBase;
 
     // Asked for ahead by renderDrops; or else asked for now, all this drop reads in the next chunk at once.
     if (dropRendering.prefetch == DropRendering::Prefetch::nextChunk)

@@ -79,6 +79,11 @@ void SpaceReverb::prepare (double newSampleRate)
 
     shimmerBuffer.assign ((size_t) (0.1 * r) + 8, 0.0f);
 
+    sizeCoefficient = onePoleCoefficient (2.0, r);
+    springLowCoefficient = onePoleCoefficient (4200.0, r);
+    springHighCoefficient = onePoleCoefficient (180.0, r);
+    shimmerCoefficient = onePoleCoefficient (300.0, r);
+
     reset();
 }
 
@@ -173,7 +178,7 @@ void SpaceReverb::noteQuietWrites (int n, bool silentInput, bool isShimmer) noex
     quietRun = run;
 }
 
-void SpaceReverb::advanceAtRest (int n, bool isShimmer, float sizeTarget, float sizeCoefficient,
+void SpaceReverb::advanceAtRest (int n, bool isShimmer, float sizeTarget, float sizeGlide,
                                  double modulationStep, double shimmerStep, float mix, float* outL,
                                  float* outR) noexcept
 {
@@ -182,7 +187,7 @@ void SpaceReverb::advanceAtRest (int n, bool isShimmer, float sizeTarget, float 
     // had), and the wet signal is +0.0f: what moves is what never hears the network.
     for (int t = 0; t < n; ++t)
     {
-        size += (sizeTarget - size) * sizeCoefficient;
+        size += (sizeTarget - size) * sizeGlide;
         modPhase += modulationStep;
         if (modPhase >= 1.0)
             modPhase -= 1.0;
@@ -333,10 +338,6 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
     const float decaySeconds = ! (params.decay >= 0.2f) ? 0.2f : std::min (params.decay, shape.longestDecay);
     const float mix = std::isfinite (params.mix) ? params.mix : 0.0f;
 
-    const float sizeCoefficient = onePoleCoefficient (2.0, sampleRate);
-    const float springLowCoefficient = onePoleCoefficient (4200.0, sampleRate);
-    const float springHighCoefficient = onePoleCoefficient (180.0, sampleRate);
-    const float shimmerCoefficient = onePoleCoefficient (300.0, sampleRate);
     const float damp = 1.0f - 0.85f * std::clamp (0.45f * shape.darkness, 0.0f, 1.0f);
     const float c = shape.diffusion;
     const double depth = shape.modulationDepth;

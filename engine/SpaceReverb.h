@@ -74,6 +74,12 @@ public:
 private:
     double sampleRate = 44100.0;
 
+    // The one-pole coefficients of the rate, worked out once in prepare rather than in every call.
+    float sizeCoefficient = 0.0f;
+    float springLowCoefficient = 0.0f;
+    float springHighCoefficient = 0.0f;
+    float shimmerCoefficient = 0.0f;
+
     std::vector<float> preDelay;
     int preDelayWrite = 0;
 
@@ -115,7 +121,7 @@ private:
 
     int longestBuffer() const noexcept;
     void noteQuietWrites (int n, bool silentInput, bool isShimmer) noexcept;
-    void advanceAtRest (int n, bool isShimmer, float sizeTarget, float sizeCoefficient, double modulationStep,
+    void advanceAtRest (int n, bool isShimmer, float sizeTarget, float sizeGlide, double modulationStep,
                         double shimmerStep, float mix, float* outL, float* outR) noexcept;
 };
 }

@@ -230,5 +230,39 @@ TEST (Display, AReaderNeverSeesAHalfWrittenSnapshot)
     EXPECT_EQ (torn.load(), 0);
     EXPECT_GT (copies.load(), 100);
 }
+// Filling the display costs what rendering several samples does, so blocks of a few samples publish it only once
+// 64 samples have passed since it last was; a piece of 64 or more publishes at once, as does the very first one.
+TEST (Display, ShortPiecesPublishOnceSixtyFourSamplesHavePassed)
+{
+    EngineRig rig;
+    const auto spraySeen = [&rig] { return copyOf (*rig.engine).spray; };
+
+    rig.values[param::spray] = 0.25f;
+    rig.run (1);
+    EXPECT_EQ (spraySeen(), 0.25f) << "the first piece publishes";
+
+    rig.values[param::spray] = 0.5f;
+    for (int i = 0; i < 21; ++i)
+        rig.run (3);
+    EXPECT_EQ (spraySeen(), 0.25f) << "63 samples since the last publication";
+
+    rig.run (1);
+    EXPECT_EQ (spraySeen(), 0.5f) << "the 64th sample publishes";
+
+    rig.values[param::spray] = 0.75f;
+    rig.run (1);
+    EXPECT_EQ (spraySeen(), 0.5f);
+    rig.run (64);
+    EXPECT_EQ (spraySeen(), 0.75f) << "a whole piece publishes";
+
+    // A reader holding the lock leaves the samples counted: the next piece publishes, however short.
+    rig.values[param::spray] = 0.125f;
+    {
+        const juce::SpinLock::ScopedLockType reading (rig.engine->displayLock);
+        rig.run (64);
+    }
+    rig.run (1);
+    EXPECT_EQ (spraySeen(), 0.125f);
+}
 } // namespace display_test
 }

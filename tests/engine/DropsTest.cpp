@@ -706,6 +706,7 @@ TEST (Drops, EveryKernelAndPrefetchRendersTheSameBits)
         bool available;
         DropRendering::Prefetch prefetch;
         int distance;
+        int lead = 0;
     };
     using enum DropRendering::Prefetch;
     const Way ways[] {
@@ -717,6 +718,7 @@ TEST (Drops, EveryKernelAndPrefetchRendersTheSameBits)
         { "AVX-512, next chunk", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), nextChunk, 1 },
         { "AVX-512, 300 drops ahead", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), dropsAhead, 300 },
         { "AVX-512, one drop ahead", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), dropsAhead, 1 },
+        { "widest, 512 samples ahead", dropStretchKernels::widest(), true, dropsAhead, 2, 512 },
     };
 
     DropRendering plain;
@@ -733,6 +735,7 @@ TEST (Drops, EveryKernelAndPrefetchRendersTheSameBits)
         rendering.kernel = way.kernel;
         rendering.prefetch = way.prefetch;
         rendering.distance = way.distance;
+        rendering.lead = way.lead;
         const auto out = renderScript (rendering);
         ASSERT_EQ (out.size(), expected.size());
         EXPECT_EQ (std::memcmp (out.data(), expected.data(), out.size() * sizeof (float)), 0);
