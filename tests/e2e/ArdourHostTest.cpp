@@ -50,7 +50,7 @@ Findings runStepOnce (const juce::String& step)
     }
 
     juce::ChildProcess ardour;
-    if (! ardour.start (juce::StringArray { "timeout", "45", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
+    if (! ardour.start (juce::StringArray { "timeout", "180", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return findings;
 

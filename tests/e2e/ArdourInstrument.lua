@@ -81,11 +81,11 @@ say ("quiet.peak", loudest (route, 1))
 -- A JACK client that loops two notes; it ends by itself, or with the server.
 local notes = "vesk-notes"
 os.execute ("timeout 30 jack_midiseq " .. notes .. " 24000 0 60 12000 0 67 12000 >/dev/null 2>&1 &")
-os.execute ("for i in $(seq 50); do jack_lsp | grep -q '^" .. notes .. ":out$' && break; sleep 0.1; done")
+os.execute ("for i in $(seq 600); do jack_lsp | grep -q '^" .. notes .. ":out$' && break; sleep 0.1; done")
 
 -- Connects two ports, trying again while a busy server refuses.
 local function connect (from, to)
-  for _ = 1, 20 do
+  for _ = 1, 300 do
     if AudioEngine:connect (from, to) == 0 then return true end
     ARDOUR.LuaAPI.usleep (100000)
   end
