@@ -160,7 +160,7 @@ TEST (MapStop, ListeningToAFifoReturnsAtOnce)
     formats.registerBasicFormats();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE (Map::ListenJob::listen (fifo, formats));
-    EXPECT_LT (secondsSince (start), 30.0);
+    EXPECT_LT (secondsSince (start), 20.0);
 
     done.signal();
     writer.join();

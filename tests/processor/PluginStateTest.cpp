@@ -572,7 +572,7 @@ TEST_F (PluginStateTest, ThreadPathsOpenOnlyRegularFiles)
     done = true;
     writer.join();
 
-    EXPECT_LT (took, std::chrono::seconds (30));
+    EXPECT_LT (took, std::chrono::seconds (20));
 
     for (int i = 0; i < 4; ++i)
     {
