@@ -53,6 +53,24 @@ if os.getenv ("VESK_STEP") == "reopen" then
   return
 end
 
+-- Ardour wires a new track's ports from a thread of its own: waits until it has
+-- (the audio outputs and, when asked, the audio inputs), however long a busy
+-- machine makes that, and a moment more.
+local function awaitArdoursWiring (track, inputsToo)
+  local function wired ()
+    for channel = 0, 1 do
+      if not track:output ():audio (channel):connected () then return false end
+      if inputsToo and not track:input ():audio (channel):connected () then return false end
+    end
+    return true
+  end
+  for _ = 1, 600 do
+    if wired () then break end
+    ARDOUR.LuaAPI.usleep (100000)
+  end
+  ARDOUR.LuaAPI.usleep (1500000)
+end
+
 local session = create_session (dir, "vesk", 48000)
 assert (session, "no session")
 local info = ARDOUR.LuaAPI.new_plugin_info (uri, ARDOUR.PluginType.LV2)
@@ -65,6 +83,7 @@ local tracks = session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"
                                        true, info, nil, nil, 1, "Vesk", ARDOUR.PresentationInfo.max_order,
                                        ARDOUR.TrackMode.Normal, true, false)
 local route = tracks:front ()
+awaitArdoursWiring (route, false)
 local insert = route:nth_plugin (0):to_insert ()
 local plugin = insert:plugin (0)
 say ("strict", route:strict_io ())
@@ -98,8 +117,8 @@ say ("notes.connected", connect (notes .. ":out", route:input ():nth (0):name ()
 local takes = session:new_audio_track (2, 2, nil, 1, "Take", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 local take = takes:front ()
 -- Ardour wires a new track from a thread of its own; port requests made at the
--- same time can garble the JACK client's request channel, so wait for it first.
-ARDOUR.LuaAPI.usleep (1500000)
+-- same time can garble the JACK client's request channel, so wait first.
+awaitArdoursWiring (take, true)
 take:input ():disconnect_all (nil)
 local wired = true
 for channel = 0, 1 do
