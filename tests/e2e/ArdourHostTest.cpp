@@ -50,7 +50,7 @@ Findings runStepOnce (const juce::String& step)
     }
 
     juce::ChildProcess ardour;
-    if (! ardour.start (juce::StringArray { "timeout", "180", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
+    if (! ardour.start (juce::StringArray { "timeout", "120", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return findings;
 
@@ -69,8 +69,10 @@ Findings runStepOnce (const juce::String& step)
 // own transport ports ("Cannot callback the server in notification thread") and
 // then crashes in its process thread, before it has looked for any plug-in, or
 // hangs connecting to the server. Such a run printed nothing of ours; it is the
-// host's fault, so the step runs again. A run that reached the plug-in counts as
-// it is.
+// host's fault, so the step runs again. On a busy machine its threads' requests
+// to the server now and then cross, and the server drops it ("JackSocketClientChannel
+// read fail"): the host's fault too, wherever the run had got to. Any other run
+// that reached the plug-in counts as it is.
 Findings runStep (const juce::String& step)
 {
     Findings findings;
@@ -81,7 +83,10 @@ Findings runStep (const juce::String& step)
         findings = runStepOnce (step);
         const auto reachedThePlugIn = std::any_of (findings.begin(), findings.end(),
                                                    [] (const auto& finding) { return finding.first != "error"; });
-        if (reachedThePlugIn)
+        const auto errors = findings.find ("error");
+        const auto droppedByTheServer = errors != findings.end()
+                                     && errors->second.joinIntoString ("\n").contains ("JackSocketClientChannel read fail");
+        if (reachedThePlugIn && ! droppedByTheServer)
             break;
     }
     return findings;

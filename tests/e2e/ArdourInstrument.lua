@@ -104,7 +104,7 @@ os.execute ("for i in $(seq 600); do jack_lsp | grep -q '^" .. notes .. ":out$' 
 
 -- Connects two ports, trying again while a busy server refuses.
 local function connect (from, to)
-  for _ = 1, 300 do
+  for _ = 1, 100 do
     if AudioEngine:connect (from, to) == 0 then return true end
     ARDOUR.LuaAPI.usleep (100000)
   end
