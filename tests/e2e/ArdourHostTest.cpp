@@ -58,7 +58,7 @@ Findings runStepOnce (const juce::String& step, Format format)
     }
 
     juce::ChildProcess ardour;
-    if (! ardour.start (juce::StringArray { "timeout", "90", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
+    if (! ardour.start (juce::StringArray { "timeout", "120", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return findings;
 
@@ -78,8 +78,10 @@ Findings runStepOnce (const juce::String& step, Format format)
 // then crashes in its process thread, before it has looked for any plug-in, or
 // hangs connecting to the server. Such a run printed nothing of ours; it is the
 // host's fault, so the step runs again, as is one where a busy server refused to
-// connect the notes to the track. A run that reached the plug-in otherwise counts
-// as it is.
+// connect the notes to the track. On a busy machine its threads' requests to the
+// server now and then cross, and the server drops it ("JackSocketClientChannel
+// read fail"): the host's fault too, wherever the run had got to. Any other run
+// that reached the plug-in counts as it is.
 Findings runStep (const juce::String& step, Format format = Format::lv2)
 {
     Findings findings;
@@ -91,7 +93,10 @@ Findings runStep (const juce::String& step, Format format = Format::lv2)
         const auto reachedThePlugIn = std::any_of (findings.begin(), findings.end(),
                                                    [] (const auto& finding) { return finding.first != "error"; });
         const auto notesRefused = findings.count ("notes.connected") == 1 && findings["notes.connected"].contains ("false");
-        if (reachedThePlugIn && ! notesRefused)
+        const auto errors = findings.find ("error");
+        const auto droppedByTheServer = errors != findings.end()
+                                     && errors->second.joinIntoString ("\n").contains ("JackSocketClientChannel read fail");
+        if (reachedThePlugIn && ! notesRefused && ! droppedByTheServer)
             break;
     }
     return findings;

@@ -95,6 +95,24 @@ if os.getenv ("VESK_STEP") == "reopen" then
   return
 end
 
+-- Ardour wires a new track's ports from a thread of its own: waits until it has
+-- (the audio outputs and, when asked, the audio inputs), however long a busy
+-- machine makes that, and a moment more.
+local function awaitArdoursWiring (track, inputsToo)
+  local function wired ()
+    for channel = 0, 1 do
+      if not track:output ():audio (channel):connected () then return false end
+      if inputsToo and not track:input ():audio (channel):connected () then return false end
+    end
+    return true
+  end
+  for _ = 1, 600 do
+    if wired () then break end
+    ARDOUR.LuaAPI.usleep (100000)
+  end
+  ARDOUR.LuaAPI.usleep (1500000)
+end
+
 local session = create_session (dir, "vesk", 48000)
 assert (session, "no session")
 local info = ARDOUR.LuaAPI.new_plugin_info (id, vst3 and ARDOUR.PluginType.VST3 or ARDOUR.PluginType.LV2)
@@ -102,6 +120,7 @@ assert (not info:isnil (), "the plug-in was not found")
 say ("info.instrument", info:is_instrument ())
 
 local route = newTrack (session, info, "Vesk")
+awaitArdoursWiring (route, false)
 local insert = route:nth_plugin (0):to_insert ()
 local plugin = insert:plugin (0)
 say ("strict", route:strict_io ())
@@ -118,11 +137,11 @@ say ("quiet.peak", loudest (route, 1))
 -- A JACK client that loops two notes; it ends by itself, or with the server.
 local notes = "vesk-notes"
 os.execute ("timeout 60 jack_midiseq " .. notes .. " 24000 0 60 12000 0 67 12000 >/dev/null 2>&1 &")
-os.execute ("for i in $(seq 50); do jack_lsp | grep -q '^" .. notes .. ":out$' && break; sleep 0.1; done")
+os.execute ("for i in $(seq 600); do jack_lsp | grep -q '^" .. notes .. ":out$' && break; sleep 0.1; done")
 
 -- Connects two ports, trying again while a busy server refuses.
 local function connect (from, to)
-  for _ = 1, 50 do
+  for _ = 1, 100 do
     if AudioEngine:connect (from, to) == 0 then return true end
     ARDOUR.LuaAPI.usleep (100000)
   end
@@ -140,8 +159,8 @@ insert:activate ()
 local takes = session:new_audio_track (2, 2, nil, 1, "Take", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 local take = takes:front ()
 -- Ardour wires a new track from a thread of its own; port requests made at the
--- same time can garble the JACK client's request channel, so wait for it first.
-ARDOUR.LuaAPI.usleep (1500000)
+-- same time can garble the JACK client's request channel, so wait first.
+awaitArdoursWiring (take, true)
 take:input ():disconnect_all (nil)
 local wired = true
 for channel = 0, 1 do

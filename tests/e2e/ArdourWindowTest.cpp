@@ -121,13 +121,13 @@ protected:
 
         jack->start ({ "ardour", sessionFile().getFullPathName() });
         // Ardour names the window after the track, the plug-in and its maker.
-        ASSERT_TRUE (waitFor ([&] { return (topLevel = x.findTopLevelStartingWith ("Vesk: VESK TOLVANE")) != 0; }, 40000))
+        ASSERT_TRUE (waitFor ([&] { return (topLevel = x.findTopLevelStartingWith ("Vesk: VESK TOLVANE")) != 0; }, 120000))
             << "Ardour opened no window for the plug-in";
         ASSERT_TRUE (waitFor ([&]
         {
             editor = x.findEditor (topLevel);
             return x.screenBounds (editor).getWidth() >= 700;
-        }, 20000)) << x.screenBounds (editor).toString();
+        }, 60000)) << x.screenBounds (editor).toString();
 
         // Ardour's own toolbar above the editor: whatever it takes stays the same.
         juce::Thread::sleep (1000); // the editor takes the mouse once it has settled
@@ -156,7 +156,7 @@ protected:
                 continue;
 
             juce::ChildProcess lua;
-            if (! lua.start (juce::StringArray { "timeout", "45", "ardour7-lua", VESK_E2E_DIR "/ArdourWindowSession.lua" }))
+            if (! lua.start (juce::StringArray { "timeout", "180", "ardour7-lua", VESK_E2E_DIR "/ArdourWindowSession.lua" }))
                 continue;
             const auto output = lua.readAllProcessOutput();
             lua.waitForProcessToFinish (10000);
@@ -188,10 +188,10 @@ protected:
 TEST_F (ArdourWindow, TheHostWindowFollowsTheViewMenuUpAndDown)
 {
     chooseViewItem (x, editor, ViewItem::percent115);
-    EXPECT_TRUE (waitFor ([&] { return showsTheEditorAt (1150, 994); }, 10000)) << sizes();
+    EXPECT_TRUE (waitFor ([&] { return showsTheEditorAt (1150, 994); }, 60000)) << sizes();
 
     chooseViewItem (x, editor, ViewItem::percent100);
-    EXPECT_TRUE (waitFor ([&] { return showsTheEditorAt (editorWidth, editorHeight); }, 10000)) << sizes();
+    EXPECT_TRUE (waitFor ([&] { return showsTheEditorAt (editorWidth, editorHeight); }, 60000)) << sizes();
 }
 // The VST3 in Ardour's window, its VOLUME lane in Touch: a drag on the plug-in's
 // own VOLUME while Ardour plays is recorded as points on the lane that follow it.

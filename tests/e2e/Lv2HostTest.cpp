@@ -171,8 +171,8 @@ TEST (Lv2Bundle, JalvRunsItOnJackAndListsTheFactoryPresets)
     vesk::test::JackSession jack;
     ASSERT_TRUE (jack.isRunning());
 
-    const auto output = runAndRead ({ "sh", "-c", "(sleep 3; echo presets; sleep 2) | timeout 30 jalv -n vesk-jalv '" + pluginUri + "'" },
-                                    40000);
+    const auto output = runAndRead ({ "sh", "-c", "(sleep 3; echo presets; sleep 2) | timeout 120 jalv -n vesk-jalv '" + pluginUri + "'" },
+                                    150000);
     // Count the distinct preset URIs: jalv's prompt may share a line with one.
     juce::StringArray presetUris;
     const auto marker = pluginUri + ":preset";
@@ -230,8 +230,8 @@ TEST (Lv2Bundle, JalvRestoresASavedState)
 
     vesk::test::JackSession jack;
     ASSERT_TRUE (jack.isRunning());
-    const auto output = runAndRead ({ "sh", "-c", "(sleep 4) | timeout 30 jalv -n vesk-jalv -l '" + stateDir.getFullPathName() + "' '" + pluginUri + "'" },
-                                    40000);
+    const auto output = runAndRead ({ "sh", "-c", "(sleep 4) | timeout 120 jalv -n vesk-jalv -l '" + stateDir.getFullPathName() + "' '" + pluginUri + "'" },
+                                    150000);
 
     ASSERT_TRUE (mapFile.existsAsFile()) << output;
     const auto links = juce::parseXML (mapFile);

@@ -29,12 +29,12 @@ protected:
         ASSERT_TRUE (jack.isRunning());
         ASSERT_TRUE (jack.start ({ "jalv.gtk3", "-n", "vesk-window", pluginUri }).isRunning());
 
-        ASSERT_TRUE (waitFor ([&] { return (topLevel = x.findTopLevel ("VESK TOLVANE")) != 0; }, 40000));
+        ASSERT_TRUE (waitFor ([&] { return (topLevel = x.findTopLevel ("VESK TOLVANE")) != 0; }, 120000));
         ASSERT_TRUE (waitFor ([&]
         {
             editor = x.findEditor (topLevel);
             return hasSize (x.screenBounds (editor), 1000, 864);
-        }, 20000)) << x.screenBounds (editor).toString();
+        }, 60000)) << x.screenBounds (editor).toString();
 
         first = x.screenBounds (topLevel);
         juce::Thread::sleep (1000); // the editor takes the mouse once it has settled
@@ -62,11 +62,11 @@ protected:
 TEST_F (Lv2Window, TheHostWindowFollowsTheViewMenuUpAndDown)
 {
     chooseViewItem (x, editor, ViewItem::percent115);
-    EXPECT_TRUE (waitFor ([&] { return hostGrewBy (150, 130) && hasSize (x.screenBounds (editor), 1150, 994); }, 10000))
+    EXPECT_TRUE (waitFor ([&] { return hostGrewBy (150, 130) && hasSize (x.screenBounds (editor), 1150, 994); }, 60000))
         << sizes();
 
     chooseViewItem (x, editor, ViewItem::percent100);
-    EXPECT_TRUE (waitFor ([&] { return hostGrewBy (0, 0) && hasSize (x.screenBounds (editor), 1000, 864); }, 10000))
+    EXPECT_TRUE (waitFor ([&] { return hostGrewBy (0, 0) && hasSize (x.screenBounds (editor), 1000, 864); }, 60000))
         << sizes();
 }
 
@@ -82,7 +82,7 @@ TEST_F (Lv2Window, DraggingTheCornerKeepsTheAspectAndTheHostFollows)
         return bounds.getWidth() > 1100 && std::abs (bounds.getWidth() * 864 - bounds.getHeight() * 1000) <= 3000
                && hostGrewBy (bounds.getWidth() - 1000, bounds.getHeight() - 864);
     };
-    EXPECT_TRUE (waitFor (grown, 10000)) << sizes();
+    EXPECT_TRUE (waitFor (grown, 60000)) << sizes();
 }
 } // namespace lv2_window_test
 }

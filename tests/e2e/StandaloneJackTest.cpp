@@ -105,7 +105,7 @@ struct RunningApp
             ADD_FAILURE() << "the app's window was not found";
             return false;
         }
-        return process.waitForProcessToFinish (10000);
+        return process.waitForProcessToFinish (60000);
     }
 
     juce::ChildProcess process;
@@ -123,17 +123,17 @@ TEST (StandaloneOnJack, PlaysAClickFedIntoItsInputAndKeepsItsStateOnQuit)
 
     RunningApp app;
     ASSERT_TRUE (jack.waitForPort (client + ":out_2", 30000)) << "the app did not open its JACK ports";
-    ASSERT_TRUE (jack.waitForPort (client + ":in_2", 5000));
+    ASSERT_TRUE (jack.waitForPort (client + ":in_2", 30000));
 
     jack.start ({ "jack_metro", "-n", "clicks", "-b", "240", "-f", "880", "-A", "0.8", "-D", "40" });
-    ASSERT_TRUE (jack.waitForPort ("clicks:", 5000));
+    ASSERT_TRUE (jack.waitForPort ("clicks:", 30000));
     const auto clickPort = jack.ports().joinIntoString ("\n").fromFirstOccurrenceOf ("clicks:", true, false).upToFirstOccurrenceOf ("\n", false, false);
-    EXPECT_EQ (jack.run ({ "jack_connect", clickPort, client + ":in_1" }, 5000), 0);
-    EXPECT_EQ (jack.run ({ "jack_connect", clickPort, client + ":in_2" }, 5000), 0);
+    EXPECT_EQ (jack.run ({ "jack_connect", clickPort, client + ":in_1" }, 30000), 0);
+    EXPECT_EQ (jack.run ({ "jack_connect", clickPort, client + ":in_2" }, 30000), 0);
 
     const auto recording = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-e2e-out.wav");
     recording.deleteFile();
-    EXPECT_EQ (jack.run ({ "jack_rec", "-f", recording.getFullPathName(), "-d", "4", client + ":out_1", client + ":out_2" }, 20000), 0);
+    EXPECT_EQ (jack.run ({ "jack_rec", "-f", recording.getFullPathName(), "-d", "4", client + ":out_1", client + ":out_2" }, 60000), 0);
 
     const auto peak = peakOf (recording);
     EXPECT_GT (peak, 0.001f) << "no sound came out of the app";

@@ -79,8 +79,7 @@ TEST_F (EditorCoreGesturesTest, AReleaseIsNamedAtOnceAndLaterChangesOnlyUntilThe
     press (editor->size);
     release (editor->size);
     setPlain (param::size, 450.0f);
-    pumpUntil ([this] { return undo().getNumActionsInCurrentTransaction() > 0 && undo().getCurrentTransactionName().isNotEmpty(); },
-               std::chrono::milliseconds (600));
+    pumpUntil ([this] { return undo().getNumActionsInCurrentTransaction() > 0 && undo().getCurrentTransactionName().isNotEmpty(); });
     EXPECT_EQ (currentLabel(), "SIZE  " + textOf (param::size, 600.0f) + " > " + textOf (param::size, 450.0f));
 
     // ... unless a new press came in between: that press's step is left to its own release.
@@ -88,8 +87,8 @@ TEST_F (EditorCoreGesturesTest, AReleaseIsNamedAtOnceAndLaterChangesOnlyUntilThe
     release (editor->size);
     setPlain (param::size, 300.0f);
     press (editor->content, { 500.0f, 860.0f });
+    ASSERT_TRUE (waitForActions());
     pumpFor (std::chrono::milliseconds (600));
-    EXPECT_GT (undo().getNumActionsInCurrentTransaction(), 0);
     EXPECT_TRUE (undo().getCurrentTransactionName().isEmpty());
 
     // An editor closed while a change is on its way is left alone.
@@ -274,7 +273,7 @@ TEST_F (EditorCoreGesturesTest, GesturesArriveThroughTheWholeMouseRoad)
     window.click (editor->colorOn.getBounds().getCentre().toFloat());
     EXPECT_EQ (editor->gestureSerial, 1);
     EXPECT_NE (plain (param::colorOn) > 0.5f, wasOn);
-    pumpUntil ([this] { return undo().getCurrentTransactionName().isNotEmpty(); }, std::chrono::milliseconds (600));
+    pumpUntil ([this] { return undo().getCurrentTransactionName().isNotEmpty(); });
     EXPECT_EQ (currentLabel(), "COLOR  " + textOf (param::colorOn, wasOn ? 1.0f : 0.0f) + " > "
                                    + textOf (param::colorOn, wasOn ? 0.0f : 1.0f));
 

@@ -58,7 +58,7 @@ TEST_F (EditorCoreHistoryTest, ThePanelAsksToCloseAndGoesOnTheNextTurn)
     editor->historyPanel->onClose();
     EXPECT_NE (editor->historyPanel, nullptr);
 
-    pumpUntil ([this] { return editor->historyPanel == nullptr; }, std::chrono::milliseconds (500));
+    pumpUntil ([this] { return editor->historyPanel == nullptr; });
     EXPECT_EQ (editor->historyPanel, nullptr);
     EXPECT_FALSE (editor->historyKey.getToggleState());
 
@@ -148,9 +148,10 @@ TEST_F (EditorCoreTopBarTest, TheDockKeysAndTheTitleSpotOpenTheirPanels)
 TEST_F (EditorCoreTopBarTest, TheProcessorsLinesReachTheStatusLine)
 {
     ASSERT_TRUE (processor->onSay != nullptr);
+    const auto before = juce::Time::getMillisecondCounter();
     processor->onSay ("RECORD  |  THREAD 2  |  DONE");
     EXPECT_EQ (editor->sayText, "RECORD  |  THREAD 2  |  DONE");
-    EXPECT_LE (juce::Time::getMillisecondCounter() - editor->sayTime, 100u);
+    EXPECT_LE (editor->sayTime - before, juce::Time::getMillisecondCounter() - before) << "said now";
 
     editor.reset();
     EXPECT_TRUE (processor->onSay == nullptr);

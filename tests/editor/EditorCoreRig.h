@@ -33,7 +33,7 @@ protected:
     // Until the parameter state has moved what changed into the undo manager.
     bool waitForActions()
     {
-        pumpUntil ([this] { return undo().getNumActionsInCurrentTransaction() > 0; }, std::chrono::milliseconds (2000));
+        pumpUntil ([this] { return undo().getNumActionsInCurrentTransaction() > 0; });
         return undo().getNumActionsInCurrentTransaction() > 0;
     }
 

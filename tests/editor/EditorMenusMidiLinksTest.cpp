@@ -206,8 +206,10 @@ TEST_F (EditorMenusMidiLinksTest, PortsOpenTheStandaloneDevicesWhenThereAreAny)
 
 TEST_F (EditorMenusMidiLinksTest, TheMidiKeyOpensTheMenu)
 {
+    // The click reaches the key through the message loop, whenever a busy machine
+    // lets it turn; the menu is caught open before the loop turns again.
     editor->midiKey.triggerClick();
-    pumpFor (std::chrono::milliseconds (50));
+    EXPECT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 }
 }

@@ -490,9 +490,10 @@ TEST_F (EditorThreadAreaTest, ViewsAndStripPostThroughTheStatusLine)
     {
         ASSERT_TRUE (*sink != nullptr);
         editor->sayText = {};
+        const auto before = juce::Time::getMillisecondCounter();
         (*sink) ("A LINE");
         EXPECT_EQ (editor->sayText, "A LINE");
-        EXPECT_LE (juce::Time::getMillisecondCounter() - editor->sayTime, 1000u);
+        EXPECT_LE (editor->sayTime - before, juce::Time::getMillisecondCounter() - before) << "said now";
     }
 
     // A click on a thread's name opens that thread's menu; a negative one its chooser at once.

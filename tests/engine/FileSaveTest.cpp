@@ -2,6 +2,7 @@
 #include "engine/StrictXml.h"
 #include "engine/XmlFileSave.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/PlainFileRights.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -80,15 +81,19 @@ TEST (FileSave, AReadOnlyFolderLeavesTheOldFileAndSaysWhy)
     ASSERT_TRUE (file.replaceWithText ("old"));
     ASSERT_TRUE (scratch.folder.setReadOnly (true));
 
-    if (scratch.folder.getChildFile ("probe").create().wasOk())
+    // Root writes into read-only folders: the save runs without that power, as any
+    // user's save does, so that this runs the same for root (as CI runs) and for anyone.
+    bool probeMade = true;
+    vesk::tolvane::FileSave save;
+    const bool plain = vesk::test::withPlainFileRights ([&]
     {
-        scratch.folder.setReadOnly (false);
-        GTEST_SKIP() << "this user writes into read-only folders";
-    }
-
-    const auto save = saveWholeFile (file, "new", 3);
+        probeMade = scratch.folder.getChildFile ("probe").create().wasOk();
+        save = saveWholeFile (file, "new", 3);
+    });
     scratch.folder.setReadOnly (false);
 
+    ASSERT_TRUE (plain) << "the powers over file permissions could not be dropped";
+    ASSERT_FALSE (probeMade) << "the folder took a new file while read-only";
     EXPECT_FALSE (save.saved);
     EXPECT_EQ (save.problem, "NO PERMISSION TO WRITE THERE");
     EXPECT_EQ (file.loadFileAsString(), "old");

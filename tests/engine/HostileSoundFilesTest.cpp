@@ -1,11 +1,11 @@
 #include "engine/SampleLoader.h"
 #include "tests/engine/BoundedRun.h"
 #include "tests/engine/HostileSoundFiles.h"
+#include "tests/support/BytesRead.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 
 namespace vesk::tolvane::hostile_sound_files_test
 {
@@ -32,7 +32,8 @@ protected:
     }
 
     // Loads `file` in a child process: 0 for no sample, 1 for one of at most
-    // `mostFrames` frames, 2 for a longer one.
+    // `mostFrames` frames, 2 for a longer one. Killed as hung after a minute, far
+    // past any honest load, however busy the machine.
     test::BoundedRunResult loadInChild (const juce::File& file, int mostFrames)
     {
         return test::runBounded ([&]
@@ -40,8 +41,12 @@ protected:
                                      const auto sample = loadSampleFile (file, formats);
                                      return sample == nullptr ? 0 : sample->numFrames() <= mostFrames ? 1 : 2;
                                  },
-                                 10.0);
+                                 60.0);
     }
+
+    // Held to what a refused or tiny file costs: its headers and one piece of
+    // decoding, not a walk through gigabytes a header claims or a body holds.
+    static constexpr std::int64_t mostBytesRead = 32 << 20;
 
     juce::AudioFormatManager formats;
     juce::File folder;
@@ -68,7 +73,8 @@ TEST_F (HostileSoundFilesTest, AreRefusedOrHeldToWhatTheFileHoldsQuicklyAndInLit
         const auto run = loadInChild (file, c.mostFrames);
 
         EXPECT_TRUE (run.exited) << "crashed or hung";
-        EXPECT_LT (run.seconds, 1.0);
+        EXPECT_GE (run.bytesRead, 0) << "no count of the bytes read";
+        EXPECT_LT (run.bytesRead, mostBytesRead);
         EXPECT_LT (run.peakMegabytes - before, 100);
         EXPECT_LE (run.exitCode, c.mostFrames > 0 ? 1 : 0);
         EXPECT_GE (run.exitCode, c.mostFrames == 128 ? 1 : 0); // its sound is fine and loads
@@ -99,7 +105,8 @@ TEST_F (HostileSoundFilesTest, FourGigabytesOfZerosAreRefusedAtOnce)
         const auto run = loadInChild (file, 0);
 
         EXPECT_TRUE (run.exited) << "crashed or hung";
-        EXPECT_LT (run.seconds, 1.0);
+        EXPECT_GE (run.bytesRead, 0) << "no count of the bytes read";
+        EXPECT_LT (run.bytesRead, mostBytesRead);
         EXPECT_LT (run.peakMegabytes - before, 100);
         EXPECT_EQ (run.exitCode, 0);
     }
@@ -107,7 +114,7 @@ TEST_F (HostileSoundFilesTest, FourGigabytesOfZerosAreRefusedAtOnce)
 
 TEST_F (HostileSoundFilesTest, ALoadStopsSoonAfterItIsAskedTo)
 {
-    // Two minutes of stereo: long enough to take a while to decode in full.
+    // Half a minute of stereo at 96 kHz: 11 MB that a load ignoring the stop reads to its end.
     const auto file = folder.getChildFile ("long.wav");
     {
         juce::WavAudioFormat wav;
@@ -118,19 +125,22 @@ TEST_F (HostileSoundFilesTest, ALoadStopsSoonAfterItIsAskedTo)
         for (int i = 0; i < 96000; ++i)
             block.setSample (0, i, 0.5f * std::sin ((float) i * 0.01f)), block.setSample (1, i, block.getSample (0, i));
 
-        for (int second = 0; second < 120; ++second)
+        for (int second = 0; second < 30; ++second)
             ASSERT_TRUE (writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples()));
     }
 
     ASSERT_NE (loadSampleFile (file, formats), nullptr);
 
+    // Asked to stop at its fourth read, the load reads a buffer or two more: what
+    // it reads is counted, not timed, so a busy machine changes nothing.
     std::atomic<int> asked { 0 };
-    const auto start = std::chrono::steady_clock::now();
+    const auto before = test::bytesReadSoFar();
+    ASSERT_GE (before, 0) << "no count of the bytes read";
     const auto sample = loadSampleFile (file, formats, [&] { return ++asked > 3; });
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const auto read = test::bytesReadSoFar() - before;
 
     EXPECT_EQ (sample, nullptr);
-    EXPECT_LT (took.count(), 0.1);
+    EXPECT_LT (read, 1 << 20) << "of " << file.getSize() << " bytes";
 }
 }
 }

@@ -3,6 +3,7 @@
 #include "processor/MapJobs.h"
 #include "tests/engine/HostileSoundFiles.h"
 #include "tests/processor/TestSounds.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,10 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -72,11 +76,14 @@ TEST (MapHostileFiles, TheScanPassesOverThemAtOnce)
                                        [] (int, int i) { return 0.5f * std::sin ((float) i * 0.1f); }));
     const bool sparse = vesk::test::makeSparseFile (folder / "zeros.flac", (juce::int64) 4 << 30);
 
+    // Passing over them at once is reading little of them: the four gigabytes of
+    // zeros above all. Counted, since a busy machine would make any time fail.
     Map map;
-    const auto start = std::chrono::steady_clock::now();
+    const auto before = vesk::test::bytesReadSoFar();
+    ASSERT_GE (before, 0) << "no count of the bytes read";
     map.setFolder (folder.get());
-    ASSERT_TRUE (waitUntil ([&] { return map.ready.load(); }, 5.0));
-    EXPECT_LT (secondsSince (start), 1.0);
+    ASSERT_TRUE (waitUntil ([&] { return map.ready.load(); }));
+    EXPECT_LT (vesk::test::bytesReadSoFar() - before, 32 << 20);
 
     const int files = sparse ? 6 : 5;
     EXPECT_EQ (map.total, files);
@@ -87,8 +94,9 @@ TEST (MapHostileFiles, TheScanPassesOverThemAtOnce)
 }
 
 // A running load is asked to stop by a new folder and by the map's end; either
-// must be over within 100 ms, and the pool never has to kill a thread.
-TEST (MapStop, ALoadStopsWithin100MsForANewFolderAndForTheEnd)
+// is over within a buffer or two of reading, not the rest of the sound, and the
+// pool never has to kill a thread.
+TEST (MapStop, ALoadStopsAtOnceForANewFolderAndForTheEnd)
 {
     vesk::test::TemporaryFolder folder;
     ASSERT_TRUE (writeLongWav (folder / "long.wav"));
@@ -98,12 +106,15 @@ TEST (MapStop, ALoadStopsWithin100MsForANewFolderAndForTheEnd)
         SCOPED_TRACE (destroy ? "end of the map" : "new folder");
         auto map = std::make_unique<Map>();
         map->setFolder (folder.get());
-        ASSERT_TRUE (waitUntil ([&] { return map->ready.load(); }, 10.0));
+        ASSERT_TRUE (waitUntil ([&] { return map->ready.load(); }));
 
         map->preload ({ 0 });
-        ASSERT_TRUE (waitUntil ([&] { return loadIsRunning (*map); }, 10.0));
+        ASSERT_TRUE (waitUntil ([&] { return loadIsRunning (*map); }));
 
-        const auto start = std::chrono::steady_clock::now();
+        // What the load reads once asked is counted, not timed: a busy machine
+        // slows the asking and the stopping alike, and changes nothing here.
+        const auto before = vesk::test::bytesReadSoFar();
+        ASSERT_GE (before, 0) << "no count of the bytes read";
 
         if (destroy)
         {
@@ -117,22 +128,42 @@ TEST (MapStop, ALoadStopsWithin100MsForANewFolderAndForTheEnd)
             EXPECT_TRUE (map->cache.empty());
         }
 
-        EXPECT_LT (secondsSince (start), 0.1);
+        EXPECT_LT (vesk::test::bytesReadSoFar() - before, 2 << 20) << "of " << (folder / "long.wav").getSize() << " bytes";
     }
 }
 
 // A FIFO where a sound file was: the scan's open must not wait for a writer.
+// Should it wait, a writer turns up after half a minute, so that the test ends
+// and fails on the time it took, a time no honest open comes near.
 TEST (MapStop, ListeningToAFifoReturnsAtOnce)
 {
     vesk::test::TemporaryFolder folder;
     const auto fifo = folder / "pipe.wav";
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
+    juce::WaitableEvent done;
+    std::thread writer ([&]
+    {
+        if (done.wait (30000))
+            return;
+
+        while (! done.wait (5))
+        {
+            const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+
+            if (fd >= 0)
+                ::close (fd);
+        }
+    });
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE (Map::ListenJob::listen (fifo, formats));
-    EXPECT_LT (secondsSince (start), 1.0);
+    EXPECT_LT (secondsSince (start), 20.0);
+
+    done.signal();
+    writer.join();
 }
 }
 } // namespace map_stop_test

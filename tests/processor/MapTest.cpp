@@ -6,6 +6,7 @@
 #include "processor/SoundFolderWalk.h"
 #include "tests/processor/EncodedSoundFile.h"
 #include "tests/processor/TestSounds.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -498,9 +499,12 @@ TEST_F (MapScanTest, DestroyingTheMapMidScanEndsQuickly)
         map->preload ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
         ASSERT_FALSE (map->ready);
 
-        const auto start = juce::Time::getMillisecondCounterHiRes();
+        // Ending quickly is reading no further files: the one being read is cut
+        // short. Counted, not timed, so that a busy machine changes nothing.
+        const auto before = vesk::test::bytesReadSoFar();
+        ASSERT_GE (before, 0) << "no count of the bytes read";
         map.reset();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0);
+        EXPECT_LT (vesk::test::bytesReadSoFar() - before, 20 * folder.get().getChildFile ("tone 0000.wav").getSize());
     }
 }
 

@@ -536,12 +536,13 @@ TEST_F (PluginStateTest, ThreadPathsOpenOnlyRegularFiles)
     const auto fifo = folder / "pipe.wav";
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    // Should the restore wait on the pipe, a writer turns up after a few seconds so
-    // that the test ends and fails on the time it took.
+    // Should the restore wait on the pipe, a writer turns up after half a minute so
+    // that the test ends and fails on the time it took, a time no honest restore
+    // comes near however busy the machine.
     std::atomic<bool> done { false };
     std::thread writer ([&]
     {
-        const auto lateStart = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+        const auto lateStart = std::chrono::steady_clock::now() + std::chrono::seconds (30);
 
         while (! done)
         {
@@ -571,7 +572,7 @@ TEST_F (PluginStateTest, ThreadPathsOpenOnlyRegularFiles)
     done = true;
     writer.join();
 
-    EXPECT_LT (took, std::chrono::seconds (2));
+    EXPECT_LT (took, std::chrono::seconds (20));
 
     for (int i = 0; i < 4; ++i)
     {

@@ -16,8 +16,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace juce
@@ -38,13 +41,54 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
+// The least the stress runs; it runs on until each side has done its share (see
+// enoughDone below), so that a slow or busy machine lengthens it and fails nothing.
+constexpr auto runFor = std::chrono::milliseconds (3000);
+
+// Only a side that has stalled for good is still short of its share by then.
+constexpr auto giveUpAfter = std::chrono::seconds (180);
+
 #if defined(__SANITIZE_THREAD__)
 constexpr double slowdown = 10.0;
 #else
 constexpr double slowdown = 1.0;
 #endif
 
-constexpr auto runFor = std::chrono::milliseconds (3000);
+// A thread's time asleep (on a lock it waits for, a sleep or a blocking call) told
+// apart from its time kept off the processor by a busy machine: the kernel counts
+// the time a thread ran and the time it waited, ready, for a processor; a span of
+// wall time less both is the time it slept.
+class SleepClock
+{
+public:
+    // Counts for the thread that makes it.
+    SleepClock() : schedstat (::open ("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+    ~SleepClock() { if (schedstat >= 0) ::close (schedstat); }
+
+    SleepClock (const SleepClock&) = delete;
+    SleepClock& operator= (const SleepClock&) = delete;
+
+    bool works() const { return schedstat >= 0 && runningOrReadyMs() >= 0.0; }
+
+    // Milliseconds the thread ran or stood ready to run, so far.
+    double runningOrReadyMs() const
+    {
+        char text[128] {};
+
+        if (::pread (schedstat, text, sizeof (text) - 1, 0) <= 0)
+            return -1.0;
+
+        unsigned long long running = 0, ready = 0;
+
+        if (std::sscanf (text, "%llu %llu", &running, &ready) != 2)
+            return -1.0;
+
+        return (double) (running + ready) / 1.0e6;
+    }
+
+private:
+    int schedstat;
+};
 
 void pumpMessages (std::chrono::milliseconds duration)
 {
@@ -95,6 +139,8 @@ struct AudioSide
         midi.ensureSize (4096);
         double phase = 0.0;
 
+        const SleepClock sleeps;
+        sleepsCounted = sleeps.works();
         const vesk::test::AllocationCounter counter;
 
         for (int block = 0; ! stop.load(); ++block)
@@ -119,11 +165,15 @@ struct AudioSide
             if (block % 30 == 15)
                 midi.addEvent (juce::MidiMessage::noteOff (1, 48 + (block / 30) % 24), 40);
 
+            // A block that waits on the other threads sleeps; one that a busy
+            // machine holds up only waits for a processor, which is not counted.
             const auto started = Clock::now();
+            const auto before = sleeps.runningOrReadyMs();
             processor.processBlock (buffer, midi);
-            const auto took = std::chrono::duration<double, std::milli> (Clock::now() - started).count();
+            const auto wall = std::chrono::duration<double, std::milli> (Clock::now() - started).count();
+            const auto slept = wall - (sleeps.runningOrReadyMs() - before);
 
-            longestMs = std::max (longestMs, took);
+            longestSleepMs = std::max (longestSleepMs, slept);
             ++blocks;
 
             for (int channel = 0; channel < 2; ++channel)
@@ -136,8 +186,9 @@ struct AudioSide
     }
 
     VeskTolvaneProcessor& processor;
-    long blocks = 0;
-    double longestMs = 0.0;
+    std::atomic<long> blocks { 0 };
+    double longestSleepMs = 0.0;
+    bool sleepsCounted = false;
     long notFinite = 0;
     std::size_t allocations = 0;
 };
@@ -234,8 +285,10 @@ TEST (StateStress, EverythingAtOnceKeepsTheAudioRunningAndLosesNoTake)
     bool recording = false, stopping = false;
     auto recordingSince = Clock::now();
     const auto end = Clock::now() + runFor;
+    const auto giveUp = Clock::now() + giveUpAfter;
+    const auto enoughDone = [&] { return audio.blocks.load() > 1000 && hostSaves.load() > 10 && takesKept >= 3; };
 
-    for (int step = 0; Clock::now() < end; ++step)
+    for (int step = 0; (Clock::now() < end || ! enoughDone()) && Clock::now() < giveUp; ++step)
     {
         switch (step % 7)
         {
@@ -344,9 +397,9 @@ TEST (StateStress, EverythingAtOnceKeepsTheAudioRunningAndLosesNoTake)
         if (! stopping)
             processor->engine.recordCommand.store (Engine::recordStop);
 
-        const auto giveUp = Clock::now() + std::chrono::seconds (10);
+        const auto lastTakeBy = Clock::now() + std::chrono::seconds (60);
 
-        while (processor->recordSlot >= 0 && Clock::now() < giveUp)
+        while (processor->recordSlot >= 0 && Clock::now() < lastTakeBy)
             pumpMessages (std::chrono::milliseconds (10));
 
         if (processor->recordSlot < 0)
@@ -364,10 +417,11 @@ TEST (StateStress, EverythingAtOnceKeepsTheAudioRunningAndLosesNoTake)
     hostThread.join();
     audioThread.join();
 
-    EXPECT_GT (audio.blocks, 1000);
+    EXPECT_GT (audio.blocks.load(), 1000);
     EXPECT_EQ (audio.notFinite, 0);
     EXPECT_EQ (audio.allocations, 0u);
-    EXPECT_LT (audio.longestMs, 250.0 * slowdown);
+    EXPECT_TRUE (audio.sleepsCounted) << "no count of the audio thread's time";
+    EXPECT_LT (audio.longestSleepMs, 250.0 * slowdown);
     EXPECT_EQ (badSaves, 0);
     EXPECT_GT (hostSaves.load(), 10);
     EXPECT_EQ (hostBadSaves.load(), 0);

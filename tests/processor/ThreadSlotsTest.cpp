@@ -2,6 +2,7 @@
 
 #include "tests/engine/EngineFixture.h"
 #include "tests/processor/TestSounds.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/HistoryPanel.h"
 
@@ -234,9 +235,12 @@ TEST_F (ThreadSlotsTest, DestroyingTheProcessorMidScanEndsQuickly)
     processor->map.preload ({ 0, 1, 2, 3, 4, 5 });
     ASSERT_FALSE (processor->map.ready);
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // Ending quickly is reading no further files: the scan and the loads are cut
+    // short where they are. Counted, not timed, so that a busy machine changes nothing.
+    const auto before = vesk::test::bytesReadSoFar();
+    ASSERT_GE (before, 0) << "no count of the bytes read";
     processor.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_LT (vesk::test::bytesReadSoFar() - before, 20 * (folder / "tone 0.wav").getSize());
 }
 }
 } // namespace thread_slots_test

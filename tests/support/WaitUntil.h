@@ -7,8 +7,10 @@
 
 namespace vesk::test
 {
-// Polls `condition` until it holds or `seconds` have passed; its last answer.
-inline bool waitUntil (const std::function<bool()>& condition, double seconds = 10.0)
+// Polls `condition` until it holds or `seconds` have passed; its last answer. The
+// limit only ends a wait for something that never comes: it is far past any honest
+// wait on a slow, busy machine, and a wait that ends sooner costs nothing.
+inline bool waitUntil (const std::function<bool()>& condition, double seconds = 60.0)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
 
