@@ -92,7 +92,9 @@ TEST_F (EditorCoreRefreshTest, HeardMarksShowWhatTheAudioSidePlaysWhileItRuns)
     blockAgo (350);
     tick();
     if (juce::Time::getMillisecondCounter() - asked < 40)
+    {
         EXPECT_TRUE (sizeKnob.getProperties().contains ("heard"));
+    }
 }
 
 TEST_F (EditorCoreRefreshTest, TheHintFollowsItsRulesInOrder)
