@@ -7,6 +7,7 @@
 // to it, a list a control in steps.
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/e2e/JackSession.h"
+#include "tests/e2e/ParameterKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -80,12 +81,11 @@ TEST (ArdourLanes, EveryLaneArdourOffersIsAParameterOfItsKindAndTheHostStillTurn
         for (const auto& kind : findings.at ("kind"))
             kinds[kind.upToFirstOccurrenceOf (" ", false, false).fromLastOccurrenceOf (":", false, false)] = kind.fromFirstOccurrenceOf (" ", false, false);
     VeskTolvaneProcessor processor;
-    for (auto* parameter : processor.getParameters())
+    for (int index = 0; index < processor.getParameters().size(); ++index)
     {
-        const auto id = dynamic_cast<const juce::RangedAudioParameter&> (*parameter).getParameterID();
-        const auto expected = dynamic_cast<const juce::AudioParameterBool*> (parameter) != nullptr     ? "switch"
-                              : dynamic_cast<const juce::AudioParameterChoice*> (parameter) != nullptr ? "steps"
-                                                                                                       : "range";
+        const auto id = dynamic_cast<const juce::RangedAudioParameter&> (*processor.getParameters()[index]).getParameterID();
+        const auto kind = vesk::test::hostKindOf (index);
+        const auto expected = kind == vesk::test::HostKind::toggle ? "switch" : kind == vesk::test::HostKind::list ? "steps" : "range";
         EXPECT_EQ (kinds[id], expected) << id;
     }
 

@@ -2,6 +2,7 @@
 // dummy backend.
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/e2e/JackSession.h"
+#include "tests/e2e/ParameterKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -135,26 +136,28 @@ TEST (Lv2Bundle, DescribesSwitchesAndListsByTheirRange)
 
     VeskTolvaneProcessor processor;
     int switches = 0, lists = 0;
-    for (auto* parameter : processor.getParameters())
+    for (int parameter = 0; parameter < processor.getParameters().size(); ++parameter)
     {
-        const auto& ranged = dynamic_cast<const juce::RangedAudioParameter&> (*parameter);
+        const auto& ranged = dynamic_cast<const juce::RangedAudioParameter&> (*processor.getParameters()[parameter]);
         const auto block = parameterBlock (dsp, ranged.getParameterID());
         ASSERT_TRUE (block.isNotEmpty()) << ranged.getParameterID();
         SCOPED_TRACE (block);
+        const auto kind = vesk::test::hostKindOf (parameter);
 
-        if (dynamic_cast<const juce::AudioParameterBool*> (parameter) != nullptr)
+        if (kind == vesk::test::HostKind::toggle)
         {
             ++switches;
             EXPECT_TRUE (block.contains ("\trdfs:range atom:Bool ;"));
         }
-        else if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
+        else if (kind == vesk::test::HostKind::list)
         {
+            const auto& choices = vesk::tolvane::getParamSpec (parameter).choices;
             ++lists;
             EXPECT_TRUE (block.contains ("\trdfs:range atom:Int ;"));
-            EXPECT_TRUE (block.contains ("\tlv2:maximum " + juce::String (choice->choices.size() - 1) + " ;"));
-            for (int index = 0; index < choice->choices.size(); ++index)
-                EXPECT_TRUE (block.contains ("rdfs:label \"" + choice->choices[index] + "\" ;\n\t\trdf:value " + juce::String (index) + " ;"))
-                    << choice->choices[index];
+            EXPECT_TRUE (block.contains ("\tlv2:maximum " + juce::String (choices.size() - 1) + " ;"));
+            for (int index = 0; index < choices.size(); ++index)
+                EXPECT_TRUE (block.contains ("rdfs:label \"" + choices[index] + "\" ;\n\t\trdf:value " + juce::String (index) + " ;"))
+                    << choices[index];
         }
         else
         {
