@@ -26,9 +26,11 @@ JackSession::JackSession()
     setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
     setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv ("JACK_NO_START_SERVER", "1", 1); // clients must never start a server of their own
-    // A client gets 30 s to answer before the server drops it: hosts lock their
-    // processing while they add tracks, and a shared machine may be slow and busy.
-    server.start (juce::StringArray { "jackd", "--no-realtime", "-t", "30000", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256" },
+    // A client gets 5 s to answer before the server drops it: hosts lock their
+    // processing while they add tracks, and a shared machine may be slow. Not
+    // longer: on a busy machine a client now and then misses its cycle, and every
+    // other client (the recorder timing a take among them) waits for as long.
+    server.start (juce::StringArray { "jackd", "--no-realtime", "-t", "5000", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256" },
                   0);
     for (int i = 0; i < 600 && ! isRunning(); ++i)
         juce::Thread::sleep (100);
@@ -41,7 +43,7 @@ JackSession::~JackSession()
     clients.clear();
 
     // Ask the server to stop so it can leave the registry clean; kill it only if it will not.
-    signalProcesses ("jackd --no-realtime -t 30000 -n " + name, SIGTERM);
+    signalProcesses ("jackd --no-realtime -t 5000 -n " + name, SIGTERM);
     if (! server.waitForProcessToFinish (5000))
         server.kill();
 }
