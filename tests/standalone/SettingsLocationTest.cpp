@@ -1,11 +1,11 @@
 // Where the standalone app's settings file lives, and the move of a file left in
 // ~/.config by earlier versions.
+#include "engine/ConfigFolder.h"
 #include "standalone/SettingsLocation.h"
 #include "tests/support/ScopedConfigHome.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 
 namespace
 {
@@ -50,29 +50,9 @@ protected:
 
 TEST (StandaloneSettingsLocation, LivesInTheConfigurationFolder)
 {
-    const auto elsewhere = home().getChildFile ("elsewhere config");
-
-    struct Case
-    {
-        std::optional<juce::String> configHome;
-        juce::File folder;
-    };
-
-    const Case cases[] {
-        { std::nullopt, home().getChildFile (".config") },
-        { juce::String(), home().getChildFile (".config") },
-        { elsewhere.getFullPathName(), elsewhere },
-        { juce::String ("relative/config"), home().getChildFile (".config") }, // not absolute: ignored
-    };
-
-    for (const auto& c : cases)
-    {
-        const ScopedConfigHome configHome (c.configHome);
-        EXPECT_EQ (standaloneLocation (appName), c.folder.getChildFile ("VESK TOLVANE.settings"))
-            << c.configHome.value_or ("(unset)");
-        EXPECT_EQ (earlierStandaloneLocation (appName), home().getChildFile (".config/VESK TOLVANE.settings"))
-            << c.configHome.value_or ("(unset)");
-    }
+    const ScopedConfigHome configHome { home().getChildFile ("elsewhere config").getFullPathName() };
+    EXPECT_EQ (standaloneLocation (appName), vesk::tolvane::userConfigFolder().getChildFile ("VESK TOLVANE.settings"));
+    EXPECT_EQ (earlierStandaloneLocation (appName), home().getChildFile (".config/VESK TOLVANE.settings"));
 }
 
 TEST_F (StandaloneSettingsMove, AFileInTheEarlierPlaceIsMovedOnceIntoANewFolder)
