@@ -5,8 +5,8 @@
 #include "engine/ParamTable.h"
 #include "processor/PluginStateBlob.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/e2e/ArdourScript.h"
 #include "tests/e2e/ArdourVst3Scan.h"
-#include "tests/e2e/JackSession.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace ardour_host_test
 {
 namespace
 {
-using Findings = std::map<juce::String, juce::StringArray>;
+using Findings = vesk::test::ArdourFindings;
 
 const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
 const juce::String presetName { "Coal Seam" };
@@ -47,30 +47,7 @@ Findings runStepOnce (const juce::String& step, Format format)
     setenv ("VESK_PLUGIN_ID", (format == Format::vst3 ? juce::String (vesk::test::vst3ClassId) : pluginUri).toRawUTF8(), 1);
     setenv ("VESK_PRESET", presetName.toRawUTF8(), 1);
 
-    // A server of its own for every run: a host that crashed can leave a server
-    // that no longer answers the next client.
-    Findings findings;
-    vesk::test::JackSession jack;
-    if (! jack.isRunning())
-    {
-        findings["error"].add ("jackd did not start on the dummy backend");
-        return findings;
-    }
-
-    juce::ChildProcess ardour;
-    if (! ardour.start (juce::StringArray { "timeout", "120", "ardour7-lua", VESK_E2E_DIR "/ArdourInstrument.lua" },
-                        juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return findings;
-
-    juce::StringArray lines;
-    lines.addLines (ardour.readAllProcessOutput());
-    ardour.waitForProcessToFinish (10000);
-    for (const auto& line : lines)
-        if (line.startsWith ("VESK "))
-            findings[line.substring (5).upToFirstOccurrenceOf ("=", false, false)].add (line.fromFirstOccurrenceOf ("=", false, false));
-        else if (line.containsIgnoreCase ("error"))
-            findings["error"].add (line);
-    return findings;
+    return vesk::test::runArdourScript ("ArdourInstrument.lua", 120);
 }
 
 // Ardour 7.3 on a server that has just started sometimes fails to register its
@@ -90,8 +67,7 @@ Findings runStep (const juce::String& step, Format format = Format::lv2)
         if (step == "make")
             sessionFolder().deleteRecursively();
         findings = runStepOnce (step, format);
-        const auto reachedThePlugIn = std::any_of (findings.begin(), findings.end(),
-                                                   [] (const auto& finding) { return finding.first != "error"; });
+        const auto reachedThePlugIn = vesk::test::reachedTheScript (findings);
         const auto notesRefused = findings.count ("notes.connected") == 1 && findings["notes.connected"].contains ("false");
         const auto errors = findings.find ("error");
         const auto droppedByTheServer = errors != findings.end()
@@ -152,6 +128,23 @@ juce::String all (const Findings& findings)
     return lines.joinIntoString ("\n");
 }
 
+// What the "make" step shows of an instrument on a strict MIDI track: its outputs,
+// the preset loaded and the notes wired; silent until notes come and while it is
+// off, and the notes sound at the track's outputs.
+void expectAStrictInstrumentThatPlays (const Findings& made)
+{
+    EXPECT_EQ (only (made, "info.instrument"), "true");
+    EXPECT_EQ (only (made, "strict"), "true");
+    EXPECT_EQ (only (made, "instrument"), "true");
+    EXPECT_EQ (only (made, "plugin.audio.out"), "2");
+    EXPECT_EQ (only (made, "track.audio.out"), "2");
+    EXPECT_EQ (only (made, "preset.loaded"), "true");
+    EXPECT_EQ (only (made, "notes.connected"), "true") << only (made, "error");
+    EXPECT_LT (only (made, "quiet.peak").getFloatValue(), 0.001f);
+    EXPECT_LT (only (made, "silent.peak").getFloatValue(), 0.001f);
+    EXPECT_GT (only (made, "played.peak").getFloatValue(), 0.01f) << all (made);
+}
+
 // The plug-in's values as the session stores them: the state Ardour keeps in the
 // session's folder, named by the session file.
 std::map<juce::String, float> storedValues()
@@ -207,19 +200,8 @@ TEST (ArdourHost, PlaysTheInstrumentInAStrictTrackAndKeepsThePresetAcrossReopeni
     sessionFolder().deleteRecursively();
     const auto made = runStep ("make");
     ASSERT_EQ (only (made, "done"), "true") << only (made, "error");
-    EXPECT_EQ (only (made, "info.instrument"), "true");
-    EXPECT_EQ (only (made, "strict"), "true");
-    EXPECT_EQ (only (made, "instrument"), "true");
-    EXPECT_EQ (only (made, "plugin.audio.out"), "2");
-    EXPECT_EQ (only (made, "track.audio.out"), "2");
-    EXPECT_EQ (only (made, "preset.loaded"), "true");
-    EXPECT_EQ (only (made, "notes.connected"), "true") << only (made, "error");
-
-    // Silent until notes come, and while the plug-in is off; the notes sound at
-    // the track's outputs and in the recording.
-    EXPECT_LT (only (made, "quiet.peak").getFloatValue(), 0.001f);
-    EXPECT_LT (only (made, "silent.peak").getFloatValue(), 0.001f);
-    EXPECT_GT (only (made, "played.peak").getFloatValue(), 0.01f) << all (made);
+    expectAStrictInstrumentThatPlays (made);
+    // The notes sound in the recording too.
     EXPECT_EQ (only (made, "take.wired"), "true") << only (made, "error");
     EXPECT_GT (only (made, "recorded.peak").getFloatValue(), 0.01f);
 
@@ -261,18 +243,8 @@ TEST (ArdourHost, TheVst3PlaysFollowsPresetsAndAutomationAndReopensAsSaved)
     sessionFolder().deleteRecursively();
     const auto made = runStep ("make", Format::vst3);
     ASSERT_EQ (only (made, "done"), "true") << only (made, "error");
-    EXPECT_EQ (only (made, "info.instrument"), "true");
-    EXPECT_EQ (only (made, "strict"), "true");
-    EXPECT_EQ (only (made, "instrument"), "true");
-    EXPECT_EQ (only (made, "plugin.audio.out"), "2");
-    EXPECT_EQ (only (made, "track.audio.out"), "2");
-    EXPECT_EQ (only (made, "preset.loaded"), "true");
-    EXPECT_EQ (only (made, "notes.connected"), "true") << only (made, "error");
-
-    EXPECT_LT (only (made, "quiet.peak").getFloatValue(), 0.001f);
-    EXPECT_LT (only (made, "silent.peak").getFloatValue(), 0.001f);
+    expectAStrictInstrumentThatPlays (made);
     const float played = only (made, "played.peak").getFloatValue();
-    EXPECT_GT (played, 0.01f) << all (made);
     EXPECT_GT (only (made, "recorded.peak").getFloatValue(), 0.01f);
     // VOLUME at its lowest, -24 dB, by Ardour's automation: well under a quarter.
     EXPECT_LT (only (made, "automated.peak").getFloatValue(), played / 4.0f);

@@ -6,7 +6,7 @@
 // offers must be one of the plug-in's parameters, and a switch must be a switch
 // to it, a list a control in steps.
 #include "processor/VeskTolvaneProcessor.h"
-#include "tests/e2e/JackSession.h"
+#include "tests/e2e/ArdourScript.h"
 #include "tests/e2e/ParameterKinds.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +24,11 @@ const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" }
 
 juce::File sessionFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-ardour-lanes");
+    // In the test's own home: the temporary folder is shared with other test runs.
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("vesk-ardour-lanes");
 }
 
-using Findings = std::map<juce::String, juce::StringArray>;
+using Findings = vesk::test::ArdourFindings;
 
 Findings runOnce()
 {
@@ -36,30 +37,15 @@ Findings runOnce()
     setenv ("VESK_PLUGIN_URI", pluginUri.toRawUTF8(), 1);
     sessionFolder().deleteRecursively();
 
-    Findings findings;
-    vesk::test::JackSession jack;
-    if (! jack.isRunning())
-        return findings;
-
-    juce::ChildProcess ardour;
-    if (! ardour.start (juce::StringArray { "timeout", "45", "ardour7-lua", VESK_E2E_DIR "/ArdourLanes.lua" }))
-        return findings;
-    juce::StringArray lines;
-    lines.addLines (ardour.readAllProcessOutput());
-    ardour.waitForProcessToFinish (10000);
-
-    for (const auto& line : lines)
-        if (line.startsWith ("VESK "))
-            findings[line.substring (5).upToFirstOccurrenceOf ("=", false, false)].add (line.fromFirstOccurrenceOf ("=", false, false));
-    return findings;
+    return vesk::test::runArdourScript ("ArdourLanes.lua", 45);
 }
 
 // Ardour 7.3 sometimes fails to start against a server that has just started,
-// before it looks for any plug-in; such a run printed nothing and runs again.
+// before it looks for any plug-in; such a run printed nothing of the script's and runs again.
 Findings run()
 {
     Findings findings;
-    for (int attempt = 0; attempt < 3 && findings.empty(); ++attempt)
+    for (int attempt = 0; attempt < 3 && ! vesk::test::reachedTheScript (findings); ++attempt)
         findings = runOnce();
     return findings;
 }
