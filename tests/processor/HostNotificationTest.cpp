@@ -6,6 +6,7 @@
 
 #include "engine/FactoryPresets.h"
 #include "engine/ParamTable.h"
+#include "tests/support/FactoryPresetIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,7 @@ struct HostEar : juce::AudioProcessorListener
     void clear() { values.clear(); begun.clear(); ended.clear(); }
 };
 
-int presetIndex (const juce::String& name)
-{
-    const auto& presets = getFactoryPresets();
-    for (size_t i = 0; i < presets.size(); ++i)
-        if (presets[i].name == name)
-            return (int) i;
-    return -1;
-}
+using vesk::test::factoryPresetIndex;
 
 struct HostNotification : ::testing::Test
 {
@@ -78,7 +72,7 @@ struct HostNotification : ::testing::Test
 
 TEST_F (HostNotification, PresetsUndoAndRedoReachTheHostWithWholeGestures)
 {
-    const int coal = presetIndex ("Coal Seam");
+    const int coal = factoryPresetIndex ("Coal Seam");
     ASSERT_GE (coal, 0);
     const auto& preset = getFactoryPresets()[(size_t) coal];
 

@@ -9,6 +9,7 @@
 
 #include "engine/FactoryPresets.h"
 #include "engine/ParamTable.h"
+#include "tests/support/FactoryPresetIndex.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -96,14 +97,7 @@ void onHostThread (const std::function<void()>& work)
     host.join();
 }
 
-int presetIndex (const juce::String& name)
-{
-    const auto& presets = getFactoryPresets();
-    for (size_t i = 0; i < presets.size(); ++i)
-        if (presets[i].name == name)
-            return (int) i;
-    return -1;
-}
+using vesk::test::factoryPresetIndex;
 
 // Values that went to the host and back, normalised, keep their plain value to a few ulps.
 bool near (float a, float b)
@@ -120,7 +114,7 @@ void setPlain (VeskTolvaneProcessor& processor, int row, float value)
 
 TEST (HostProgram, ASessionReopensAsSavedAfterTheProgramOfItsLastPreset)
 {
-    const int coal = presetIndex ("Coal Seam");
+    const int coal = factoryPresetIndex ("Coal Seam");
     ASSERT_GE (coal, 0);
     const float presetPitch = getFactoryPresets()[(size_t) coal].values[param::pitch];
     ASSERT_NE (presetPitch, 7.0f);
@@ -172,7 +166,7 @@ TEST (HostProgram, ASessionReopensAsSavedAfterTheProgramOfItsLastPreset)
 
 TEST (HostProgram, AProgramSetFromTheHostsThreadBeforeAnyBlockIsLoadedOnceItPlaysOrSaves)
 {
-    const int coal = presetIndex ("Coal Seam");
+    const int coal = factoryPresetIndex ("Coal Seam");
     ASSERT_GE (coal, 0);
     const auto& preset = getFactoryPresets()[(size_t) coal];
     ASSERT_NE (preset.values[param::size], getParamSpec (param::size).defaultValue);
