@@ -5,7 +5,7 @@
 // `load`: seconds of CPU the audio thread spends per second of audio (below 1 keeps up with real time).
 // Run it with HOME pointed at a temporary folder: the processor reads its settings from there.
 #include "bench/HeaviestChain.h"
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -31,7 +31,8 @@ endfunction()
 # would cost it more than it saves.
 vesk_precompile_framework_headers(VeskTolvane)
 file(GLOB vesk_framework_units "${JUCE_MODULES_DIR}/*/*.cpp")
-file(GLOB vesk_engine_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/engine/*.cpp")
+file(GLOB vesk_engine_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/files/*.cpp"
+    "${CMAKE_SOURCE_DIR}/engine/*.cpp" "${CMAKE_SOURCE_DIR}/engine/presets/*.cpp")
 set_source_files_properties(${vesk_framework_units} ${vesk_engine_sources}
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 # The engine's units, compiled a few at a time, go without it too.

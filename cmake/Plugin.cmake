@@ -56,10 +56,13 @@ add_custom_command(TARGET VeskTolvane_LV2 POST_BUILD
     VERBATIM)
 
 file(GLOB VESK_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/files/*.cpp"
     "${CMAKE_SOURCE_DIR}/engine/*.cpp"
+    "${CMAKE_SOURCE_DIR}/engine/presets/*.cpp"
     "${CMAKE_SOURCE_DIR}/pad/*.cpp"
     "${CMAKE_SOURCE_DIR}/processor/*.cpp"
     "${CMAKE_SOURCE_DIR}/ui/*.cpp"
+    "${CMAKE_SOURCE_DIR}/ui/pad/*.cpp"
     "${CMAKE_SOURCE_DIR}/editor/*.cpp"
     "${CMAKE_SOURCE_DIR}/standalone/*.cpp")
 
@@ -104,9 +107,10 @@ set_source_files_properties(${vesk_framework_units} PROPERTIES
 # Each folder's sources are compiled a few at a time as one unit (the engine's
 # where its headers are chosen, in FrameworkHeaders.cmake).
 vesk_unity_build(VeskTolvane)
-foreach(folder pad processor ui editor)
+foreach(folder pad processor ui ui/pad editor)
     file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
-    vesk_unity_groups(${folder} ${folder_sources})
+    string(REPLACE "/" "-" group_name "${folder}")
+    vesk_unity_groups(${group_name} ${folder_sources})
 endforeach()
 
 target_compile_definitions(VeskTolvane

@@ -4,7 +4,7 @@
 
 #include "editor/MidiLearnMenu.h"
 #include "engine/ParamTable.h"
-#include "engine/UpperCase.h"
+#include "files/UpperCase.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
 

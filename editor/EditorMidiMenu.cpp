@@ -2,7 +2,7 @@
 // processor's MIDI settings. None of it is an undo step.
 #include "editor/VeskTolvaneEditor.h"
 
-#include "engine/XmlFileSave.h"
+#include "files/XmlFileSave.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
 

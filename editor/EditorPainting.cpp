@@ -8,7 +8,7 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "engine/ParamIndex.h"
-#include "engine/UpperCase.h"
+#include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/JuceCompat.h"
 #include "ui/Legible.h"

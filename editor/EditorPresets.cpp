@@ -1,10 +1,10 @@
 // The PRESETS menu, stepping through the factory presets and saving a user preset.
 #include "editor/VeskTolvaneEditor.h"
 
-#include "engine/FactoryPresets.h"
-#include "engine/StrictXml.h"
-#include "engine/UpperCase.h"
-#include "engine/XmlFileSave.h"
+#include "engine/presets/FactoryPresets.h"
+#include "files/StrictXml.h"
+#include "files/UpperCase.h"
+#include "files/XmlFileSave.h"
 #include "processor/UserPresetFiles.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"

@@ -1,7 +1,7 @@
 #include "editor/EditorSettings.h"
 
-#include "engine/ConfigFolder.h"
-#include "engine/NumberText.h"
+#include "files/ConfigFolder.h"
+#include "files/NumberText.h"
 
 #include <juce_core/juce_core.h>
 

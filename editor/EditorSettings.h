@@ -2,7 +2,7 @@
 // window size are read. The file is per user and survives every editor.
 #pragma once
 
-#include "engine/SettingsFile.h"
+#include "files/SettingsFile.h"
 #include "ui/Skin.h"
 
 #include <juce_data_structures/juce_data_structures.h>

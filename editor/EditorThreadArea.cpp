@@ -4,7 +4,7 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "engine/FactoryThread.h"
-#include "engine/UpperCase.h"
+#include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 

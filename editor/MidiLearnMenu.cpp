@@ -1,6 +1,6 @@
 #include "editor/MidiLearnMenu.h"
 
-#include "engine/XmlFileSave.h"
+#include "files/XmlFileSave.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
 

@@ -1,6 +1,6 @@
 #include "engine/SampleLoader.h"
 
-#include "engine/SoundFileOpen.h"
+#include "files/SoundFileOpen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "pad/TemplateFile.h"
 
-#include "engine/StrictXml.h"
-#include "engine/XmlFileSave.h"
+#include "files/StrictXml.h"
+#include "files/XmlFileSave.h"
 #include "pad/PadKeys.h"
 
 namespace vesk::pad

@@ -2,7 +2,7 @@
 // under "PADTEMPLATES", written with CR LF line ends.
 #pragma once
 
-#include "engine/FileSave.h"
+#include "files/FileSave.h"
 #include "pad/Template.h"
 
 #include <juce_core/juce_core.h>

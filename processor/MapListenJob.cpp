@@ -1,6 +1,6 @@
 #include "processor/MapJobs.h"
 
-#include "engine/SoundFileOpen.h"
+#include "files/SoundFileOpen.h"
 #include "processor/OpeningMeasures.h"
 #include "processor/SoundFolderWalk.h"
 

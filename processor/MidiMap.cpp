@@ -1,7 +1,7 @@
 #include "processor/MidiMap.h"
 
-#include "engine/StrictXml.h"
-#include "engine/XmlFileSave.h"
+#include "files/StrictXml.h"
+#include "files/XmlFileSave.h"
 #include "processor/LeadingWhole.h"
 
 #include <algorithm>

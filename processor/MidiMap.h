@@ -2,7 +2,7 @@
 // next controller that arrives while a target is armed, kept in "MIDI Map.xml".
 #pragma once
 
-#include "engine/FileSave.h"
+#include "files/FileSave.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -5,7 +5,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/FactoryThread.h"
-#include "engine/NumberText.h"
+#include "files/NumberText.h"
 #include "engine/SharedSounds.h"
 #include "pad/PadKeys.h"
 #include "processor/HostValues.h"

@@ -1,6 +1,6 @@
 #include "processor/PluginStateBlob.h"
 
-#include "engine/StrictXml.h"
+#include "files/StrictXml.h"
 
 #include <algorithm>
 

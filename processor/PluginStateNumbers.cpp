@@ -1,6 +1,6 @@
 #include "processor/PluginStateNumbers.h"
 
-#include "engine/NumberText.h"
+#include "files/NumberText.h"
 #include "processor/LeadingWhole.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // (learned links, program changes, actions) is carried out here on the timer.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "engine/ParamTable.h"
-#include "engine/UpperCase.h"
-#include "engine/XmlFileSave.h"
+#include "files/UpperCase.h"
+#include "files/XmlFileSave.h"
 
 using namespace vesk::tolvane;
 

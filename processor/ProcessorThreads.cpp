@@ -4,7 +4,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/SharedSounds.h"
-#include "engine/UpperCase.h"
+#include "files/UpperCase.h"
 #include "processor/FfmpegAudioFormat.h"
 #include "processor/ThreadSwap.h"
 #include "ui/HistoryPanel.h"

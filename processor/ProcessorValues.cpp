@@ -2,10 +2,10 @@
 // and the user's preset files.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/FactoryPresets.h"
-#include "engine/NumberText.h"
+#include "engine/presets/FactoryPresets.h"
+#include "files/NumberText.h"
 #include "engine/ParamTable.h"
-#include "engine/StrictXml.h"
+#include "files/StrictXml.h"
 #include "ui/HistoryPanel.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // at both ends, and written as a WAV file that is either whole or not there.
 #pragma once
 
-#include "engine/FileSave.h"
+#include "files/FileSave.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,6 +1,6 @@
 #include "processor/UserPresetFiles.h"
 
-#include "engine/StrictXml.h"
+#include "files/StrictXml.h"
 
 namespace vesk::tolvane
 {

@@ -1,7 +1,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "editor/VeskTolvaneEditor.h"
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "engine/FactoryThread.h" // thread slots
 #include "engine/ParamTable.h"
 #include "pad/PadTargets.h" // pad engine

@@ -1,6 +1,6 @@
 #include "standalone/SettingsLocation.h"
 
-#include "engine/ConfigFolder.h"
+#include "files/ConfigFolder.h"
 
 namespace vesk::tolvane::standalone
 {

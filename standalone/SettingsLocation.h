@@ -2,7 +2,7 @@
 // in the user's configuration folder, as the editor keeps its own.
 #pragma once
 
-#include "engine/SettingsFile.h"
+#include "files/SettingsFile.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,7 +3,7 @@
 // damaged one kept aside) and the project's window.
 #pragma once
 
-#include "engine/SettingsFile.h"
+#include "files/SettingsFile.h"
 #include "standalone/StandaloneWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

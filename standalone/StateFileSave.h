@@ -4,7 +4,7 @@
 // that tell the user why when it could not be saved.
 #pragma once
 
-#include "engine/FileSave.h"
+#include "files/FileSave.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "ui/HistoryPanel.h"
 
-#include "engine/UpperCase.h"
+#include "files/UpperCase.h"
 #include "processor/LeadingWhole.h"
 
 #include "ui/FittedLine.h"

@@ -1,9 +1,9 @@
 #include "ui/MapView.h"
 
 #include "engine/Engine.h"
-#include "engine/FileSave.h"
+#include "files/FileSave.h"
 #include "engine/ParamIndex.h"
-#include "engine/UpperCase.h"
+#include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/PopupClick.h"
 

@@ -2,7 +2,7 @@
 #include "ui/MapView.h"
 
 #include "engine/Engine.h"
-#include "engine/UpperCase.h"
+#include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/Legible.h"
 #include "ui/LookAndFeel.h"

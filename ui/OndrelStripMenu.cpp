@@ -1,8 +1,8 @@
 #include "ui/OndrelStripMenu.h"
 
-#include "engine/FactoryPresets.h"
-#include "engine/StrictXml.h"
-#include "engine/UpperCase.h"
+#include "engine/presets/FactoryPresets.h"
+#include "files/StrictXml.h"
+#include "files/UpperCase.h"
 #include "processor/UserPresetFiles.h"
 #include "processor/VeskTolvaneProcessor.h"
 

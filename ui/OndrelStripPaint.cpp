@@ -4,7 +4,7 @@
 #include "ui/OndrelStrip.h"
 
 #include "engine/ParamIndex.h"
-#include "engine/UpperCase.h"
+#include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/Legible.h"
 #include "ui/LookAndFeel.h"

@@ -1,6 +1,6 @@
 #include "ui/ThanksPage.h"
 
-#include "engine/UpperCase.h"
+#include "files/UpperCase.h"
 #include "ui/FittedLine.h"
 #include "ui/JuceCompat.h"
 #include "ui/ThanksEntries.h"

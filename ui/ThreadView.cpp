@@ -2,7 +2,7 @@
 
 #include "engine/ParamIndex.h"
 #include "engine/ParamTable.h"
-#include "engine/UpperCase.h"
+#include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 #include "ui/PopupClick.h"

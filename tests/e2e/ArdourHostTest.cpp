@@ -1,6 +1,6 @@
 // The LV2 and the VST3 bundle as an instrument in Ardour, driven without its window
 // by ardour7-lua on JACK's dummy backend (tests/e2e/ArdourInstrument.lua).
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "engine/ParamIndex.h"
 #include "engine/ParamTable.h"
 #include "processor/PluginStateBlob.h"

@@ -1,7 +1,7 @@
 // The standalone app, run as a musician runs it on Linux: on JACK (here the dummy
 // backend under Xvfb), fed from another JACK client and recorded by a third.
 #include "processor/VeskTolvaneProcessor.h"
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "tests/e2e/JackSession.h"
 #include "tests/e2e/WindowCloser.h"
 

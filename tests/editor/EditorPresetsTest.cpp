@@ -1,7 +1,7 @@
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/MenuRows.h"
 
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "ui/FittedLine.h"
 #include "ui/HistoryPanel.h"
 

@@ -1,6 +1,6 @@
 // Where the editor's settings file lives, the move of a file left in the home
 // folder by earlier versions, and what a failed save or a damaged file leaves.
-#include "engine/ConfigFolder.h"
+#include "files/ConfigFolder.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScopedConfigHome.h"

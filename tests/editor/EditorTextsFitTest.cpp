@@ -2,7 +2,7 @@
 
 #include "tests/ui/support/LinesFit.h"
 #include "pad/PadKeys.h"
-#include "pad/PadPanel.h"
+#include "ui/pad/PadPanel.h"
 #include "tests/ui/support/ComponentTester.h"
 #include "ui/FittedLine.h"
 

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "engine/FactoryThread.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "engine/ParamTable.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/SampleLoader.h"
 #include "tests/engine/BoundedRun.h"
-#include "tests/engine/HostileSoundFiles.h"
+#include "tests/files/HostileSoundFiles.h"
 #include "tests/support/BytesRead.h"
 
 #include <gtest/gtest.h>

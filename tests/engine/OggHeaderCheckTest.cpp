@@ -1,6 +1,6 @@
-#include "engine/GuardedFileStream.h"
+#include "files/GuardedFileStream.h"
 #include "engine/SampleLoader.h"
-#include "engine/SoundFileChecks.h"
+#include "files/SoundFileChecks.h"
 #include "tests/engine/BoundedRun.h"
 #include "tests/support/ScratchFolder.h"
 

@@ -4,7 +4,7 @@
 #include "FuzzScratch.h"
 
 #include "engine/SampleLoader.h"
-#include "engine/SoundFileChecks.h"
+#include "files/SoundFileChecks.h"
 #include "processor/FfmpegAudioFormat.h"
 #include "processor/MapJobs.h"
 

@@ -4,7 +4,7 @@
 #include "FuzzKind.h"
 #include "FuzzScratch.h"
 
-#include "engine/XmlFileSave.h"
+#include "files/XmlFileSave.h"
 #include "pad/FactoryTemplates.h"
 #include "pad/TemplateFile.h"
 #include "processor/MidiMap.h"

@@ -4,7 +4,7 @@
 // way the sound's values change must reach that listener with the new value.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "engine/ParamTable.h"
 #include "tests/support/FactoryPresetIndex.h"
 

@@ -7,7 +7,7 @@
 // loaded there would reach the host after the state and be written back over it.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "engine/ParamTable.h"
 #include "tests/support/FactoryPresetIndex.h"
 #include "tests/support/MessagePump.h"

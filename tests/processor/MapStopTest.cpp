@@ -1,7 +1,7 @@
 #include "processor/Map.h"
 
 #include "processor/MapJobs.h"
-#include "tests/engine/HostileSoundFiles.h"
+#include "tests/files/HostileSoundFiles.h"
 #include "tests/processor/TestSounds.h"
 #include "tests/support/BytesRead.h"
 #include "tests/support/WaitUntil.h"

@@ -1,6 +1,6 @@
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "engine/ParamTable.h"
 #include "tests/support/AllocationCounter.h"
 #include "ui/HistoryPanel.h"

@@ -1,6 +1,6 @@
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 #include "ui/HistoryPanel.h"
 #include "tests/support/ScratchFolder.h"
 

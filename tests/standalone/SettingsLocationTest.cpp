@@ -1,6 +1,6 @@
 // Where the standalone app's settings file lives, and the move of a file left in
 // ~/.config by earlier versions.
-#include "engine/ConfigFolder.h"
+#include "files/ConfigFolder.h"
 #include "standalone/SettingsLocation.h"
 #include "tests/support/ScopedConfigHome.h"
 

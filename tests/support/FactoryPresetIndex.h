@@ -1,7 +1,7 @@
 // A factory preset's place in the list, found by its name; -1 when there is none.
 #pragma once
 
-#include "engine/FactoryPresets.h"
+#include "engine/presets/FactoryPresets.h"
 
 namespace vesk::test
 {
