@@ -22,6 +22,7 @@ void editorTick (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI gui;
     VeskTolvaneProcessor processor;
     processor.prepareToPlay (48000.0, 512);
+    VeskTolvaneProcessor::makeEditor = &VeskTolvaneEditor::make;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     auto& tolvane = dynamic_cast<VeskTolvaneEditor&> (*editor);
 
@@ -117,6 +118,7 @@ void editorIdleRepaint (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI gui;
     VeskTolvaneProcessor processor;
     processor.prepareToPlay (48000.0, 512);
+    VeskTolvaneProcessor::makeEditor = &VeskTolvaneEditor::make;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     auto& tolvane = dynamic_cast<VeskTolvaneEditor&> (*editor);
 

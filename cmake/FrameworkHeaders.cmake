@@ -24,16 +24,3 @@ function(vesk_reuse_framework_headers target donor)
         target_precompile_headers(${target} REUSE_FROM ${donor})
     endif()
 endfunction()
-
-# The shared code. The framework's module units set their own configuration before
-# including their headers, so they never take the precompiled header; the engine
-# reads the core headers alone, and loading the whole framework's precompiled header
-# would cost it more than it saves.
-vesk_precompile_framework_headers(VeskTolvane)
-file(GLOB vesk_framework_units "${JUCE_MODULES_DIR}/*/*.cpp")
-file(GLOB vesk_engine_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/files/*.cpp"
-    "${CMAKE_SOURCE_DIR}/engine/*.cpp" "${CMAKE_SOURCE_DIR}/engine/presets/*.cpp")
-set_source_files_properties(${vesk_framework_units} ${vesk_engine_sources}
-    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-# The engine's units, compiled a few at a time, go without it too.
-vesk_unity_groups(engine TARGET VeskTolvane ${vesk_engine_sources})

@@ -55,38 +55,10 @@ add_custom_command(TARGET VeskTolvane_LV2 POST_BUILD
             -P "${CMAKE_SOURCE_DIR}/cmake/Lv2Description.cmake"
     VERBATIM)
 
-file(GLOB VESK_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/files/*.cpp"
-    "${CMAKE_SOURCE_DIR}/engine/*.cpp"
-    "${CMAKE_SOURCE_DIR}/engine/presets/*.cpp"
-    "${CMAKE_SOURCE_DIR}/pad/*.cpp"
-    "${CMAKE_SOURCE_DIR}/processor/*.cpp"
-    "${CMAKE_SOURCE_DIR}/ui/*.cpp"
-    "${CMAKE_SOURCE_DIR}/ui/pad/*.cpp"
-    "${CMAKE_SOURCE_DIR}/editor/*.cpp"
-    "${CMAKE_SOURCE_DIR}/standalone/*.cpp")
-
-# The standalone app's own application and window live in its executable alone
-# (the framework's wrapper makes the application through juce_CreateApplication);
-# the rest of standalone/ (where its settings live, its state save) is shared code, which
-# the tests link.
-set(VESK_STANDALONE_APP_SOURCES
-    "${CMAKE_SOURCE_DIR}/standalone/StandaloneApp.cpp"
-    "${CMAKE_SOURCE_DIR}/standalone/StandaloneWindow.cpp")
-list(REMOVE_ITEM VESK_SOURCES ${VESK_STANDALONE_APP_SOURCES})
-target_sources(VeskTolvane_Standalone PRIVATE ${VESK_STANDALONE_APP_SOURCES})
-target_compile_definitions(VeskTolvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
-set_source_files_properties(${VESK_STANDALONE_APP_SOURCES} PROPERTIES COMPILE_OPTIONS "${VESK_WARNING_FLAGS}")
-
-target_sources(VeskTolvane PRIVATE ${VESK_SOURCES})
-target_include_directories(VeskTolvane PUBLIC "${CMAKE_SOURCE_DIR}")
-
-# Our own code gets the warnings; the framework's module units keep theirs. The
-# warnings are the target's, so that our sources carry no options of their own and
-# may be compiled together; the module units (compiled one each, never merged) take
-# them back, and get again what the compiler does by default that -Wno-all and
+# The shared code holds the framework's modules, compiled once (the plug-in's own
+# code is in the layers, Layers.cmake). The framework's units keep their own
+# warnings, and get again what the compiler does by default that -Wno-all and
 # -Wno-extra would also turn off.
-target_compile_options(VeskTolvane PRIVATE ${VESK_WARNING_FLAGS})
 set(vesk_framework_warning_flags)
 foreach(flag ${VESK_WARNING_FLAGS})
     if(flag MATCHES "^-W([^n].*|n[^o].*|no[^-].*)$")
@@ -103,15 +75,6 @@ file(GLOB vesk_framework_units "${JUCE_MODULES_DIR}/*/*.cpp")
 set_source_files_properties(${vesk_framework_units} PROPERTIES
     COMPILE_OPTIONS "${vesk_framework_warning_flags}"
     SKIP_UNITY_BUILD_INCLUSION ON)
-
-# Each folder's sources are compiled a few at a time as one unit (the engine's
-# where its headers are chosen, in FrameworkHeaders.cmake).
-vesk_unity_build(VeskTolvane)
-foreach(folder pad processor ui ui/pad editor)
-    file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
-    string(REPLACE "/" "-" group_name "${folder}")
-    vesk_unity_groups(${group_name} ${folder_sources})
-endforeach()
 
 target_compile_definitions(VeskTolvane
     PUBLIC
@@ -132,8 +95,8 @@ target_compile_definitions(VeskTolvane
 # Bit-for-bit renders on one build: no fast-math, no fused multiply-add contraction.
 target_compile_options(VeskTolvane PUBLIC -ffp-contract=off -fno-fast-math)
 
-# The framework's modules are compiled once, into the shared code; consumers get
-# their headers and definitions without compiling the module sources again.
+# The framework's modules are compiled here once; the layers get their headers and
+# definitions without compiling the module sources again.
 target_link_libraries(VeskTolvane
     PRIVATE
         juce::juce_audio_utils
@@ -149,15 +112,57 @@ target_link_libraries(VeskTolvane
         juce::juce_core
         juce::juce_recommended_config_flags
     PUBLIC
-        VeskTolvaneFonts
         PkgConfig::VESK_CODECS
         PkgConfig::VESK_EXPAT)
 
-# What the tests and benchmarks link: the shared code with its headers and definitions.
-add_library(VeskTolvane_SharedCode INTERFACE)
-target_link_libraries(VeskTolvane_SharedCode INTERFACE VeskTolvane)
-target_include_directories(VeskTolvane_SharedCode INTERFACE
-    "$<TARGET_PROPERTY:VeskTolvane,INCLUDE_DIRECTORIES>")
-target_compile_definitions(VeskTolvane_SharedCode INTERFACE
-    "$<TARGET_PROPERTY:VeskTolvane,COMPILE_DEFINITIONS>")
-target_compile_options(VeskTolvane_SharedCode INTERFACE -ffp-contract=off -fno-fast-math)
+include(Layers)
+
+vesk_add_layer(VeskFiles FOLDERS files
+    MODULES juce_audio_formats juce_events)
+vesk_add_layer(VeskEngine FOLDERS engine engine/presets LAYERS VeskFiles
+    MODULES juce_audio_formats)
+vesk_add_layer(VeskParameters FOLDERS processor/parameters LAYERS VeskEngine
+    MODULES juce_audio_processors)
+vesk_add_layer(VeskPad FOLDERS pad LAYERS VeskEngine
+    MODULES juce_audio_processors)
+vesk_add_layer(VeskProcessor FOLDERS processor LAYERS VeskParameters VeskPad
+    MODULES juce_audio_processors juce_audio_formats FRAMEWORK_HEADERS)
+vesk_add_layer(VeskUi FOLDERS ui ui/pad LAYERS VeskProcessor
+    MODULES juce_gui_basics REUSE_HEADERS VeskProcessor)
+# The fonts, and the system's font library the embedded typefaces are read with.
+target_link_libraries(VeskUi PUBLIC VeskTolvaneFonts PRIVATE juce::pkgconfig_juce_graphics_LINUX_DEPS)
+vesk_add_layer(VeskEditor FOLDERS editor LAYERS VeskUi
+    MODULES juce_audio_utils juce_audio_plugin_client REUSE_HEADERS VeskProcessor)
+# The standalone app's settings and state files; its application and window are
+# compiled into its executable alone (below).
+vesk_add_layer(VeskStandalone FOLDERS standalone LAYERS VeskFiles
+    SOURCES "${CMAKE_SOURCE_DIR}/standalone/SettingsLocation.cpp" "${CMAKE_SOURCE_DIR}/standalone/StateFileSave.cpp"
+    MODULES juce_audio_utils juce_audio_plugin_client)
+
+# The framework's entry point, which makes the processor and teaches it its editor,
+# goes into each plug-in binary and the app. They take the layers' code to link
+# only: the layers' definitions would clash with each format's own.
+add_library(VeskPluginEntry STATIC "${CMAKE_SOURCE_DIR}/plugin/PluginEntry.cpp")
+vesk_layer_root(VeskPluginEntry FOLDERS plugin)
+target_include_directories(VeskPluginEntry PRIVATE "${VeskPluginEntry_ROOT}")
+target_link_libraries(VeskPluginEntry PRIVATE VeskEditor juce::juce_recommended_config_flags)
+target_compile_options(VeskPluginEntry PRIVATE ${VESK_WARNING_FLAGS})
+set_target_properties(VeskPluginEntry PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
+foreach(format Standalone LV2 VST3)
+    target_link_libraries(VeskTolvane_${format} PRIVATE "$<LINK_ONLY:VeskPluginEntry>")
+endforeach()
+
+# The standalone app's own application and window live in its executable alone
+# (the framework's wrapper makes the application through juce_CreateApplication).
+set(VESK_STANDALONE_APP_SOURCES
+    "${CMAKE_SOURCE_DIR}/standalone/StandaloneApp.cpp"
+    "${CMAKE_SOURCE_DIR}/standalone/StandaloneWindow.cpp")
+target_sources(VeskTolvane_Standalone PRIVATE ${VESK_STANDALONE_APP_SOURCES})
+target_include_directories(VeskTolvane_Standalone PRIVATE "${VeskStandalone_ROOT}")
+target_link_libraries(VeskTolvane_Standalone PRIVATE "$<LINK_ONLY:VeskStandalone>")
+target_compile_definitions(VeskTolvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+set_source_files_properties(${VESK_STANDALONE_APP_SOURCES} PROPERTIES COMPILE_OPTIONS "${VESK_WARNING_FLAGS}")

@@ -43,6 +43,11 @@ constexpr double aspectRatio = 1000.0 / 864.0;
 
 using vesk::tolvane::ui::IconKey;
 
+juce::AudioProcessorEditor* VeskTolvaneEditor::make (VeskTolvaneProcessor& processor)
+{
+    return new VeskTolvaneEditor (processor);
+}
+
 VeskTolvaneEditor::VeskTolvaneEditor (VeskTolvaneProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),

@@ -74,6 +74,10 @@ public:
     static std::vector<int> zoneSwitches (int zoneIndex);
 
     explicit VeskTolvaneEditor (VeskTolvaneProcessor&);
+
+    // The processor's editor, as its createEditor makes it once it has been handed
+    // this (VeskTolvaneProcessor::makeEditor): the processor cannot name the editor.
+    static juce::AudioProcessorEditor* make (VeskTolvaneProcessor& processor);
     ~VeskTolvaneEditor() override;
 
     void paint (juce::Graphics&) override;

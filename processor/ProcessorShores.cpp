@@ -3,7 +3,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/ParamTable.h"
-#include "ui/HistoryPanel.h"
+#include "processor/StepName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +98,7 @@ void VeskTolvaneProcessor::putShores (const ShoreSet& set)
 void VeskTolvaneProcessor::changeShores (const ShoreSet& set, const juce::String& label)
 {
 
-    undoManager.beginNewTransaction (vesk::tolvane::ui::HistoryPanel::name (label));
+    undoManager.beginNewTransaction (stepName (label));
     undoManager.perform (new ShoresSwap (*this, shores, set));
 }
 
@@ -126,7 +126,7 @@ juce::StringArray VeskTolvaneProcessor::applyReset (const juce::StringArray& par
     if (done.isEmpty())
         return done;
 
-    setValues (next, vesk::tolvane::ui::HistoryPanel::name ("RESET  " + done.joinIntoString (" ")));
+    setValues (next, stepName ("RESET  " + done.joinIntoString (" ")));
 
     if (emptyShores)
         undoManager.perform (new ShoresSwap (*this, shores, ShoreSet {}));

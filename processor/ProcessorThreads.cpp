@@ -7,7 +7,7 @@
 #include "files/UpperCase.h"
 #include "processor/FfmpegAudioFormat.h"
 #include "processor/ThreadSwap.h"
-#include "ui/HistoryPanel.h"
+#include "processor/StepName.h"
 
 #include <algorithm>
 #include <atomic>
@@ -77,7 +77,7 @@ void VeskTolvaneProcessor::swapThread (int slot, std::shared_ptr<const Sample> s
 {
     slot = clampSlot (slot);
     missingFiles[(size_t) slot] = {};
-    undoManager.beginNewTransaction (ui::HistoryPanel::name (label));
+    undoManager.beginNewTransaction (stepName (label));
 
     std::shared_ptr<const Sample> old;
     {

@@ -6,7 +6,7 @@
 #include "files/NumberText.h"
 #include "engine/ParamTable.h"
 #include "files/StrictXml.h"
-#include "ui/HistoryPanel.h"
+#include "processor/StepName.h"
 
 #include <cmath>
 
@@ -123,7 +123,7 @@ void VeskTolvaneProcessor::loadFactoryPreset (int index)
             keep (row);
     }
 
-    setValues (next, vesk::tolvane::ui::HistoryPanel::name ("PRESET  " + preset.name));
+    setValues (next, stepName ("PRESET  " + preset.name));
     presetName = preset.name;
     factory = index;
     addHeldStep (old);
@@ -135,7 +135,7 @@ void VeskTolvaneProcessor::loadFactoryPreset (int index)
 void VeskTolvaneProcessor::toggleFreeze()
 {
     const bool turnOn = ! isToggleOn (raw[param::freeze]->load());
-    undoManager.beginNewTransaction (vesk::tolvane::ui::HistoryPanel::name (turnOn ? "ESCARCHA  ON" : "ESCARCHA  OFF"));
+    undoManager.beginNewTransaction (stepName (turnOn ? "ESCARCHA  ON" : "ESCARCHA  OFF"));
     setWithGesture (*params[param::freeze], turnOn ? 1.0f : 0.0f);
 
     // As in setValues: the change joins its own step now, not whichever is open

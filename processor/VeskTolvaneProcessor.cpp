@@ -1,6 +1,5 @@
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "editor/VeskTolvaneEditor.h"
 #include "engine/presets/FactoryPresets.h"
 #include "engine/FactoryThread.h" // thread slots
 #include "engine/ParamTable.h"
@@ -106,7 +105,7 @@ void VeskTolvaneProcessor::collectReadyTake()
 //==============================================================================
 juce::AudioProcessorEditor* VeskTolvaneProcessor::createEditor()
 {
-    return new VeskTolvaneEditor (*this);
+    return makeEditor != nullptr ? makeEditor (*this) : nullptr;
 }
 
 //==============================================================================
@@ -201,10 +200,4 @@ void VeskTolvaneProcessor::timerCallback()
     tidyThreads();
     pollRecording();
     // ==== end thread slots: timer ====
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VeskTolvaneProcessor();
 }

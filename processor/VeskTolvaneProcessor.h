@@ -9,7 +9,7 @@
 #include "processor/Ferry.h"
 #include "processor/Map.h" // sample-folder map
 #include "processor/MidiMap.h"
-#include "processor/ParameterLayout.h"
+#include "processor/parameters/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -63,6 +63,12 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
+
+    // How the editor is made. The processor sits below the editor and knows it only
+    // through this: the plug-in's entry point sets it before making the first
+    // processor, and until then createEditor makes none.
+    using EditorMaker = juce::AudioProcessorEditor* (*) (VeskTolvaneProcessor&);
+    static inline EditorMaker makeEditor = nullptr;
 
     int getNumPrograms() override;
     // The factory preset in use, or the one a VST3 host asked for and is held (below).

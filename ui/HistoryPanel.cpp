@@ -1,7 +1,7 @@
 #include "ui/HistoryPanel.h"
 
 #include "files/UpperCase.h"
-#include "processor/LeadingWhole.h"
+#include "processor/StepName.h"
 
 #include "ui/FittedLine.h"
 #include "ui/Legible.h"
@@ -14,13 +14,7 @@ namespace vesk::tolvane::ui
 {
 namespace
 {
-constexpr juce::juce_wchar kSeparator = 31;
 constexpr int kReloadMs = 200;
-
-juce::String separator()
-{
-    return juce::String::charToString (kSeparator);
-}
 
 juce::String stepsText (int count)
 {
@@ -30,21 +24,17 @@ juce::String stepsText (int count)
 
 juce::String HistoryPanel::name (const juce::String& label)
 {
-    return label + separator() + juce::String (juce::Time::currentTimeMillis());
+    return stepName (label);
 }
 
 juce::String HistoryPanel::labelOf (const juce::String& transactionName)
 {
-    const auto label = transactionName.upToFirstOccurrenceOf (separator(), false, false);
-    return label.isEmpty() ? juce::String ("CHANGE") : label;
+    return stepLabel (transactionName);
 }
 
 juce::int64 HistoryPanel::timeOf (const juce::String& transactionName)
 {
-    if (! transactionName.containsChar (kSeparator))
-        return 0;
-
-    return std::max<juce::int64> (leadingWhole (transactionName.fromFirstOccurrenceOf (separator(), false, false)), 0);
+    return stepTime (transactionName);
 }
 
 //==============================================================================

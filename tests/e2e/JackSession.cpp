@@ -58,6 +58,11 @@ juce::StringArray JackSession::ports() const
     juce::ChildProcess lsp;
     if (! lsp.start (juce::StringArray { "jack_lsp" }))
         return {};
+    // jack_lsp prints every port at once, and now and then never returns from
+    // closing its client: what it printed is all there is, so it is not waited
+    // on past a limit far above its honest run (its few lines fit the pipe).
+    if (! lsp.waitForProcessToFinish (20000))
+        lsp.kill();
     auto text = lsp.readAllProcessOutput();
     juce::StringArray lines;
     lines.addLines (text);

@@ -50,6 +50,7 @@ protected:
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
         processor->prepareToPlay (48000.0, 512);
+        VeskTolvaneProcessor::makeEditor = &VeskTolvaneEditor::make; // as the plug-in's entry point does
         editor.reset (dynamic_cast<VeskTolvaneEditor*> (processor->createEditor()));
         ASSERT_NE (editor, nullptr);
     }

@@ -1,4 +1,4 @@
-#include "processor/ParameterLayout.h"
+#include "processor/parameters/ParameterLayout.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/ParamTable.h"

@@ -3,7 +3,7 @@
 #include "engine/presets/FactoryPresets.h"
 #include "engine/ParamTable.h"
 #include "tests/support/AllocationCounter.h"
-#include "ui/HistoryPanel.h"
+#include "processor/StepName.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +163,7 @@ TEST_F (MidiLearn, EscarchaTideAndRandomActions)
 
     EXPECT_EQ (action (3), juce::StringArray ({ "MIDI  |  ESCARCHA  |  THE DEW FREEZES ON THE THREAD" }));
     EXPECT_EQ (plain (*processor, param::freeze), 1.0f);
-    EXPECT_EQ (vesk::tolvane::ui::HistoryPanel::labelOf (processor->undoManager.getUndoDescription()), "ESCARCHA  ON");
+    EXPECT_EQ (vesk::tolvane::stepLabel (processor->undoManager.getUndoDescription()), "ESCARCHA  ON");
     EXPECT_EQ (action (3), juce::StringArray ({ "MIDI  |  ESCARCHA LET GO  |  THE THREAD MOVES AGAIN" }));
     EXPECT_EQ (plain (*processor, param::freeze), 0.0f);
 

@@ -1,7 +1,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/presets/FactoryPresets.h"
-#include "ui/HistoryPanel.h"
+#include "processor/StepName.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST (ProcessorShell, SelectingAnotherProgramMakesOneNamedStep)
 
     const auto steps = processor.undoManager.getUndoDescriptions();
     ASSERT_EQ (steps.size(), 1);
-    EXPECT_EQ (ui::HistoryPanel::labelOf (steps[0]), "PRESET  " + getFactoryPresets()[7].name);
+    EXPECT_EQ (stepLabel (steps[0]), "PRESET  " + getFactoryPresets()[7].name);
     EXPECT_EQ (processor.getCurrentProgram(), 7);
     EXPECT_EQ (processor.presetName, getFactoryPresets()[7].name);
 }

@@ -1,7 +1,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/presets/FactoryPresets.h"
-#include "ui/HistoryPanel.h"
+#include "processor/StepName.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -104,20 +104,20 @@ TEST (ProcessorValues, SetValuesTouchesOnlyRowsThatDifferByMoreThanAMillionth)
 
     auto next = current (processor);
     next[param::spray] += 0.0000005f;
-    processor.setValues (next, ui::HistoryPanel::name ("NOTHING"));
+    processor.setValues (next, stepName ("NOTHING"));
     EXPECT_TRUE (counter.begun.isEmpty());
     EXPECT_TRUE (counter.changed.isEmpty());
 
     next = current (processor);
     next[param::spray] += 0.000002f;
-    processor.setValues (next, ui::HistoryPanel::name ("ONE ROW"));
+    processor.setValues (next, stepName ("ONE ROW"));
     EXPECT_EQ (counter.begun, juce::Array<int> { param::spray });
     EXPECT_EQ (counter.changed, juce::Array<int> { param::spray });
     EXPECT_EQ (counter.ended, juce::Array<int> { param::spray });
 
     const auto steps = processor.undoManager.getUndoDescriptions();
     ASSERT_EQ (steps.size(), 1);
-    EXPECT_EQ (ui::HistoryPanel::labelOf (steps[0]), "ONE ROW");
+    EXPECT_EQ (stepLabel (steps[0]), "ONE ROW");
 
     processor.removeListener (&counter);
 }
@@ -207,8 +207,8 @@ TEST (ProcessorValues, FreezeTogglesAsANamedStep)
 
     const auto steps = processor.undoManager.getUndoDescriptions();
     ASSERT_EQ (steps.size(), 2);
-    EXPECT_EQ (ui::HistoryPanel::labelOf (steps[0]), "ESCARCHA  OFF"); // the latest first
-    EXPECT_EQ (ui::HistoryPanel::labelOf (steps[1]), "ESCARCHA  ON");
+    EXPECT_EQ (stepLabel (steps[0]), "ESCARCHA  OFF"); // the latest first
+    EXPECT_EQ (stepLabel (steps[1]), "ESCARCHA  ON");
 }
 
 TEST (ProcessorValues, UserPresetFolderLiesUnderTheMusicFolder)

@@ -2,7 +2,7 @@
 
 #include "engine/ParamTable.h"
 #include "tests/support/AllocationCounter.h"
-#include "ui/HistoryPanel.h"
+#include "processor/StepName.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ ShoreSet setWithB (const VeskTolvaneProcessor::Shore& b)
 
 juce::String newestLabel (const VeskTolvaneProcessor& processor)
 {
-    return vesk::tolvane::ui::HistoryPanel::labelOf (processor.undoManager.getUndoDescription());
+    return vesk::tolvane::stepLabel (processor.undoManager.getUndoDescription());
 }
 
 struct ShoresStep : ::testing::Test

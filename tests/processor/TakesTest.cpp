@@ -4,7 +4,7 @@
 #include "tests/engine/EngineFixture.h"
 #include "tests/processor/TestSounds.h"
 #include "tests/support/FileSizeLimit.h"
-#include "ui/HistoryPanel.h"
+#include "processor/StepName.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +176,7 @@ TEST_F (TakesTest, ATakeOfTheInputIsTrimmedFadedWrittenAndInstalled)
 
     const auto steps = processor->undoManager.getUndoDescriptions();
     ASSERT_EQ (steps.size(), 1);
-    EXPECT_EQ (vesk::tolvane::ui::HistoryPanel::labelOf (steps[0]), "THREAD 3  " + sound->name);
+    EXPECT_EQ (vesk::tolvane::stepLabel (steps[0]), "THREAD 3  " + sound->name);
     EXPECT_EQ (said.strings.getLast(), "RECORD  |  THREAD 3  |  0.5 S  |  KEPT IN TAKES, UNDO TAKES IT BACK");
 
     processor->undoManager.undo();

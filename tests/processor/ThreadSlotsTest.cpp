@@ -4,7 +4,7 @@
 #include "tests/processor/TestSounds.h"
 #include "tests/support/BytesRead.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/HistoryPanel.h"
+#include "processor/StepName.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST_F (ThreadSlotsTest, LoadingAFileIsOneNamedStepThatUndoAndRedoSwap)
 
     const auto steps = processor->undoManager.getUndoDescriptions();
     ASSERT_EQ (steps.size(), 1);
-    EXPECT_EQ (vesk::tolvane::ui::HistoryPanel::labelOf (steps[0]), "THREAD 3  SOFT RAIN");
+    EXPECT_EQ (vesk::tolvane::stepLabel (steps[0]), "THREAD 3  SOFT RAIN");
 
     processor->undoManager.undo();
     EXPECT_EQ (slot (2), nullptr);

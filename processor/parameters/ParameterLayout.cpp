@@ -1,7 +1,7 @@
-#include "processor/ParameterLayout.h"
+#include "processor/parameters/ParameterLayout.h"
 
 #include "engine/ParamSkew.h"
-#include "processor/HostParameter.h"
+#include "processor/parameters/HostParameter.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "processor/HostParameter.h"
+#include "processor/parameters/HostParameter.h"
 
 #include <cmath>
 

@@ -1,0 +1,2 @@
+// Must not compile: the engine sits below the processor and cannot see its headers.
+#include "processor/Map.h"
