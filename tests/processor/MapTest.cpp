@@ -481,7 +481,9 @@ TEST_F (MapScanTest, NewFolderDropsEverythingOfTheOldScan)
     EXPECT_EQ (map.total, 3);
 
     // Anything still finishing for the old folder must not reach the new one.
-    juce::Thread::sleep (100);
+    // Every job leaves the pool only once it has returned, so when the pool is
+    // empty whatever the old folder's work was going to deliver has arrived.
+    ASSERT_TRUE (waitUntil ([&] { return map.pool.getNumJobs() == 0; }));
     const juce::ScopedLock sl (map.lock);
     EXPECT_TRUE (map.cache.empty());
     EXPECT_EQ (map.stones.size(), 3u);
