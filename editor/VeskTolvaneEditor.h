@@ -356,9 +356,6 @@ public:
     void flipOriginal();
     void resetFromPanel (const juce::StringArray& parts);
 
-    // The 75 plain values the parameters hold now, in row order.
-    vesk::tolvane::ParamValues currentValues() const;
-
     // The MIDI targets of the pad's axes (0 X .. 3 W), in the order given.
     static std::vector<int> padMidiTargets (const std::vector<int>& axes);
 

@@ -65,6 +65,14 @@ void setWithGesture (juce::RangedAudioParameter& parameter, float plainValue)
 
 }
 
+ParamValues VeskTolvaneProcessor::currentValues() const
+{
+    ParamValues current {};
+    for (size_t row = 0; row < current.size(); ++row)
+        current[row] = params[row]->convertFrom0to1 (params[row]->getValue());
+    return current;
+}
+
 void VeskTolvaneProcessor::setValues (const ParamValues& newValues, const juce::String& name)
 {
     undoManager.beginNewTransaction (name);

@@ -99,6 +99,9 @@ public:
     //==============================================================================
     // Values, presets and undo steps. Message thread only.
 
+    // The 75 plain values the parameters hold now, in row order.
+    vesk::tolvane::ParamValues currentValues() const;
+
     // All 75 plain values as one undo step named `name` (already made by
     // HistoryPanel::name). Rows within 1e-6 of their current value are left alone.
     void setValues (const vesk::tolvane::ParamValues& newValues, const juce::String& name);
