@@ -419,7 +419,7 @@ public:
     // Carries out a view menu result; an editor already gone is left alone.
     static void chooseView (juce::Component::SafePointer<VeskTolvaneEditor> editor, int itemId);
     // Makes `skin` current everywhere: colours, an open pad window, layout, settings, every component.
-    void applySkin (vesk::tolvane::Skin skin, bool unused = false);
+    void applySkin (vesk::tolvane::Skin skin);
 
     // Where the window stands: its bounds on the screen (with any frame the
     // system draws around it), what it adds around the editor, and the part of
