@@ -164,11 +164,6 @@ std::optional<ParamValues> VeskTolvaneProcessor::filePresetValues (const juce::F
     return presetValues (readStrictXmlFile (file).root.get());
 }
 
-std::optional<ParamValues> VeskTolvaneProcessor::textPresetValues (const void* data, size_t size) const
-{
-    return presetValues (parseStrictXml (data, size).get());
-}
-
 std::optional<ParamValues> VeskTolvaneProcessor::presetValues (const juce::XmlElement* xml) const
 {
     if (xml == nullptr)

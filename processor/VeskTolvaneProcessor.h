@@ -122,9 +122,6 @@ public:
     // the file is missing or damaged, or is not a preset of this program.
     std::optional<vesk::tolvane::ParamValues> filePresetValues (const juce::File& file) const;
 
-    // The same from the text of a preset document.
-    std::optional<vesk::tolvane::ParamValues> textPresetValues (const void* data, size_t size) const;
-
     // ==== shores & ferry: operations ====
     // Audio thread, once per block before the pieces: the crossing rewrites `values`
     // (crossing on) or the ferry follows the knobs (crossing off).
