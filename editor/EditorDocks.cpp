@@ -94,17 +94,6 @@ void VeskTolvaneEditor::wireDocks()
 {
 }
 
-vesk::tolvane::ParamValues VeskTolvaneEditor::currentValues() const
-{
-    vesk::tolvane::ParamValues values {};
-    for (size_t row = 0; row < values.size(); ++row)
-    {
-        const auto* parameter = audioProcessor.params[row];
-        values[row] = parameter->convertFrom0to1 (parameter->getValue());
-    }
-    return values;
-}
-
 void VeskTolvaneEditor::showDock (juce::Component& dock, juce::Button& key)
 {
     // Last child of the canvas, so it lies over everything else. The layout
@@ -203,11 +192,11 @@ void VeskTolvaneEditor::rollFromDock (const juce::StringArray& parts, float amou
     // while the ORIGINAL is showing starts a new run from there.
     if (! p.original.has_value() || p.atOriginal)
     {
-        p.original = currentValues();
+        p.original = p.currentValues();
         p.originalHeld = VeskTolvaneProcessor::Held { p.presetName, p.factory };
     }
 
-    auto values = currentValues();
+    auto values = p.currentValues();
     vesk::tolvane::rollRandom (values, parts, amount, p.rng);
 
     const auto label = "RANDOM  " + parts.joinIntoString (" ");
@@ -243,7 +232,7 @@ void VeskTolvaneEditor::flipOriginal()
         else
         {
             // Edits made after the roll belong to it.
-            p.rolled = currentValues();
+            p.rolled = p.currentValues();
             p.rolledHeld = held;
             p.setValues (*p.original, HistoryPanel::name ("ORIGINAL"));
 

@@ -38,17 +38,6 @@ int midiTargetOf (const juce::Component& component)
 
     return -1;
 }
-
-vesk::tolvane::ParamValues plainValues (const VeskTolvaneProcessor& processor)
-{
-    vesk::tolvane::ParamValues values {};
-    for (size_t row = 0; row < values.size(); ++row)
-    {
-        const auto* parameter = processor.params[row];
-        values[row] = parameter->convertFrom0to1 (parameter->getValue());
-    }
-    return values;
-}
 }
 
 void VeskTolvaneEditor::wireMenus()
@@ -91,7 +80,7 @@ void VeskTolvaneEditor::collectModule (const ModuleZone& zone, std::vector<int>&
 juce::PopupMenu VeskTolvaneEditor::buildModuleMenu (const juce::String& zoneName,
                                                     const std::vector<int>& switches) const
 {
-    const auto values = plainValues (audioProcessor);
+    const auto values = audioProcessor.currentValues();
 
     juce::PopupMenu menu;
     menu.addSectionHeader (zoneName);
@@ -114,7 +103,7 @@ juce::PopupMenu VeskTolvaneEditor::buildModuleMenu (const juce::String& zoneName
 void VeskTolvaneEditor::chooseInModuleMenu (const juce::String& zoneName, const std::vector<int>& rows,
                                             const std::vector<int>& switches, int result)
 {
-    auto values = plainValues (audioProcessor);
+    auto values = audioProcessor.currentValues();
     juce::String label;
 
     if (result >= firstSwitchItem)

@@ -214,13 +214,7 @@ juce::Colour VeskTolvaneEditor::threadNameColour (int slot) const
         if (display.dots[(size_t) d].thread == slot)
             return palette.rollAccent;
 
-    bool loaded = false;
-    {
-        const juce::SpinLock::ScopedLockType lock (audioProcessor.engine.threadLock);
-        loaded = audioProcessor.engine.threads[(size_t) slot] != nullptr;
-    }
-
-    if (loaded)
+    if (audioProcessor.engine.threadSound (slot) != nullptr)
         return quietText (palette);
 
     const auto faint = palette.dim.withAlpha (1.0f).interpolatedWith (palette.panel, 0.35f);
@@ -329,12 +323,7 @@ Line VeskTolvaneEditor::countLine() const
 
 juce::String VeskTolvaneEditor::threadName (int slot) const
 {
-    std::shared_ptr<const vesk::tolvane::Sample> sound;
-    {
-        const juce::SpinLock::ScopedLockType lock (audioProcessor.engine.threadLock);
-        sound = audioProcessor.engine.threads[(size_t) slot];
-    }
-
+    const auto sound = audioProcessor.engine.threadSound (slot);
     return sound != nullptr ? vesk::tolvane::upperCase (sound->name).substring (0, 6) : juce::String ("EMPTY");
 }
 

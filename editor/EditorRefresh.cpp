@@ -89,10 +89,7 @@ void VeskTolvaneEditor::timerCallback()
     threadView.display = display;
 
     for (size_t slot = 0; slot < threadView.samples.size(); ++slot)
-    {
-        const juce::SpinLock::ScopedLockType hold (p.engine.threadLock);
-        threadView.samples[slot] = p.engine.threads[slot];
-    }
+        threadView.samples[slot] = p.engine.threadSound ((int) slot);
 
     threadView.frost += std::min (6.0f * dt, 1.0f) * (display.freeze - threadView.frost);
     threadView.clock += dt;

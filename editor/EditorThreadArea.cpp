@@ -49,8 +49,7 @@ juce::String threadNumber (int slot)
 
 std::shared_ptr<const vesk::tolvane::Sample> soundIn (const VeskTolvaneProcessor& processor, int slot)
 {
-    const juce::SpinLock::ScopedLockType lock (processor.engine.threadLock);
-    return processor.engine.threads[(size_t) juce::jlimit (0, numSlots - 1, slot)];
+    return processor.engine.threadSound (juce::jlimit (0, numSlots - 1, slot));
 }
 
 bool recordingRuns (const VeskTolvaneProcessor& processor)

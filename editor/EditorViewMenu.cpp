@@ -101,7 +101,7 @@ void VeskTolvaneEditor::chooseView (juce::Component::SafePointer<VeskTolvaneEdit
     }
 }
 
-void VeskTolvaneEditor::applySkin (vesk::tolvane::Skin skin, bool)
+void VeskTolvaneEditor::applySkin (vesk::tolvane::Skin skin)
 {
     vesk::tolvane::currentSkin() = skin;
     lookAndFeel.applyColours();

@@ -15,29 +15,16 @@ std::optional<juce::Time> pressHeld()
 }
 }
 
-PressStart::PressStart (const Parameters& parameters) : params (parameters)
+PressStart::PressStart (const VeskTolvaneProcessor& processorIn) : processor (processorIn)
 {
-    for (auto* parameter : params)
-        if (parameter != nullptr)
-            parameter->addListener (this);
+    for (auto* parameter : processor.params)
+        parameter->addListener (this);
 }
 
 PressStart::~PressStart()
 {
-    for (auto* parameter : params)
-        if (parameter != nullptr)
-            parameter->removeListener (this);
-}
-
-ParamValues PressStart::current() const
-{
-    ParamValues values {};
-
-    for (size_t row = 0; row < params.size(); ++row)
-        if (const auto* parameter = params[row])
-            values[row] = parameter->convertFrom0to1 (parameter->getValue());
-
-    return values;
+    for (auto* parameter : processor.params)
+        parameter->removeListener (this);
 }
 
 std::optional<ParamValues> PressStart::take (juce::Time downTime)

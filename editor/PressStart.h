@@ -7,10 +7,10 @@
 #pragma once
 
 #include "engine/ParamIndex.h"
+#include "processor/VeskTolvaneProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <optional>
 
 namespace vesk::tolvane::editor
@@ -18,14 +18,12 @@ namespace vesk::tolvane::editor
 class PressStart : private juce::AudioProcessorParameter::Listener
 {
 public:
-    using Parameters = std::array<juce::RangedAudioParameter*, kNumParams>;
-
-    // Every parameter must outlive this object.
-    explicit PressStart (const Parameters& parameters);
+    // The processor must outlive this object.
+    explicit PressStart (const VeskTolvaneProcessor& processor);
     ~PressStart() override;
 
     // The plain value of every row now.
-    ParamValues current() const;
+    ParamValues current() const { return processor.currentValues(); }
 
     // The values taken for the press that went down at `downTime`, when one of
     // its controls opened a gesture; forgotten once taken.
@@ -35,7 +33,7 @@ private:
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int, bool starting) override;
 
-    Parameters params;
+    const VeskTolvaneProcessor& processor;
     std::optional<ParamValues> taken;
     juce::Time takenFor;
 

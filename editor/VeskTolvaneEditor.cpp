@@ -57,7 +57,7 @@ VeskTolvaneEditor::VeskTolvaneEditor (VeskTolvaneProcessor& p)
       historyKey (tips::history, IconKey::history),
       resetKey (tips::reset, IconKey::reset),
       padKey (tips::pad, IconKey::pad),
-      pressStart (p.params)
+      pressStart (p)
 {
     skinButton.setTooltip (tips::skin);
     nameSpot.setTooltip (tips::nameSpot);

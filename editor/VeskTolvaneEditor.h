@@ -360,9 +360,6 @@ public:
     void flipOriginal();
     void resetFromPanel (const juce::StringArray& parts);
 
-    // The 75 plain values the parameters hold now, in row order.
-    vesk::tolvane::ParamValues currentValues() const;
-
     // The MIDI targets of the pad's axes (0 X .. 3 W), in the order given.
     static std::vector<int> padMidiTargets (const std::vector<int>& axes);
 
@@ -426,7 +423,7 @@ public:
     // Carries out a view menu result; an editor already gone is left alone.
     static void chooseView (juce::Component::SafePointer<VeskTolvaneEditor> editor, int itemId);
     // Makes `skin` current everywhere: colours, an open pad window, layout, settings, every component.
-    void applySkin (vesk::tolvane::Skin skin, bool unused = false);
+    void applySkin (vesk::tolvane::Skin skin);
 
     // Where the window stands: its bounds on the screen (with any frame the
     // system draws around it), what it adds around the editor, and the part of

@@ -24,6 +24,15 @@ namespace
 
 Engine::Engine() = default;
 
+std::shared_ptr<const Sample> Engine::threadSound (int slot) const
+{
+    if (slot < 0 || slot >= numThreads)
+        return {};
+
+    const juce::SpinLock::ScopedLockType lock (threadLock);
+    return threads[(size_t) slot];
+}
+
 void Engine::prepare (double newSampleRate, int /*blockSize: the engine works in chunks of its own*/)
 {
     sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 48000.0;

@@ -125,6 +125,10 @@ public:
     // bit for bit; tests turn that off to compare against the full run.
     void setSkipsSilence (bool shouldSkip) noexcept;
 
+    // The sound in thread slot `slot` (none out of range), copied under threadLock. For the message thread and
+    // the views: it waits for the lock, which the audio thread only ever tries.
+    std::shared_ptr<const Sample> threadSound (int slot) const;
+
     //==============================================================================
     double sampleRate = 48000.0;
 

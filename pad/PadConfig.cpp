@@ -122,9 +122,9 @@ std::vector<Template> Engine::userTemplates() const
     return readTemplateFile (userTemplateFile);
 }
 
-void Engine::writeUserTemplates (const std::vector<Template>& list)
+tolvane::FileSave Engine::writeUserTemplates (const std::vector<Template>& list)
 {
-    writeTemplateFile (userTemplateFile, list);
+    return writeTemplateFile (userTemplateFile, list);
 }
 
 juce::String Engine::valueText (int target, float normalisedValue) const

@@ -4,6 +4,7 @@
 // Its setup lives in the "PAD" child of the parameter state's tree.
 #pragma once
 
+#include "files/FileSave.h"
 #include "pad/Template.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,8 +72,8 @@ public:
     // The user's templates in file order; none when the file is missing or no XML.
     std::vector<Template> userTemplates() const;
 
-    // Replaces the user template file with exactly `list`.
-    void writeUserTemplates (const std::vector<Template>& list);
+    // Replaces the user template file with exactly `list`; says how the save went.
+    tolvane::FileSave writeUserTemplates (const std::vector<Template>& list);
 
     // What target `target` shows at a normalised value: its text, and its unit
     // only where the text does not carry it already. Empty for no target.

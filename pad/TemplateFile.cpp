@@ -46,11 +46,6 @@ std::vector<Template> readTemplateFile (const juce::File& file)
     return readTemplateList (file).templates;
 }
 
-std::vector<Template> readTemplateText (const void* data, size_t size)
-{
-    return templatesIn (tolvane::parseStrictXml (data, size).get());
-}
-
 tolvane::FileSave writeTemplateFile (const juce::File& file, const std::vector<Template>& list)
 {
     juce::XmlElement root ("PADTEMPLATES");

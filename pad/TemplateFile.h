@@ -7,7 +7,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstddef>
 #include <vector>
 
 namespace vesk::pad
@@ -22,9 +21,6 @@ struct TemplateList
 // file order. A missing, empty or damaged file gives none. Ids are not checked.
 TemplateList readTemplateList (const juce::File& file);
 std::vector<Template> readTemplateFile (const juce::File& file);
-
-// The same from the text of a document.
-std::vector<Template> readTemplateText (const void* data, size_t size);
 
 // Replaces the file with exactly `list`, written whole beside it and renamed over
 // it, so a failed write leaves the old file whole. A file there that does not read

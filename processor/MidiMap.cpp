@@ -44,12 +44,6 @@ bool MidiMap::loadFile (const juce::File& file)
     return xml != nullptr && loadTree (*xml);
 }
 
-bool MidiMap::loadText (const void* data, size_t size)
-{
-    const auto xml = tolvane::parseStrictXml (data, size);
-    return xml != nullptr && loadTree (*xml);
-}
-
 bool MidiMap::loadTree (const juce::XmlElement& xml)
 {
     const auto tree = juce::ValueTree::fromXml (xml);

@@ -39,9 +39,8 @@ public:
     // damaged or foreign file leaves the links as they are.
     void loadDefault();
 
-    // The same from any file, or from the text of a document; false when it gave no links tree.
+    // The same from any file; false when it gave no links tree.
     bool loadFile (const juce::File& file);
-    bool loadText (const void* data, size_t size);
 
     static int slotOf (int channel, int cc) noexcept { return (channel - 1) * numControllers + cc; }
 

@@ -77,12 +77,6 @@ void restoreMidiSettings (VeskTolvaneProcessor& processor, const juce::ValueTree
     processor.midiOutChannel.store (juce::jlimit (1, 16, pluginstate::readWhole (settings[outChannelKey], 1)));
 }
 
-std::shared_ptr<const Sample> slotSound (const VeskTolvaneProcessor& processor, int slot)
-{
-    const juce::SpinLock::ScopedLockType lock (processor.engine.threadLock);
-    return processor.engine.threads[(size_t) slot];
-}
-
 // Only a full path is looked at: a relative one would be read from wherever the
 // host happens to run. The loader opens regular files only, so a path naming a
 // pipe or a device cannot stall the message thread.
@@ -106,7 +100,7 @@ void restoreThreads (VeskTolvaneProcessor& processor, const pluginstate::ThreadE
         if (entry.kind == Kind::factory)
         {
             // The factory thread is the same sound every time: one already in the slot is kept as it is.
-            auto current = slotSound (processor, slot);
+            auto current = processor.engine.threadSound (slot);
             processor.putThread (slot, current != nullptr && current->path.isEmpty()
                                            ? std::move (current)
                                            : makeFactoryThread (processor.engine.sampleRate));
@@ -224,7 +218,7 @@ void VeskTolvaneProcessor::getStateInformation (juce::MemoryBlock& destination)
         pluginstate::Sounds sounds;
 
         for (int slot = 0; slot < Engine::numThreads; ++slot)
-            sounds[(size_t) slot] = slotSound (*this, slot);
+            sounds[(size_t) slot] = engine.threadSound (slot);
 
         tree.appendChild (pluginstate::makeThreadsTree (sounds, missingFiles), nullptr);
         tree.setProperty (mapFolderKey, map.folder.getFullPathName(), nullptr);

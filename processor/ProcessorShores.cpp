@@ -105,15 +105,10 @@ void VeskTolvaneProcessor::changeShores (const ShoreSet& set, const juce::String
 juce::StringArray VeskTolvaneProcessor::applyReset (const juce::StringArray& parts)
 {
 
-    ParamValues next {};
+    auto next = currentValues();
     for (size_t row = 0; row < next.size(); ++row)
-    {
-        const auto& parameter = *params[row];
-        next[row] = parameter.convertFrom0to1 (parameter.getValue());
-
         if (parts.contains (partOf ((int) row)))
             next[row] = getParamSpec ((int) row).defaultValue;
-    }
 
     const bool anyShore = std::any_of (shores.begin(), shores.end(), [] (const auto& shore) { return shore.has_value(); });
     const bool emptyShores = anyShore && parts.contains ("SHORES");

@@ -47,10 +47,7 @@ void VeskTolvaneProcessor::tidyThreads()
     std::array<std::shared_ptr<const Sample>, Engine::numThreads + 1> inUse;
 
     for (int slot = 0; slot < Engine::numThreads; ++slot)
-    {
-        const juce::SpinLock::ScopedLockType lock (engine.threadLock);
-        inUse[(size_t) slot] = engine.threads[(size_t) slot];
-    }
+        inUse[(size_t) slot] = engine.threadSound (slot);
 
     {
         const juce::SpinLock::ScopedLockType lock (engine.threadLock);
@@ -105,12 +102,8 @@ bool VeskTolvaneProcessor::loadThread (const juce::File& file, int slot)
 int VeskTolvaneProcessor::firstEmptyThread() const
 {
     for (int slot = 0; slot < Engine::numThreads; ++slot)
-    {
-        const juce::SpinLock::ScopedLockType lock (engine.threadLock);
-
-        if (engine.threads[(size_t) slot] == nullptr)
+        if (engine.threadSound (slot) == nullptr)
             return slot;
-    }
 
     return -1;
 }

@@ -65,6 +65,14 @@ void setWithGesture (juce::RangedAudioParameter& parameter, float plainValue)
 
 }
 
+ParamValues VeskTolvaneProcessor::currentValues() const
+{
+    ParamValues current {};
+    for (size_t row = 0; row < current.size(); ++row)
+        current[row] = params[row]->convertFrom0to1 (params[row]->getValue());
+    return current;
+}
+
 void VeskTolvaneProcessor::setValues (const ParamValues& newValues, const juce::String& name)
 {
     undoManager.beginNewTransaction (name);
@@ -154,11 +162,6 @@ juce::File VeskTolvaneProcessor::getUserPresetFolder()
 std::optional<ParamValues> VeskTolvaneProcessor::filePresetValues (const juce::File& file) const
 {
     return presetValues (readStrictXmlFile (file).root.get());
-}
-
-std::optional<ParamValues> VeskTolvaneProcessor::textPresetValues (const void* data, size_t size) const
-{
-    return presetValues (parseStrictXml (data, size).get());
 }
 
 std::optional<ParamValues> VeskTolvaneProcessor::presetValues (const juce::XmlElement* xml) const

@@ -105,6 +105,9 @@ public:
     //==============================================================================
     // Values, presets and undo steps. Message thread only.
 
+    // The 75 plain values the parameters hold now, in row order.
+    vesk::tolvane::ParamValues currentValues() const;
+
     // All 75 plain values as one undo step named `name` (already made by
     // HistoryPanel::name). Rows within 1e-6 of their current value are left alone.
     void setValues (const vesk::tolvane::ParamValues& newValues, const juce::String& name);
@@ -124,9 +127,6 @@ public:
     // The values a user preset file holds, over the table defaults; empty when
     // the file is missing or damaged, or is not a preset of this program.
     std::optional<vesk::tolvane::ParamValues> filePresetValues (const juce::File& file) const;
-
-    // The same from the text of a preset document.
-    std::optional<vesk::tolvane::ParamValues> textPresetValues (const void* data, size_t size) const;
 
     // ==== shores & ferry: operations ====
     // Audio thread, once per block before the pieces: the crossing rewrites `values`

@@ -167,8 +167,7 @@ std::vector<std::pair<int, legible::Line>> MapView::stoneLabels() const
 
 bool MapView::threadLoaded (int slot) const
 {
-    const juce::SpinLock::ScopedLockType lock (processor->engine.threadLock);
-    return processor->engine.threads[(size_t) slot] != nullptr;
+    return processor->engine.threadSound (slot) != nullptr;
 }
 
 //==============================================================================

@@ -101,14 +101,7 @@ std::optional<juce::String> applyShoreChoice (VeskTolvaneProcessor& processor, i
 
     if (result == takeKnobs)
     {
-        VeskTolvaneProcessor::Shore shore { processor.presetName, {} };
-        for (size_t row = 0; row < shore.values.size(); ++row)
-        {
-            const auto& parameter = *processor.params[row];
-            shore.values[row] = parameter.convertFrom0to1 (parameter.getValue());
-        }
-
-        slot = shore;
+        slot = VeskTolvaneProcessor::Shore { processor.presetName, processor.currentValues() };
         label = "SHORE " + letter + "  " + processor.presetName + " (THE KNOBS)";
     }
     else if (result == emptyShore)

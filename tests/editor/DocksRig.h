@@ -31,7 +31,7 @@ protected:
         return labels;
     }
 
-    tolvane::ParamValues values() const { return editor->currentValues(); }
+    tolvane::ParamValues values() const { return processor->currentValues(); }
 
     juce::String stored (const char* key) const
     {

@@ -110,16 +110,16 @@ TEST_F (EditorCoreTopBarTest, UndoAndRedoKeysWalkWholeSteps)
     EXPECT_EQ (plain (param::size), size);
     EXPECT_TRUE (editor->sayText.isEmpty());
 
-    const auto before = editor->currentValues();
+    const auto before = processor->currentValues();
     processor->loadFactoryPreset (7);
     const auto loaded = processor->presetName;
-    ASSERT_NE (editor->currentValues(), before);
+    ASSERT_NE (processor->currentValues(), before);
 
     // One click: the values and the preset's name together.
     editor->undoKey.onClick();
     EXPECT_EQ (processor->presetName, "INIT");
     for (int row = 0; row < vesk::tolvane::kNumParams; ++row)
-        EXPECT_NEAR (editor->currentValues()[(size_t) row], before[(size_t) row], 1e-4f) << row;
+        EXPECT_NEAR (processor->currentValues()[(size_t) row], before[(size_t) row], 1e-4f) << row;
 
     editor->redoKey.onClick();
     EXPECT_EQ (processor->presetName, loaded);

@@ -221,7 +221,6 @@ TEST (PadTemplateFile, AHostileFileReadsAsDamagedAndEmpty)
         const auto read = vesk::pad::readTemplateList (folder.file());
         EXPECT_TRUE (read.damaged) << shape;
         EXPECT_TRUE (read.templates.empty()) << shape;
-        EXPECT_TRUE (vesk::pad::readTemplateText (shape.data(), shape.size()).empty()) << shape;
     }
 
     folder.file().deleteFile();

@@ -214,7 +214,7 @@ void Panel::templateChosen (int result, const std::vector<Template>& user)
             std::erase_if (list, [&name] (const Template& t) { return t.name == name; });
 
             // A file that could not be written still holds the template.
-            const auto save = writeTemplateFile (engine.userTemplateFile, list);
+            const auto save = engine.writeUserTemplates (list);
             const auto aboutFile = tolvane::describeSave (save);
             say ((save.saved ? "PAD  |  TEMPLATE DELETED" : "PAD  |  NOT DELETED")
                  + (aboutFile.isEmpty() ? juce::String() : "  |  " + aboutFile));
@@ -270,7 +270,7 @@ void Panel::saveTemplateAs (const juce::String& name)
     // A name that exists is replaced and moves to the end of the list.
     const auto list = replaceByName (engine.userTemplates(), t);
 
-    const auto save = writeTemplateFile (engine.userTemplateFile, list);
+    const auto save = engine.writeUserTemplates (list);
 
     // Nothing was saved when the file could not be written: the pad takes no name.
     if (! save.saved)
