@@ -76,11 +76,7 @@ void VeskTolvaneProcessor::swapThread (int slot, std::shared_ptr<const Sample> s
     missingFiles[(size_t) slot] = {};
     undoManager.beginNewTransaction (stepName (label));
 
-    std::shared_ptr<const Sample> old;
-    {
-        const juce::SpinLock::ScopedLockType lock (engine.threadLock);
-        old = engine.threads[(size_t) slot];
-    }
+    auto old = engine.threadSound (slot);
 
     undoManager.perform (new ThreadSwap ([this, slot] (std::shared_ptr<const Sample> s) { putThread (slot, std::move (s)); },
                                          std::move (old), std::move (sound)));
