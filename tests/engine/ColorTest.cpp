@@ -16,6 +16,7 @@ namespace
 namespace color_test
 {
 using vesk::tolvane::Color;
+using vesk::tolvane::StereoBlock;
 
 namespace
 {
@@ -39,7 +40,7 @@ void run (Color& color, const Color::Settings& settings, std::vector<float>& lef
     for (size_t i = 0; i < left.size(); i += (size_t) chunk)
     {
         const int n = (int) std::min ((size_t) chunk, left.size() - i);
-        color.process (settings, left.data() + i, right.data() + i, n);
+        color.process (settings, StereoBlock::inPlace (left.data() + i, right.data() + i, n));
     }
 }
 
@@ -83,14 +84,14 @@ TEST (Color, OffPassesBitForBitYetKeepsSmoothing)
         right[i] = -0.7f * left[i];
     }
     auto inLeft = left, inRight = right;
-    color.process (settings, left.data(), right.data(), 64);
+    color.process (settings, StereoBlock::inPlace (left.data(), right.data(), 64));
     EXPECT_EQ (left, inLeft);
     EXPECT_EQ (right, inRight);
 
     // A TONE moved while off has been travelled towards when the stage comes back.
     settings.tone = 5000.0f;
     for (int i = 0; i < 200; ++i) // 267 ms, thirteen time constants
-        color.process (settings, left.data(), right.data(), 64);
+        color.process (settings, StereoBlock::inPlace (left.data(), right.data(), 64));
     EXPECT_NEAR (color.smoothedTone(), 5000.0f, 0.1f);
 }
 
@@ -199,7 +200,7 @@ TEST (Color, ToneGlidesWithTwentyMillisecondsWhateverTheChunk)
         color.prepare (48000.0, 256);
         std::vector<float> left (960), right (960);
         std::vector<float> first (chunk), second (chunk);
-        color.process (clean (200.0f), first.data(), second.data(), chunk);
+        color.process (clean (200.0f), StereoBlock::inPlace (first.data(), second.data(), chunk));
         EXPECT_NEAR (color.smoothedTone(), 200.0f, 1.0e-3f) << "a reset starts at the knob, without a glide";
 
         run (color, clean (10200.0f), left, right, chunk);
@@ -261,7 +262,7 @@ TEST (Color, SoundsBitForBitAsPinned)
         settings.resonance = step.resonance;
         settings.drive = step.drive;
         settings.bits = step.bits;
-        color.process (settings, left.data() + done, right.data() + done, n);
+        color.process (settings, StereoBlock::inPlace (left.data() + done, right.data() + done, n));
         done += (size_t) n;
     }
 

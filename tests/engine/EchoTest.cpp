@@ -45,7 +45,7 @@ Wet run (Echo& echo, const Echo::Settings& settings, const std::vector<float>& i
     for (size_t i = 0; i < in.size(); i += 64)
     {
         const int n = (int) std::min<size_t> (64, in.size() - i);
-        echo.process (settings, in.data() + i, in.data() + i, wet.left.data() + i, wet.right.data() + i, n);
+        echo.process (settings, { in.data() + i, in.data() + i, wet.left.data() + i, wet.right.data() + i, n });
     }
     return wet;
 }
@@ -194,7 +194,8 @@ TEST (Echo, BeforePrepareAddsNothing)
 {
     Echo echo;
     std::vector<float> in (64, 1.0f), wetL (64, 0.25f), wetR (64, 0.25f);
-    echo.process (settingsFor (Echo::reverse, 1.0, 120.0, 1.0f), in.data(), in.data(), wetL.data(), wetR.data(), 64);
+    echo.process (settingsFor (Echo::reverse, 1.0, 120.0, 1.0f),
+                  { in.data(), in.data(), wetL.data(), wetR.data(), 64 });
     EXPECT_EQ (wetL, std::vector<float> (64, 0.25f));
     EXPECT_EQ (wetR, std::vector<float> (64, 0.25f));
 }
@@ -304,7 +305,8 @@ TEST (Echo, EveryTypeSoundsBitForBitAsPinned)
             settings.feedback = 0.85f;
             settings.wow = 0.8f;
             settings.mix = 0.9f;
-            echo.process (settings, inL.data() + done, inR.data() + done, wetL.data() + done, wetR.data() + done, n);
+            echo.process (settings,
+                          { inL.data() + done, inR.data() + done, wetL.data() + done, wetR.data() + done, n });
             done += (size_t) n;
         }
 

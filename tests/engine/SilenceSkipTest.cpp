@@ -113,23 +113,23 @@ TEST (SilenceSkip, SpaceSoundsAsTheFullRunThroughSilences)
     for (int type = 0; type < 6; ++type)
     {
         SCOPED_TRACE (testing::Message() << "type " << type);
-        vesk::SpaceReverb skipping, full;
-        skipping.prepare (rate);
-        full.prepare (rate);
+        SpaceReverb skipping, full;
+        skipping.prepare (rate, 256);
+        full.prepare (rate, 256);
         full.setSkipsSilence (false);
 
-        const auto step = [type] (vesk::SpaceReverb& reverb, const Script& s, int at, int n, float* outL, float* outR)
+        const auto step = [type] (SpaceReverb& reverb, const Script& s, int at, int n, float* outL, float* outR)
         {
-            vesk::SpaceReverb::Params params;
+            SpaceReverb::Params params;
             params.type = at < s.from ? type : (type + 1) % 6;
             params.size = at < s.lead || at >= s.from ? 0.9f : 0.2f;
             params.decay = 0.2f;
             params.mix = 0.7f;
-            reverb.process (s.left.data() + at, s.right.data() + at, outL, outR, n, params);
+            reverb.process (params, { s.left.data() + at, s.right.data() + at, outL, outR, n });
         };
 
         const auto pass = runInStep (skipping, full, script, step,
-                                     [] (const vesk::SpaceReverb& reverb) { return reverb.isAtRest(); });
+                                     [] (const SpaceReverb& reverb) { return reverb.isAtRest(); });
         expectSameAsFullRun (pass);
         EXPECT_EQ (skipping.smoothedSize(), full.smoothedSize());
         EXPECT_EQ (skipping.framesToClear(), full.framesToClear());
@@ -159,7 +159,7 @@ TEST (SilenceSkip, EchoSoundsAsTheFullRunThroughSilences)
             settings.feedback = 0.3f;
             settings.wow = 0.6f;
             settings.mix = 0.8f;
-            echo.process (settings, s.left.data() + at, s.right.data() + at, outL, outR, n);
+            echo.process (settings, { s.left.data() + at, s.right.data() + at, outL, outR, n });
         };
 
         const auto pass = runInStep (skipping, full, script, step, [] (const Echo& echo) { return echo.isAtRest(); });
@@ -193,7 +193,7 @@ TEST (SilenceSkip, ColorSoundsAsTheFullRunThroughSilences)
             settings.resonance = 0.8f;
             settings.drive = c.drive;
             settings.bits = c.bits;
-            color.process (settings, outL, outR, n);
+            color.process (settings, StereoBlock::inPlace (outL, outR, n));
         };
 
         // COLOR keeps no line, so "at rest" is: its output on a silent chunk is silence.

@@ -17,7 +17,7 @@ namespace
 {
 namespace space_reverb_test
 {
-using vesk::SpaceReverb;
+using vesk::tolvane::SpaceReverb;
 
 namespace
 {
@@ -44,7 +44,7 @@ Response impulseResponse (SpaceReverb& reverb, const SpaceReverb::Params& params
 {
     std::vector<float> silence (4096, 0.0f), outL (4096, 0.0f), outR (4096, 0.0f);
     for (int settle = 0; settle < 48; ++settle)
-        reverb.process (silence.data(), silence.data(), outL.data(), outR.data(), 4096, params);
+        reverb.process (params, { silence.data(), silence.data(), outL.data(), outR.data(), 4096 });
 
     Response response { std::vector<float> ((size_t) n, 0.0f), std::vector<float> ((size_t) n, 0.0f) };
     std::vector<float> input ((size_t) n, 0.0f);
@@ -52,8 +52,8 @@ Response impulseResponse (SpaceReverb& reverb, const SpaceReverb::Params& params
     for (int done = 0; done < n; done += 256)
     {
         const int m = std::min (256, n - done);
-        reverb.process (input.data() + done, input.data() + done, response.left.data() + done,
-                        response.right.data() + done, m, params);
+        reverb.process (params,
+                        { input.data() + done, input.data() + done, response.left.data() + done, response.right.data() + done, m });
     }
     return response;
 }
@@ -61,7 +61,7 @@ Response impulseResponse (SpaceReverb& reverb, const SpaceReverb::Params& params
 Response impulseResponse (const SpaceReverb::Params& params, int n)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     return impulseResponse (reverb, params, n);
 }
 
@@ -96,7 +96,7 @@ constexpr const auto& chunks = vesk::test::unevenChunks;
 TEST (SpaceReverb, PreparesItsLinesForTheRate)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
 
     EXPECT_EQ (reverb.lineLength (0), 3200);
     EXPECT_EQ (reverb.lineLength (7), 7783);
@@ -161,7 +161,7 @@ TEST (SpaceReverb, MixZeroAddsExactlyNothingButKeepsTheTailRunning)
     {
         SCOPED_TRACE (type);
         SpaceReverb reverb;
-        reverb.prepare (rate);
+        reverb.prepare (rate, 4096);
 
         std::vector<float> noise (4096), outL (4096), outR (4096);
         juce::Random random (7);
@@ -171,13 +171,15 @@ TEST (SpaceReverb, MixZeroAddsExactlyNothingButKeepsTheTailRunning)
             outL[i] = outR[i] = (float) i * 0.001f;
         const auto untouched = outL;
 
-        reverb.process (noise.data(), noise.data(), outL.data(), outR.data(), 4096, paramsFor (type, 0.5f, 3.0f, 0.0f));
+        reverb.process (paramsFor (type, 0.5f, 3.0f, 0.0f),
+                        { noise.data(), noise.data(), outL.data(), outR.data(), 4096 });
         EXPECT_EQ (outL, untouched);
         EXPECT_EQ (outR, untouched);
 
         // The tail built up while nothing was heard.
         std::vector<float> silence (4096, 0.0f), tailL (4096, 0.0f), tailR (4096, 0.0f);
-        reverb.process (silence.data(), nullptr, tailL.data(), tailR.data(), 4096, paramsFor (type, 0.5f, 3.0f, 1.0f));
+        reverb.process (paramsFor (type, 0.5f, 3.0f, 1.0f),
+                        { silence.data(), nullptr, tailL.data(), tailR.data(), 4096 });
         float peak = 0.0f;
         for (const float x : tailL)
             peak = std::max (peak, std::abs (x));
@@ -188,11 +190,11 @@ TEST (SpaceReverb, MixZeroAddsExactlyNothingButKeepsTheTailRunning)
 TEST (SpaceReverb, ATypeChangeCutsTheTail)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     impulseResponse (reverb, paramsFor (0, 0.5f, 10.0f), 24000);
 
     std::vector<float> outL (4096, 0.0f), outR (4096, 0.0f);
-    reverb.process (nullptr, nullptr, outL.data(), outR.data(), 4096, paramsFor (1, 0.5f, 10.0f));
+    reverb.process (paramsFor (1, 0.5f, 10.0f), { nullptr, nullptr, outL.data(), outR.data(), 4096 });
     for (size_t i = 0; i < outL.size(); ++i)
         ASSERT_TRUE (outL[i] == 0.0f && outR[i] == 0.0f) << i;
 }
@@ -203,7 +205,7 @@ TEST (SpaceReverb, StaysBoundedUnderLoudInputAtTheLongestDecay)
     {
         SCOPED_TRACE (type);
         SpaceReverb reverb;
-        reverb.prepare (rate);
+        reverb.prepare (rate, 4096);
         std::vector<float> noise (256), outL (256), outR (256);
         juce::Random random (type);
         float peak = 0.0f;
@@ -213,7 +215,8 @@ TEST (SpaceReverb, StaysBoundedUnderLoudInputAtTheLongestDecay)
                 x = random.nextFloat() * 2.0f - 1.0f;
             std::fill (outL.begin(), outL.end(), 0.0f);
             std::fill (outR.begin(), outR.end(), 0.0f);
-            reverb.process (noise.data(), noise.data(), outL.data(), outR.data(), 256, paramsFor (type, 1.0f, 30.0f));
+            reverb.process (paramsFor (type, 1.0f, 30.0f),
+                            { noise.data(), noise.data(), outL.data(), outR.data(), 256 });
             for (size_t i = 0; i < outL.size(); ++i)
             {
                 ASSERT_TRUE (std::isfinite (outL[i]) && std::isfinite (outR[i]));
@@ -228,7 +231,7 @@ TEST (SpaceReverb, AddsNothingBeforeItIsPrepared)
 {
     SpaceReverb reverb;
     std::vector<float> in (64, 1.0f), outL (64, 0.25f), outR (64, 0.25f);
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 64, paramsFor (0, 0.5f, 2.0f));
+    reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 64 });
     EXPECT_EQ (outL, std::vector<float> (64, 0.25f));
     EXPECT_EQ (outR, std::vector<float> (64, 0.25f));
 }
@@ -245,9 +248,9 @@ TEST (SpaceReverb, SettingsThatAreNotNumbersNeitherPoisonNorSilenceIt)
 
     // A mix that is not a number adds nothing, and the reverb goes on as before.
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     std::vector<float> in (256, 0.5f), outL (256, 0.25f), outR (256, 0.25f);
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 256, paramsFor (0, nan, nan, nan));
+    reverb.process (paramsFor (0, nan, nan, nan), { in.data(), in.data(), outL.data(), outR.data(), 256 });
     EXPECT_EQ (outL, std::vector<float> (256, 0.25f));
     EXPECT_EQ (outR, std::vector<float> (256, 0.25f));
     EXPECT_EQ (reverb.smoothedSize(), 0.5f);
@@ -256,7 +259,7 @@ TEST (SpaceReverb, SettingsThatAreNotNumbersNeitherPoisonNorSilenceIt)
     for (int block = 0; block < 20; ++block)
     {
         std::fill (outL.begin(), outL.end(), 0.0f);
-        reverb.process (in.data(), in.data(), outL.data(), outR.data(), 256, paramsFor (0, 0.5f, 2.0f));
+        reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 256 });
         for (const float x : outL)
         {
             ASSERT_TRUE (std::isfinite (x));
@@ -269,10 +272,10 @@ TEST (SpaceReverb, SettingsThatAreNotNumbersNeitherPoisonNorSilenceIt)
 TEST (SpaceReverb, ARateThatIsNotAboveZeroKeepsTheRateItHas)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     for (const double bad : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
     {
-        reverb.prepare (bad);
+        reverb.prepare (bad, 4096);
         EXPECT_EQ (reverb.lineLength (0), 3200) << bad;
         EXPECT_EQ (reverb.preDelayLength(), 12488) << bad;
     }
@@ -324,7 +327,7 @@ TEST (SpaceReverb, EveryTypeSoundsBitForBitAsPinned)
     {
         SCOPED_TRACE (testing::Message() << "type " << c.type << " at " << c.rate);
         SpaceReverb reverb;
-        reverb.prepare (c.rate);
+        reverb.prepare (c.rate, 4096);
 
         const auto length = (size_t) (0.5 * c.rate);
         auto inL = fixedNoise (length, 11u + (std::uint32_t) c.type, 0.8f);
@@ -342,7 +345,8 @@ TEST (SpaceReverb, EveryTypeSoundsBitForBitAsPinned)
             params.size = done < length / 3 ? 0.5f : 0.9f;
             params.decay = 2.5f;
             params.mix = 0.8f;
-            reverb.process (inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done, n, params);
+            reverb.process (params,
+                            { inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done, n });
             done += (size_t) n;
         }
 
@@ -362,15 +366,15 @@ TEST (SpaceReverb, AResetReverbSoundsAsAFreshOne)
     {
         std::vector<float> outL (inL.size(), 0.0f), outR (inL.size(), 0.0f);
         for (size_t done = 0; done < inL.size(); done += 256)
-            reverb.process (inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done,
-                            (int) std::min<size_t> (256, inL.size() - done), paramsFor (type, 0.5f, 3.0f));
+            reverb.process (paramsFor (type, 0.5f, 3.0f),
+                            { inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done, (int) std::min<size_t> (256, inL.size() - done) });
         return Response { outL, outR };
     };
 
     for (int type = 0; type < 6; ++type)
     {
         SpaceReverb fresh;
-        fresh.prepare (rate);
+        fresh.prepare (rate, 4096);
         const auto expected = render (fresh, type);
 
         for (const int before : { 100, 3000, 5000, 13000 })
@@ -379,12 +383,12 @@ TEST (SpaceReverb, AResetReverbSoundsAsAFreshOne)
                 SCOPED_TRACE (testing::Message() << "type " << type << ", " << before << " samples before, "
                                                  << (byTypeChange ? "type change" : "reset"));
                 SpaceReverb reverb;
-                reverb.prepare (rate);
+                reverb.prepare (rate, 4096);
                 const auto loud = fixedNoise ((size_t) before, 9u, 1.0f);
                 std::vector<float> outL (loud.size()), outR (loud.size());
                 const int typeBefore = byTypeChange ? (type + 1) % 6 : type;
-                reverb.process (loud.data(), loud.data(), outL.data(), outR.data(), before,
-                                paramsFor (typeBefore, 0.5f, 3.0f));
+                reverb.process (paramsFor (typeBefore, 0.5f, 3.0f),
+                                { loud.data(), loud.data(), outL.data(), outR.data(), before });
 
                 if (! byTypeChange)
                     reverb.reset();
@@ -397,27 +401,27 @@ TEST (SpaceReverb, AResetReverbSoundsAsAFreshOne)
 TEST (SpaceReverb, AResetAfterLittleAudioClearsLittle)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     EXPECT_EQ (reverb.framesToClear(), 0);
 
     std::vector<float> in (20000, 0.5f), outL (20000), outR (20000);
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 100, paramsFor (0, 0.5f, 2.0f));
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 50, paramsFor (0, 0.5f, 2.0f));
+    reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 100 });
+    reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 50 });
     EXPECT_EQ (reverb.framesToClear(), 150);
 
     reverb.reset();
     EXPECT_EQ (reverb.framesToClear(), 0);
 
     // A change of type clears first, then writes.
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 64, paramsFor (0, 0.5f, 2.0f));
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 64, paramsFor (4, 0.5f, 2.0f));
+    reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 64 });
+    reverb.process (paramsFor (4, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 64 });
     EXPECT_EQ (reverb.framesToClear(), 64);
 
     // However long the run, never more than the longest buffer, the pre-delay.
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 20000, paramsFor (4, 0.5f, 2.0f));
+    reverb.process (paramsFor (4, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 20000 });
     EXPECT_EQ (reverb.framesToClear(), reverb.preDelayLength());
 
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     EXPECT_EQ (reverb.framesToClear(), 0);
 }
 
