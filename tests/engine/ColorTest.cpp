@@ -1,6 +1,7 @@
 #include "engine/Color.h"
 
 #include "tests/engine/BitPrint.h"
+#include "tests/engine/EffectRun.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -33,15 +35,15 @@ Color::Settings clean (float tone, float resonance = 0.0f)
     return s;
 }
 
-// Runs a stereo signal through the stage in chunks of 64, as the engine does.
+using vesk::test::Stereo;
+
+// Runs a stereo signal through the stage in chunks of 64, as the engine does, and keeps what comes out.
 void run (Color& color, const Color::Settings& settings, std::vector<float>& left, std::vector<float>& right,
           int chunk = 64)
 {
-    for (size_t i = 0; i < left.size(); i += (size_t) chunk)
-    {
-        const int n = (int) std::min ((size_t) chunk, left.size() - i);
-        color.process (settings, StereoBlock::inPlace (left.data() + i, right.data() + i, n));
-    }
+    auto out = vesk::test::render (color, Stereo { left, right }, settings, chunk);
+    left = std::move (out.left);
+    right = std::move (out.right);
 }
 
 float steadyPeak (const std::vector<float>& signal)
@@ -65,7 +67,6 @@ float sineGain (float tone, float resonance, double hz, double sampleRate = 4800
 
 using vesk::test::fingerprint;
 using vesk::test::fixedNoise;
-constexpr const auto& chunks = vesk::test::unevenChunks;
 }
 
 TEST (Color, OffPassesBitForBitYetKeepsSmoothing)
@@ -248,13 +249,10 @@ TEST (Color, SoundsBitForBitAsPinned)
     Color color;
     color.prepare (48000.0, 256);
     const size_t length = 24000;
-    auto left = fixedNoise (length, 3u, 1.5f);
-    auto right = fixedNoise (length, 33u, 1.5f);
+    const Stereo in { fixedNoise (length, 3u, 1.5f), fixedNoise (length, 33u, 1.5f) };
 
-    size_t done = 0;
-    for (int k = 0; done < length; ++k)
+    const auto settingsAt = [&steps] (size_t done)
     {
-        const int n = (int) std::min ((size_t) chunks[k % 8], length - done);
         const Step& step = steps[(done / 4000) % 6];
         Color::Settings settings;
         settings.on = step.on;
@@ -262,11 +260,11 @@ TEST (Color, SoundsBitForBitAsPinned)
         settings.resonance = step.resonance;
         settings.drive = step.drive;
         settings.bits = step.bits;
-        color.process (settings, StereoBlock::inPlace (left.data() + done, right.data() + done, n));
-        done += (size_t) n;
-    }
+        return settings;
+    };
+    const auto out = vesk::test::render (color, in, settingsAt, vesk::test::unevenChunks);
 
-    EXPECT_EQ (fingerprint (left, right), 0x7c127b59054d42b6ull);
+    EXPECT_EQ (fingerprint (out.left, out.right), 0x7c127b59054d42b6ull);
 }
 } // namespace color_test
 }

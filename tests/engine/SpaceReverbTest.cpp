@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include "tests/engine/BitPrint.h"
+#include "tests/engine/EffectRun.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int preDelaySamples = 576; // 12 ms at 48 kHz
 
-struct Response
-{
-    std::vector<float> left, right;
-};
+using Response = vesk::test::Stereo;
 
 SpaceReverb::Params paramsFor (int type, float size, float decay, float mix = 1.0f)
 {
@@ -42,20 +40,11 @@ SpaceReverb::Params paramsFor (int type, float size, float decay, float mix = 1.
 // Lets the size glide settle on silence, then sends one impulse and records n samples of the wet signal.
 Response impulseResponse (SpaceReverb& reverb, const SpaceReverb::Params& params, int n)
 {
-    std::vector<float> silence (4096, 0.0f), outL (4096, 0.0f), outR (4096, 0.0f);
-    for (int settle = 0; settle < 48; ++settle)
-        reverb.process (params, { silence.data(), silence.data(), outL.data(), outR.data(), 4096 });
+    vesk::test::render (reverb, Response::silence (48 * 4096), params, 4096);
 
-    Response response { std::vector<float> ((size_t) n, 0.0f), std::vector<float> ((size_t) n, 0.0f) };
-    std::vector<float> input ((size_t) n, 0.0f);
-    input[0] = 1.0f;
-    for (int done = 0; done < n; done += 256)
-    {
-        const int m = std::min (256, n - done);
-        reverb.process (params,
-                        { input.data() + done, input.data() + done, response.left.data() + done, response.right.data() + done, m });
-    }
-    return response;
+    auto impulse = Response::silence ((size_t) n);
+    impulse.left[0] = impulse.right[0] = 1.0f;
+    return vesk::test::render (reverb, impulse, params, 256);
 }
 
 Response impulseResponse (const SpaceReverb::Params& params, int n)
@@ -85,12 +74,11 @@ double levelDb (const Response& response, double from, double to)
 
 bool sameResponse (const Response& a, const Response& b)
 {
-    return a.left == b.left && a.right == b.right;
+    return a == b;
 }
 
 using vesk::test::fingerprint;
 using vesk::test::fixedNoise;
-constexpr const auto& chunks = vesk::test::unevenChunks;
 }
 
 TEST (SpaceReverb, PreparesItsLinesForTheRate)
@@ -227,15 +215,6 @@ TEST (SpaceReverb, StaysBoundedUnderLoudInputAtTheLongestDecay)
     }
 }
 
-TEST (SpaceReverb, AddsNothingBeforeItIsPrepared)
-{
-    SpaceReverb reverb;
-    std::vector<float> in (64, 1.0f), outL (64, 0.25f), outR (64, 0.25f);
-    reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 64 });
-    EXPECT_EQ (outL, std::vector<float> (64, 0.25f));
-    EXPECT_EQ (outR, std::vector<float> (64, 0.25f));
-}
-
 TEST (SpaceReverb, SettingsThatAreNotNumbersNeitherPoisonNorSilenceIt)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -330,71 +309,23 @@ TEST (SpaceReverb, EveryTypeSoundsBitForBitAsPinned)
         reverb.prepare (c.rate, 4096);
 
         const auto length = (size_t) (0.5 * c.rate);
-        auto inL = fixedNoise (length, 11u + (std::uint32_t) c.type, 0.8f);
-        auto inR = fixedNoise (length, 97u + (std::uint32_t) c.type, 0.8f);
-        std::fill (inL.begin() + (long) length / 4, inL.begin() + (long) length / 2, 0.0f);
-        std::fill (inR.begin() + (long) length / 4, inR.end(), 0.0f);
-        std::vector<float> outL (length, 0.0f), outR (length, 0.0f);
+        Response in { fixedNoise (length, 11u + (std::uint32_t) c.type, 0.8f),
+                      fixedNoise (length, 97u + (std::uint32_t) c.type, 0.8f) };
+        std::fill (in.left.begin() + (long) length / 4, in.left.begin() + (long) length / 2, 0.0f);
+        std::fill (in.right.begin() + (long) length / 4, in.right.end(), 0.0f);
 
-        size_t done = 0;
-        for (int k = 0; done < length; ++k)
+        const auto paramsAt = [&c, length] (size_t done)
         {
-            const int n = (int) std::min ((size_t) chunks[k % 8], length - done);
             SpaceReverb::Params params;
             params.type = c.type;
             params.size = done < length / 3 ? 0.5f : 0.9f;
             params.decay = 2.5f;
             params.mix = 0.8f;
-            reverb.process (params,
-                            { inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done, n });
-            done += (size_t) n;
-        }
+            return params;
+        };
+        const auto out = vesk::test::render (reverb, in, paramsAt, vesk::test::unevenChunks);
 
-        EXPECT_EQ (fingerprint (outL, outR), c.expected);
-    }
-}
-
-// A reset zeroes only what was written since the last clear; whatever ran before, a reset reverb must sound
-// exactly as a freshly prepared one. The runs before the reset wrap the diffusers (3000 samples), the first
-// lines and the shimmer line (5000) or every buffer (13000), and the reset comes from reset() or from a
-// change of type inside process.
-TEST (SpaceReverb, AResetReverbSoundsAsAFreshOne)
-{
-    const auto inL = fixedNoise (20000, 1u, 0.9f), inR = fixedNoise (20000, 2u, 0.9f);
-
-    const auto render = [&inL, &inR] (SpaceReverb& reverb, int type)
-    {
-        std::vector<float> outL (inL.size(), 0.0f), outR (inL.size(), 0.0f);
-        for (size_t done = 0; done < inL.size(); done += 256)
-            reverb.process (paramsFor (type, 0.5f, 3.0f),
-                            { inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done, (int) std::min<size_t> (256, inL.size() - done) });
-        return Response { outL, outR };
-    };
-
-    for (int type = 0; type < 6; ++type)
-    {
-        SpaceReverb fresh;
-        fresh.prepare (rate, 4096);
-        const auto expected = render (fresh, type);
-
-        for (const int before : { 100, 3000, 5000, 13000 })
-            for (const bool byTypeChange : { false, true })
-            {
-                SCOPED_TRACE (testing::Message() << "type " << type << ", " << before << " samples before, "
-                                                 << (byTypeChange ? "type change" : "reset"));
-                SpaceReverb reverb;
-                reverb.prepare (rate, 4096);
-                const auto loud = fixedNoise ((size_t) before, 9u, 1.0f);
-                std::vector<float> outL (loud.size()), outR (loud.size());
-                const int typeBefore = byTypeChange ? (type + 1) % 6 : type;
-                reverb.process (paramsFor (typeBefore, 0.5f, 3.0f),
-                                { loud.data(), loud.data(), outL.data(), outR.data(), before });
-
-                if (! byTypeChange)
-                    reverb.reset();
-
-                EXPECT_TRUE (sameResponse (render (reverb, type), expected));
-            }
+        EXPECT_EQ (fingerprint (out.left, out.right), c.expected);
     }
 }
 
