@@ -161,9 +161,9 @@ void engineFullPool (benchmark::State& state)
 void spaceAlone (benchmark::State& state)
 {
     const int block = (int) state.range (0);
-    vesk::SpaceReverb space;
-    space.prepare (rate);
-    vesk::SpaceReverb::Params params;
+    SpaceReverb space;
+    space.prepare (rate, block);
+    SpaceReverb::Params params;
     params.type = (int) state.range (1);
     params.size = 0.6f;
     params.decay = 4.0f;
@@ -178,8 +178,8 @@ void spaceAlone (benchmark::State& state)
     for (auto _ : state)
     {
         out.clear();
-        space.process (in.getReadPointer (0), in.getReadPointer (1), out.getWritePointer (0), out.getWritePointer (1),
-                       block, params);
+        space.process (params, { in.getReadPointer (0), in.getReadPointer (1), out.getWritePointer (0),
+                                 out.getWritePointer (1), block });
         benchmark::DoNotOptimize (out.getReadPointer (0));
     }
 

@@ -67,10 +67,20 @@ void Color::reset() noexcept
     hold = 0.0f;
 }
 
-void Color::process (const Settings& settings, float* left, float* right, int numSamples) noexcept
+void Color::process (const Settings& settings, const StereoBlock& block) noexcept
 {
+    const int numSamples = block.numSamples;
+    float* const left = block.outLeft;
+    float* const right = block.outRight;
+
     if (numSamples <= 0)
         return;
+
+    if (block.inLeft != left)
+        std::copy_n (block.inLeft, numSamples, left);
+
+    if (block.inRight != right)
+        std::copy_n (block.inRight, numSamples, right);
 
     if (tone < 0.0f)
     {

@@ -1,6 +1,7 @@
 // COLOR: drive, a resonant low-pass at TONE and a bit and rate reduction, worked in place on the drops' mix.
 #pragma once
 
+#include "engine/EffectUnit.h"
 #include "engine/ParamIndex.h"
 
 namespace vesk::tolvane
@@ -27,14 +28,16 @@ public:
         float ic2 = 0.0f;
     };
 
-    void prepare (double newSampleRate, int maxBlock) noexcept;
+    // Takes the rate and resets; COLOR keeps no line, so the largest block changes nothing.
+    void prepare (double sampleRate, int maximumBlock) noexcept;
 
     // Back to "not yet set": the next chunk starts from the knobs without a glide.
     void reset() noexcept;
 
-    // Smooths towards the settings (also while off) and, when on, colours numSamples of both channels in place
-    // (two separate buffers).
-    void process (const Settings& settings, float* left, float* right, int numSamples) noexcept;
+    // Smooths towards the settings (also while off) and, when on, colours the block's output: the input is
+    // copied into it first unless both are the same buffers (the engine works in place). The two channels are
+    // separate buffers.
+    void process (const Settings& settings, const StereoBlock& block) noexcept;
 
     float smoothedTone() const noexcept { return tone; }
     float smoothedResonance() const noexcept { return resonance; }
@@ -58,4 +61,6 @@ private:
     float hold = 0.0f; // shared by both channels, so they take new values on the same samples
     bool skipsSilence = true;
 };
+
+static_assert (EffectUnit<Color>);
 }

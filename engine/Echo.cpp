@@ -221,9 +221,14 @@ void Echo::noteQuietWrites (int numSamples, bool silentInput) noexcept
         quietRun = zeros == numSamples ? std::min (quietRun + numSamples, n) : zeros;
 }
 
-void Echo::process (const Settings& settings, const float* inLeft, const float* inRight,
-                    float* wetLeft, float* wetRight, int numSamples) noexcept
+void Echo::process (const Settings& settings, const StereoBlock& block) noexcept
 {
+    const float* const inLeft = block.inLeft;
+    const float* const inRight = block.inRight;
+    float* const wetLeft = block.outLeft;
+    float* const wetRight = block.outRight;
+    const int numSamples = block.numSamples;
+
     if (left.empty() || numSamples <= 0)
         return;
 

@@ -1,6 +1,7 @@
 // ECHO: a tempo-locked ping-pong delay with four characters (TAPE, DIGITAL, BUCKET, REVERSE).
 #pragma once
 
+#include "engine/EffectUnit.h"
 #include "engine/ParamIndex.h"
 
 #include <vector>
@@ -32,15 +33,15 @@ public:
         static Settings from (const ParamValues& values, double delayBeats, double bpm) noexcept;
     };
 
-    // Sizes both lines to four seconds and 16 samples at the rate and clears them (message thread only).
-    void prepare (double sampleRate, int maxBlock);
+    // Sizes both lines to four seconds and 16 samples at the rate and clears them (message thread only); the
+    // echo works on blocks of any length, so the largest block changes nothing.
+    void prepare (double sampleRate, int maximumBlock);
 
     // Clears both lines and every memory; the last type is kept.
     void reset() noexcept;
 
-    // Reads the mono sum of inLeft/inRight and adds the repeats, times the mix, into wetLeft/wetRight.
-    void process (const Settings& settings, const float* inLeft, const float* inRight,
-                  float* wetLeft, float* wetRight, int numSamples) noexcept;
+    // Reads the mono sum of the block's inputs and adds the repeats, times the mix, into its outputs.
+    void process (const Settings& settings, const StereoBlock& block) noexcept;
 
     int lineLength() const noexcept { return (int) left.size(); }
     double smoothedDelay() const noexcept { return delay; }
@@ -72,4 +73,6 @@ private:
 
     void noteQuietWrites (int numSamples, bool silentInput) noexcept;
 };
+
+static_assert (EffectUnit<Echo>);
 }

@@ -58,7 +58,7 @@ void Engine::prepare (double newSampleRate, int /*blockSize: the engine works in
     mixer.prepare (sampleRate);
     color.prepare (sampleRate, chunkSize);
     echo.prepare (sampleRate, chunkSize);
-    space.prepare (sampleRate);
+    space.prepare (sampleRate, chunkSize);
 
     reset();
 }
@@ -260,7 +260,7 @@ void Engine::renderChunk (const ParamValues& values, const Piece& piece, float* 
     std::fill_n (mixRight.begin(), numSamples, 0.0f);
 
     renderDrops (numSamples);
-    color.process (Color::Settings::from (values), mixLeft.data(), mixRight.data(), numSamples);
+    color.process (Color::Settings::from (values), StereoBlock::inPlace (mixLeft.data(), mixRight.data(), numSamples));
 
     runEffects (values, piece, numSamples);
 
@@ -296,8 +296,8 @@ void Engine::runEffects (const ParamValues& values, const Piece& piece, int numS
     if (echoOn)
     {
         const double beats = getEchoTimeBeats (wholeNumberOf (values[param::echoTime]));
-        echo.process (Echo::Settings::from (values, beats, piece.bpm), mixLeft.data(), mixRight.data(),
-                      echoWetLeft.data(), echoWetRight.data(), numSamples);
+        echo.process (Echo::Settings::from (values, beats, piece.bpm),
+                      { mixLeft.data(), mixRight.data(), echoWetLeft.data(), echoWetRight.data(), numSamples });
     }
 
     if (spaceOn)
@@ -308,13 +308,8 @@ void Engine::runEffects (const ParamValues& values, const Piece& piece, int numS
             spaceInRight[(size_t) i] = mixRight[(size_t) i] + echoWetRight[(size_t) i];
         }
 
-        vesk::SpaceReverb::Params params;
-        params.type = std::clamp (wholeNumberOf (values[param::spaceType]), 0, 5);
-        params.size = values[param::spaceSize]; // the reverb guards its own settings
-        params.decay = values[param::spaceDecay];
-        params.mix = values[param::spaceMix];
-        space.process (spaceInLeft.data(), spaceInRight.data(), echoWetLeft.data(), echoWetRight.data(),
-                       numSamples, params);
+        space.process (SpaceReverb::Params::from (values), { spaceInLeft.data(), spaceInRight.data(),
+                                                             echoWetLeft.data(), echoWetRight.data(), numSamples });
     }
 
     for (int i = 0; i < numSamples; ++i)

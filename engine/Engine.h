@@ -178,7 +178,7 @@ public:
     Color color;
     Echo echo;
     Mixer mixer;
-    vesk::SpaceReverb space;
+    SpaceReverb space;
     bool echoWasOn = false;
     bool spaceWasOn = false;
 

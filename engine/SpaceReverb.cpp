@@ -1,6 +1,7 @@
 #include "engine/SpaceReverb.h"
 
 #include "engine/ExactZeros.h"
+#include "engine/ParamTable.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace vesk
+namespace vesk::tolvane
 {
 namespace
 {
@@ -54,7 +55,17 @@ namespace
     }
 }
 
-void SpaceReverb::prepare (double newSampleRate)
+SpaceReverb::Params SpaceReverb::Params::from (const ParamValues& values) noexcept
+{
+    Params params;
+    params.type = std::clamp (wholeNumberOf (values[param::spaceType]), 0, 5);
+    params.size = values[param::spaceSize];
+    params.decay = values[param::spaceDecay];
+    params.mix = values[param::spaceMix];
+    return params;
+}
+
+void SpaceReverb::prepare (double newSampleRate, int)
 {
     // Every length and coefficient divides by the rate: one that is not above 0 keeps the rate it has.
     if (std::isfinite (newSampleRate) && newSampleRate > 0.0)
@@ -296,9 +307,14 @@ void SpaceReverb::lineGains (const double* exponents, float* gains, int rows) no
     }
 }
 
-void SpaceReverb::process (const float* inL, const float* inR, float* outL, float* outR, int n,
-                           const Params& params) noexcept
+void SpaceReverb::process (const Params& params, const StereoBlock& block) noexcept
 {
+    const float* const inL = block.inLeft;
+    const float* const inR = block.inRight;
+    float* const outL = block.outLeft;
+    float* const outR = block.outRight;
+    const int n = block.numSamples;
+
     struct Shape
     {
         double base, range;

@@ -1,11 +1,14 @@
 // SPACE: a reverb of eight delay lines behind a fixed pre-delay and four diffusers, in six characters.
 #pragma once
 
+#include "engine/EffectUnit.h"
+#include "engine/ParamIndex.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
 
-namespace vesk
+namespace vesk::tolvane
 {
 class SpaceReverb
 {
@@ -35,20 +38,25 @@ public:
         float size = 0.5f;   // SPACE SIZE, 0..1
         float decay = 4.0f;  // seconds to fall 60 dB
         float mix = 0.25f;   // SPACE MIX
+
+        // The type truncated and held to 0..5; the rest as it is, for process guards its own settings.
+        static Params from (const ParamValues& values) noexcept;
     };
 
+    using Settings = Params;
+
     // Sizes every line for the rate and clears them (message thread only); a rate that is not above 0 keeps
-    // the one it has.
-    void prepare (double newSampleRate);
+    // the one it has. The reverb works on blocks of any length, so the largest block changes nothing.
+    void prepare (double newSampleRate, int maximumBlock);
 
     // Clears the tail; the rate, the lengths, the smoothed size and the last type stay. Only what was written
     // since the last clear is zeroed, so a switch on the audio thread costs what the last run wrote, not the
     // megabytes of the lines at a high rate.
     void reset() noexcept;
 
-    // Adds the wet signal of n samples, times params.mix, into outL and outR. A null input counts as silence;
+    // Adds the wet signal of the block, times params.mix, into its outputs. A null input counts as silence;
     // settings that are not numbers never reach the state (see process).
-    void process (const float* inL, const float* inR, float* outL, float* outR, int n, const Params& params) noexcept;
+    void process (const Params& params, const StereoBlock& block) noexcept;
 
     // The gains 10^(-3 D / (rate x T)) of the eight lines over `rows` samples (row-major, numLines a row) from
     // their exponents: each exactly the float of std::exp (exponent), worked out in vectors from the first
@@ -124,4 +132,12 @@ private:
     void advanceAtRest (int n, bool isShimmer, float sizeTarget, float sizeGlide, double modulationStep,
                         double shimmerStep, float mix, float* outL, float* outR) noexcept;
 };
+
+static_assert (EffectUnit<SpaceReverb>);
+}
+
+namespace vesk
+{
+// The reverb is known by this shorter name too.
+using tolvane::SpaceReverb;
 }

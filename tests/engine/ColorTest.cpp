@@ -1,6 +1,7 @@
 #include "engine/Color.h"
 
 #include "tests/engine/BitPrint.h"
+#include "tests/engine/EffectRun.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -16,6 +18,7 @@ namespace
 namespace color_test
 {
 using vesk::tolvane::Color;
+using vesk::tolvane::StereoBlock;
 
 namespace
 {
@@ -32,15 +35,15 @@ Color::Settings clean (float tone, float resonance = 0.0f)
     return s;
 }
 
-// Runs a stereo signal through the stage in chunks of 64, as the engine does.
+using vesk::test::Stereo;
+
+// Runs a stereo signal through the stage in chunks of 64, as the engine does, and keeps what comes out.
 void run (Color& color, const Color::Settings& settings, std::vector<float>& left, std::vector<float>& right,
           int chunk = 64)
 {
-    for (size_t i = 0; i < left.size(); i += (size_t) chunk)
-    {
-        const int n = (int) std::min ((size_t) chunk, left.size() - i);
-        color.process (settings, left.data() + i, right.data() + i, n);
-    }
+    auto out = vesk::test::render (color, Stereo { left, right }, settings, chunk);
+    left = std::move (out.left);
+    right = std::move (out.right);
 }
 
 float steadyPeak (const std::vector<float>& signal)
@@ -64,7 +67,6 @@ float sineGain (float tone, float resonance, double hz, double sampleRate = 4800
 
 using vesk::test::fingerprint;
 using vesk::test::fixedNoise;
-constexpr const auto& chunks = vesk::test::unevenChunks;
 }
 
 TEST (Color, OffPassesBitForBitYetKeepsSmoothing)
@@ -83,14 +85,14 @@ TEST (Color, OffPassesBitForBitYetKeepsSmoothing)
         right[i] = -0.7f * left[i];
     }
     auto inLeft = left, inRight = right;
-    color.process (settings, left.data(), right.data(), 64);
+    color.process (settings, StereoBlock::inPlace (left.data(), right.data(), 64));
     EXPECT_EQ (left, inLeft);
     EXPECT_EQ (right, inRight);
 
     // A TONE moved while off has been travelled towards when the stage comes back.
     settings.tone = 5000.0f;
     for (int i = 0; i < 200; ++i) // 267 ms, thirteen time constants
-        color.process (settings, left.data(), right.data(), 64);
+        color.process (settings, StereoBlock::inPlace (left.data(), right.data(), 64));
     EXPECT_NEAR (color.smoothedTone(), 5000.0f, 0.1f);
 }
 
@@ -199,7 +201,7 @@ TEST (Color, ToneGlidesWithTwentyMillisecondsWhateverTheChunk)
         color.prepare (48000.0, 256);
         std::vector<float> left (960), right (960);
         std::vector<float> first (chunk), second (chunk);
-        color.process (clean (200.0f), first.data(), second.data(), chunk);
+        color.process (clean (200.0f), StereoBlock::inPlace (first.data(), second.data(), chunk));
         EXPECT_NEAR (color.smoothedTone(), 200.0f, 1.0e-3f) << "a reset starts at the knob, without a glide";
 
         run (color, clean (10200.0f), left, right, chunk);
@@ -247,13 +249,10 @@ TEST (Color, SoundsBitForBitAsPinned)
     Color color;
     color.prepare (48000.0, 256);
     const size_t length = 24000;
-    auto left = fixedNoise (length, 3u, 1.5f);
-    auto right = fixedNoise (length, 33u, 1.5f);
+    const Stereo in { fixedNoise (length, 3u, 1.5f), fixedNoise (length, 33u, 1.5f) };
 
-    size_t done = 0;
-    for (int k = 0; done < length; ++k)
+    const auto settingsAt = [&steps] (size_t done)
     {
-        const int n = (int) std::min ((size_t) chunks[k % 8], length - done);
         const Step& step = steps[(done / 4000) % 6];
         Color::Settings settings;
         settings.on = step.on;
@@ -261,11 +260,11 @@ TEST (Color, SoundsBitForBitAsPinned)
         settings.resonance = step.resonance;
         settings.drive = step.drive;
         settings.bits = step.bits;
-        color.process (settings, left.data() + done, right.data() + done, n);
-        done += (size_t) n;
-    }
+        return settings;
+    };
+    const auto out = vesk::test::render (color, in, settingsAt, vesk::test::unevenChunks);
 
-    EXPECT_EQ (fingerprint (left, right), 0x7c127b59054d42b6ull);
+    EXPECT_EQ (fingerprint (out.left, out.right), 0x7c127b59054d42b6ull);
 }
 } // namespace color_test
 }

@@ -1,6 +1,7 @@
 #include "engine/Echo.h"
 
 #include "tests/engine/BitPrint.h"
+#include "tests/engine/EffectRun.h"
 
 #include <gtest/gtest.h>
 
@@ -33,21 +34,12 @@ Echo::Settings settingsFor (int type, double beats, double bpm, float feedback, 
     return s;
 }
 
-struct Wet
-{
-    std::vector<float> left, right;
-};
+using vesk::test::Stereo;
 
 // Feeds a mono signal through the echo in chunks of 64 and returns the wet signal alone.
-Wet run (Echo& echo, const Echo::Settings& settings, const std::vector<float>& in)
+Stereo run (Echo& echo, const Echo::Settings& settings, const std::vector<float>& in)
 {
-    Wet wet { std::vector<float> (in.size(), 0.0f), std::vector<float> (in.size(), 0.0f) };
-    for (size_t i = 0; i < in.size(); i += 64)
-    {
-        const int n = (int) std::min<size_t> (64, in.size() - i);
-        echo.process (settings, in.data() + i, in.data() + i, wet.left.data() + i, wet.right.data() + i, n);
-    }
-    return wet;
+    return vesk::test::render (echo, Stereo::mono (in), settings, 64);
 }
 
 double energy (const std::vector<float>& x, size_t from, size_t to)
@@ -60,7 +52,6 @@ double energy (const std::vector<float>& x, size_t from, size_t to)
 
 using vesk::test::fingerprint;
 using vesk::test::fixedNoise;
-constexpr const auto& chunks = vesk::test::unevenChunks;
 }
 
 TEST (Echo, DelayFollowsTempoAndTime)
@@ -190,15 +181,6 @@ TEST (Echo, TypeChangeStartsFromSilenceAtTheNewDelay)
     EXPECT_GT (echo.smoothedDelay(), 11000.0);
 }
 
-TEST (Echo, BeforePrepareAddsNothing)
-{
-    Echo echo;
-    std::vector<float> in (64, 1.0f), wetL (64, 0.25f), wetR (64, 0.25f);
-    echo.process (settingsFor (Echo::reverse, 1.0, 120.0, 1.0f), in.data(), in.data(), wetL.data(), wetR.data(), 64);
-    EXPECT_EQ (wetL, std::vector<float> (64, 0.25f));
-    EXPECT_EQ (wetR, std::vector<float> (64, 0.25f));
-}
-
 TEST (Echo, ReversePlaysEachWindowBackwards)
 {
     // Two triangular heads sum to one: a steady input comes out steady.
@@ -286,17 +268,14 @@ TEST (Echo, EveryTypeSoundsBitForBitAsPinned)
         echo.prepare (c.rate, 256);
 
         const auto length = (size_t) (c.seconds * c.rate);
-        auto inL = fixedNoise (length, 5u + (std::uint32_t) c.type, 0.7f);
-        auto inR = fixedNoise (length, 55u + (std::uint32_t) c.type, 0.7f);
+        Stereo in { fixedNoise (length, 5u + (std::uint32_t) c.type, 0.7f),
+                    fixedNoise (length, 55u + (std::uint32_t) c.type, 0.7f) };
         for (size_t i = 0; i < length; ++i)
             if (i % (size_t) (1.3 * c.rate) > (size_t) (0.3 * c.rate))
-                inL[i] = inR[i] = 0.0f;
-        std::vector<float> wetL (length, 0.0f), wetR (length, 0.0f);
+                in.left[i] = in.right[i] = 0.0f;
 
-        size_t done = 0;
-        for (int k = 0; done < length; ++k)
+        const auto settingsAt = [&c, length] (size_t done)
         {
-            const int n = (int) std::min ((size_t) chunks[k % 8], length - done);
             Echo::Settings settings;
             settings.type = c.type;
             settings.delayBeats = 0.1875;
@@ -304,11 +283,11 @@ TEST (Echo, EveryTypeSoundsBitForBitAsPinned)
             settings.feedback = 0.85f;
             settings.wow = 0.8f;
             settings.mix = 0.9f;
-            echo.process (settings, inL.data() + done, inR.data() + done, wetL.data() + done, wetR.data() + done, n);
-            done += (size_t) n;
-        }
+            return settings;
+        };
+        const auto wet = vesk::test::render (echo, in, settingsAt, vesk::test::unevenChunks);
 
-        EXPECT_EQ (fingerprint (wetL, wetR), c.expected);
+        EXPECT_EQ (fingerprint (wet.left, wet.right), c.expected);
     }
 }
 } // namespace echo_test

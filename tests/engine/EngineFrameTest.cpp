@@ -233,7 +233,7 @@ TEST (EngineFrame, ANanAtTheOutputResetsTheEngineOnceAndKeepsSoundsAndRecorder)
     // A reverb tail, and an audition whose sixth frame is not a number.
     std::vector<float> impulse (256, 0.0f), tailL (256, 0.0f), tailR (256, 0.0f);
     impulse[0] = 1.0f;
-    engine.space.process (impulse.data(), impulse.data(), tailL.data(), tailR.data(), 256, {});
+    engine.space.process ({}, { impulse.data(), impulse.data(), tailL.data(), tailR.data(), 256 });
     rig.startAudition (vesk::test::makeSound (1000, 48000.0, [] (int i) {
         return i == 5 ? std::numeric_limits<float>::quiet_NaN() : 0.2f;
     }));

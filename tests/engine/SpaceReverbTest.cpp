@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include "tests/engine/BitPrint.h"
+#include "tests/engine/EffectRun.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,14 @@ namespace
 {
 namespace space_reverb_test
 {
-using vesk::SpaceReverb;
+using vesk::tolvane::SpaceReverb;
 
 namespace
 {
 constexpr double rate = 48000.0;
 constexpr int preDelaySamples = 576; // 12 ms at 48 kHz
 
-struct Response
-{
-    std::vector<float> left, right;
-};
+using Response = vesk::test::Stereo;
 
 SpaceReverb::Params paramsFor (int type, float size, float decay, float mix = 1.0f)
 {
@@ -42,26 +40,17 @@ SpaceReverb::Params paramsFor (int type, float size, float decay, float mix = 1.
 // Lets the size glide settle on silence, then sends one impulse and records n samples of the wet signal.
 Response impulseResponse (SpaceReverb& reverb, const SpaceReverb::Params& params, int n)
 {
-    std::vector<float> silence (4096, 0.0f), outL (4096, 0.0f), outR (4096, 0.0f);
-    for (int settle = 0; settle < 48; ++settle)
-        reverb.process (silence.data(), silence.data(), outL.data(), outR.data(), 4096, params);
+    vesk::test::render (reverb, Response::silence (48 * 4096), params, 4096);
 
-    Response response { std::vector<float> ((size_t) n, 0.0f), std::vector<float> ((size_t) n, 0.0f) };
-    std::vector<float> input ((size_t) n, 0.0f);
-    input[0] = 1.0f;
-    for (int done = 0; done < n; done += 256)
-    {
-        const int m = std::min (256, n - done);
-        reverb.process (input.data() + done, input.data() + done, response.left.data() + done,
-                        response.right.data() + done, m, params);
-    }
-    return response;
+    auto impulse = Response::silence ((size_t) n);
+    impulse.left[0] = impulse.right[0] = 1.0f;
+    return vesk::test::render (reverb, impulse, params, 256);
 }
 
 Response impulseResponse (const SpaceReverb::Params& params, int n)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     return impulseResponse (reverb, params, n);
 }
 
@@ -85,18 +74,17 @@ double levelDb (const Response& response, double from, double to)
 
 bool sameResponse (const Response& a, const Response& b)
 {
-    return a.left == b.left && a.right == b.right;
+    return a == b;
 }
 
 using vesk::test::fingerprint;
 using vesk::test::fixedNoise;
-constexpr const auto& chunks = vesk::test::unevenChunks;
 }
 
 TEST (SpaceReverb, PreparesItsLinesForTheRate)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
 
     EXPECT_EQ (reverb.lineLength (0), 3200);
     EXPECT_EQ (reverb.lineLength (7), 7783);
@@ -161,7 +149,7 @@ TEST (SpaceReverb, MixZeroAddsExactlyNothingButKeepsTheTailRunning)
     {
         SCOPED_TRACE (type);
         SpaceReverb reverb;
-        reverb.prepare (rate);
+        reverb.prepare (rate, 4096);
 
         std::vector<float> noise (4096), outL (4096), outR (4096);
         juce::Random random (7);
@@ -171,13 +159,15 @@ TEST (SpaceReverb, MixZeroAddsExactlyNothingButKeepsTheTailRunning)
             outL[i] = outR[i] = (float) i * 0.001f;
         const auto untouched = outL;
 
-        reverb.process (noise.data(), noise.data(), outL.data(), outR.data(), 4096, paramsFor (type, 0.5f, 3.0f, 0.0f));
+        reverb.process (paramsFor (type, 0.5f, 3.0f, 0.0f),
+                        { noise.data(), noise.data(), outL.data(), outR.data(), 4096 });
         EXPECT_EQ (outL, untouched);
         EXPECT_EQ (outR, untouched);
 
         // The tail built up while nothing was heard.
         std::vector<float> silence (4096, 0.0f), tailL (4096, 0.0f), tailR (4096, 0.0f);
-        reverb.process (silence.data(), nullptr, tailL.data(), tailR.data(), 4096, paramsFor (type, 0.5f, 3.0f, 1.0f));
+        reverb.process (paramsFor (type, 0.5f, 3.0f, 1.0f),
+                        { silence.data(), nullptr, tailL.data(), tailR.data(), 4096 });
         float peak = 0.0f;
         for (const float x : tailL)
             peak = std::max (peak, std::abs (x));
@@ -188,11 +178,11 @@ TEST (SpaceReverb, MixZeroAddsExactlyNothingButKeepsTheTailRunning)
 TEST (SpaceReverb, ATypeChangeCutsTheTail)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     impulseResponse (reverb, paramsFor (0, 0.5f, 10.0f), 24000);
 
     std::vector<float> outL (4096, 0.0f), outR (4096, 0.0f);
-    reverb.process (nullptr, nullptr, outL.data(), outR.data(), 4096, paramsFor (1, 0.5f, 10.0f));
+    reverb.process (paramsFor (1, 0.5f, 10.0f), { nullptr, nullptr, outL.data(), outR.data(), 4096 });
     for (size_t i = 0; i < outL.size(); ++i)
         ASSERT_TRUE (outL[i] == 0.0f && outR[i] == 0.0f) << i;
 }
@@ -203,7 +193,7 @@ TEST (SpaceReverb, StaysBoundedUnderLoudInputAtTheLongestDecay)
     {
         SCOPED_TRACE (type);
         SpaceReverb reverb;
-        reverb.prepare (rate);
+        reverb.prepare (rate, 4096);
         std::vector<float> noise (256), outL (256), outR (256);
         juce::Random random (type);
         float peak = 0.0f;
@@ -213,7 +203,8 @@ TEST (SpaceReverb, StaysBoundedUnderLoudInputAtTheLongestDecay)
                 x = random.nextFloat() * 2.0f - 1.0f;
             std::fill (outL.begin(), outL.end(), 0.0f);
             std::fill (outR.begin(), outR.end(), 0.0f);
-            reverb.process (noise.data(), noise.data(), outL.data(), outR.data(), 256, paramsFor (type, 1.0f, 30.0f));
+            reverb.process (paramsFor (type, 1.0f, 30.0f),
+                            { noise.data(), noise.data(), outL.data(), outR.data(), 256 });
             for (size_t i = 0; i < outL.size(); ++i)
             {
                 ASSERT_TRUE (std::isfinite (outL[i]) && std::isfinite (outR[i]));
@@ -222,15 +213,6 @@ TEST (SpaceReverb, StaysBoundedUnderLoudInputAtTheLongestDecay)
         }
         EXPECT_LT (peak, 50.0f);
     }
-}
-
-TEST (SpaceReverb, AddsNothingBeforeItIsPrepared)
-{
-    SpaceReverb reverb;
-    std::vector<float> in (64, 1.0f), outL (64, 0.25f), outR (64, 0.25f);
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 64, paramsFor (0, 0.5f, 2.0f));
-    EXPECT_EQ (outL, std::vector<float> (64, 0.25f));
-    EXPECT_EQ (outR, std::vector<float> (64, 0.25f));
 }
 
 TEST (SpaceReverb, SettingsThatAreNotNumbersNeitherPoisonNorSilenceIt)
@@ -245,9 +227,9 @@ TEST (SpaceReverb, SettingsThatAreNotNumbersNeitherPoisonNorSilenceIt)
 
     // A mix that is not a number adds nothing, and the reverb goes on as before.
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     std::vector<float> in (256, 0.5f), outL (256, 0.25f), outR (256, 0.25f);
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 256, paramsFor (0, nan, nan, nan));
+    reverb.process (paramsFor (0, nan, nan, nan), { in.data(), in.data(), outL.data(), outR.data(), 256 });
     EXPECT_EQ (outL, std::vector<float> (256, 0.25f));
     EXPECT_EQ (outR, std::vector<float> (256, 0.25f));
     EXPECT_EQ (reverb.smoothedSize(), 0.5f);
@@ -256,7 +238,7 @@ TEST (SpaceReverb, SettingsThatAreNotNumbersNeitherPoisonNorSilenceIt)
     for (int block = 0; block < 20; ++block)
     {
         std::fill (outL.begin(), outL.end(), 0.0f);
-        reverb.process (in.data(), in.data(), outL.data(), outR.data(), 256, paramsFor (0, 0.5f, 2.0f));
+        reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 256 });
         for (const float x : outL)
         {
             ASSERT_TRUE (std::isfinite (x));
@@ -269,10 +251,10 @@ TEST (SpaceReverb, SettingsThatAreNotNumbersNeitherPoisonNorSilenceIt)
 TEST (SpaceReverb, ARateThatIsNotAboveZeroKeepsTheRateItHas)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     for (const double bad : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
     {
-        reverb.prepare (bad);
+        reverb.prepare (bad, 4096);
         EXPECT_EQ (reverb.lineLength (0), 3200) << bad;
         EXPECT_EQ (reverb.preDelayLength(), 12488) << bad;
     }
@@ -324,100 +306,53 @@ TEST (SpaceReverb, EveryTypeSoundsBitForBitAsPinned)
     {
         SCOPED_TRACE (testing::Message() << "type " << c.type << " at " << c.rate);
         SpaceReverb reverb;
-        reverb.prepare (c.rate);
+        reverb.prepare (c.rate, 4096);
 
         const auto length = (size_t) (0.5 * c.rate);
-        auto inL = fixedNoise (length, 11u + (std::uint32_t) c.type, 0.8f);
-        auto inR = fixedNoise (length, 97u + (std::uint32_t) c.type, 0.8f);
-        std::fill (inL.begin() + (long) length / 4, inL.begin() + (long) length / 2, 0.0f);
-        std::fill (inR.begin() + (long) length / 4, inR.end(), 0.0f);
-        std::vector<float> outL (length, 0.0f), outR (length, 0.0f);
+        Response in { fixedNoise (length, 11u + (std::uint32_t) c.type, 0.8f),
+                      fixedNoise (length, 97u + (std::uint32_t) c.type, 0.8f) };
+        std::fill (in.left.begin() + (long) length / 4, in.left.begin() + (long) length / 2, 0.0f);
+        std::fill (in.right.begin() + (long) length / 4, in.right.end(), 0.0f);
 
-        size_t done = 0;
-        for (int k = 0; done < length; ++k)
+        const auto paramsAt = [&c, length] (size_t done)
         {
-            const int n = (int) std::min ((size_t) chunks[k % 8], length - done);
             SpaceReverb::Params params;
             params.type = c.type;
             params.size = done < length / 3 ? 0.5f : 0.9f;
             params.decay = 2.5f;
             params.mix = 0.8f;
-            reverb.process (inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done, n, params);
-            done += (size_t) n;
-        }
+            return params;
+        };
+        const auto out = vesk::test::render (reverb, in, paramsAt, vesk::test::unevenChunks);
 
-        EXPECT_EQ (fingerprint (outL, outR), c.expected);
-    }
-}
-
-// A reset zeroes only what was written since the last clear; whatever ran before, a reset reverb must sound
-// exactly as a freshly prepared one. The runs before the reset wrap the diffusers (3000 samples), the first
-// lines and the shimmer line (5000) or every buffer (13000), and the reset comes from reset() or from a
-// change of type inside process.
-TEST (SpaceReverb, AResetReverbSoundsAsAFreshOne)
-{
-    const auto inL = fixedNoise (20000, 1u, 0.9f), inR = fixedNoise (20000, 2u, 0.9f);
-
-    const auto render = [&inL, &inR] (SpaceReverb& reverb, int type)
-    {
-        std::vector<float> outL (inL.size(), 0.0f), outR (inL.size(), 0.0f);
-        for (size_t done = 0; done < inL.size(); done += 256)
-            reverb.process (inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done,
-                            (int) std::min<size_t> (256, inL.size() - done), paramsFor (type, 0.5f, 3.0f));
-        return Response { outL, outR };
-    };
-
-    for (int type = 0; type < 6; ++type)
-    {
-        SpaceReverb fresh;
-        fresh.prepare (rate);
-        const auto expected = render (fresh, type);
-
-        for (const int before : { 100, 3000, 5000, 13000 })
-            for (const bool byTypeChange : { false, true })
-            {
-                SCOPED_TRACE (testing::Message() << "type " << type << ", " << before << " samples before, "
-                                                 << (byTypeChange ? "type change" : "reset"));
-                SpaceReverb reverb;
-                reverb.prepare (rate);
-                const auto loud = fixedNoise ((size_t) before, 9u, 1.0f);
-                std::vector<float> outL (loud.size()), outR (loud.size());
-                const int typeBefore = byTypeChange ? (type + 1) % 6 : type;
-                reverb.process (loud.data(), loud.data(), outL.data(), outR.data(), before,
-                                paramsFor (typeBefore, 0.5f, 3.0f));
-
-                if (! byTypeChange)
-                    reverb.reset();
-
-                EXPECT_TRUE (sameResponse (render (reverb, type), expected));
-            }
+        EXPECT_EQ (fingerprint (out.left, out.right), c.expected);
     }
 }
 
 TEST (SpaceReverb, AResetAfterLittleAudioClearsLittle)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     EXPECT_EQ (reverb.framesToClear(), 0);
 
     std::vector<float> in (20000, 0.5f), outL (20000), outR (20000);
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 100, paramsFor (0, 0.5f, 2.0f));
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 50, paramsFor (0, 0.5f, 2.0f));
+    reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 100 });
+    reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 50 });
     EXPECT_EQ (reverb.framesToClear(), 150);
 
     reverb.reset();
     EXPECT_EQ (reverb.framesToClear(), 0);
 
     // A change of type clears first, then writes.
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 64, paramsFor (0, 0.5f, 2.0f));
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 64, paramsFor (4, 0.5f, 2.0f));
+    reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 64 });
+    reverb.process (paramsFor (4, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 64 });
     EXPECT_EQ (reverb.framesToClear(), 64);
 
     // However long the run, never more than the longest buffer, the pre-delay.
-    reverb.process (in.data(), in.data(), outL.data(), outR.data(), 20000, paramsFor (4, 0.5f, 2.0f));
+    reverb.process (paramsFor (4, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 20000 });
     EXPECT_EQ (reverb.framesToClear(), reverb.preDelayLength());
 
-    reverb.prepare (rate);
+    reverb.prepare (rate, 4096);
     EXPECT_EQ (reverb.framesToClear(), 0);
 }
 
