@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for VESK TOLVANE, builds it, and then either
-# launches the standalone app (./setup.sh run) or runs every test (./setup.sh test).
+# launches the standalone app (./setup.sh run: installs only what building and
+# running need) or runs every test (./setup.sh test: adds the test tools).
 set -euo pipefail
 
 mode="${1:-run}"
@@ -18,20 +19,29 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
 
+# What building and running the app need.
 packages=(
-    build-essential cmake ninja-build pkg-config ccache
+    build-essential cmake ninja-build pkg-config
     juce-modules-source
-    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
-    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libxtst-dev
+    libasound2-dev libjack-jackd2-dev libfreetype-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
-    libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+    libavformat-dev libavcodec-dev libavutil-dev
     libexpat1-dev
-    googletest libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev
-    xvfb xauth
-    jackd2 jalv lilv-utils procps
-    ardour lv2-dev sordi liblilv-dev
 )
+# What the tests add: the test and benchmark libraries, clang's fuzzer, a virtual
+# display, the JACK server and its example clients, LV2 hosts and tools, Ardour,
+# and the compiler cache that the three builds of a test run share.
+if [ "$mode" = test ]; then
+    packages+=(
+        ccache
+        googletest libgtest-dev libbenchmark-dev libxtst-dev
+        clang libclang-rt-14-dev
+        xvfb xauth
+        jackd2 jalv lilv-utils procps
+        ardour lv2-dev sordi liblilv-dev
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -65,7 +75,12 @@ mkdir -p "$fonts"
 fetch_font "@expo-google-fonts/saira-condensed" "600SemiBold/SairaCondensed_600SemiBold.ttf" "SairaCondensedSemiBold.ttf"
 fetch_font "@expo-google-fonts/syncopate" "700Bold/Syncopate_700Bold.ttf" "SyncopateBold.ttf"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_FONT_DIR="$fonts"
+# The suites are configured only for the tests: they need the test packages.
+tests=OFF
+if [ "$mode" = test ]; then
+    tests=ON
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_FONT_DIR="$fonts" -DVESK_BUILD_TESTS="$tests"
 
 if [ "$mode" = run ]; then
     cmake --build "$build" --target VeskTolvane_Standalone VeskTolvane_LV2 VeskTolvane_VST3 -j "$jobs"
