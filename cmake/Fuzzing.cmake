@@ -1,6 +1,6 @@
 # A fuzzing build: clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer
 # over every reader of outside input. Meant for a build folder of its own; .ci/fuzz
-# configures one and runs the targets (see tests/fuzz/README.md).
+# configures one and runs the targets.
 option(VESK_FUZZ "Build the libFuzzer targets in tests/fuzz (clang only)" OFF)
 
 if(VESK_FUZZ)
