@@ -8,6 +8,7 @@
 #include "engine/SpaceReverb.h"
 #include "tests/engine/BitPrint.h"
 #include "tests/engine/EffectRun.h"
+#include "tests/engine/SpaceParams.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -127,25 +128,15 @@ std::vector<AnyRow> rows()
     const char* spaceNames[] { "Hall", "Room", "Plate", "Spring", "Shimmer", "Cloud" };
     for (int type = 0; type < 6; ++type)
     {
-        const auto params = [] (int t, float size, float decay, float mix)
-        {
-            SpaceReverb::Params p;
-            p.type = t;
-            p.size = size;
-            p.decay = decay;
-            p.mix = mix;
-            return p;
-        };
-
         Row<SpaceReverb> row;
         row.name = std::string ("Space") + spaceNames[type];
         row.marks = { (int) (2.0 * rate), (int) (0.4 * rate) + 3, (int) (0.8 * rate), (int) (1.6 * rate) + 13, 5u };
-        row.settingsAt = [type, params] (int at, const Script& s)
+        row.settingsAt = [type] (int at, const Script& s)
         {
-            return params (at < s.from ? type : (type + 1) % 6, at < s.lead || at >= s.from ? 0.9f : 0.2f, 0.2f, 0.7f);
+            return vesk::test::spaceParams (at < s.from ? type : (type + 1) % 6, at < s.lead || at >= s.from ? 0.9f : 0.2f, 0.2f, 0.7f);
         };
-        row.sounding = params (type, 0.5f, 3.0f, 1.0f);
-        row.otherCharacter = params ((type + 1) % 6, 0.5f, 3.0f, 1.0f);
+        row.sounding = vesk::test::spaceParams (type, 0.5f, 3.0f, 1.0f);
+        row.otherCharacter = vesk::test::spaceParams ((type + 1) % 6, 0.5f, 3.0f, 1.0f);
 
         // A reset zeroes only what was written since the last clear: runs that wrap the diffusers (3000
         // samples), the first lines and the shimmer line (5000) or every buffer (13000).

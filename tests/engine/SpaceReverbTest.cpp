@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include "tests/engine/BitPrint.h"
 #include "tests/engine/EffectRun.h"
+#include "tests/engine/SpaceParams.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,7 @@ constexpr int preDelaySamples = 576; // 12 ms at 48 kHz
 
 using Response = vesk::test::Stereo;
 
-SpaceReverb::Params paramsFor (int type, float size, float decay, float mix = 1.0f)
-{
-    SpaceReverb::Params params;
-    params.type = type;
-    params.size = size;
-    params.decay = decay;
-    params.mix = mix;
-    return params;
-}
+using vesk::test::spaceParams;
 
 // Lets the size glide settle on silence, then sends one impulse and records n samples of the wet signal.
 Response impulseResponse (SpaceReverb& reverb, const SpaceReverb::Params& params, int n)
@@ -115,7 +108,7 @@ TEST (SpaceReverb, EachTypeRingsWithItsSizeAndDecay)
     {
         SCOPED_TRACE (c.type);
         const int n = (int) ((c.expectedT60 * 0.9 + 0.2) * rate);
-        const auto response = impulseResponse (paramsFor (c.type, 1.0f, c.decay), n);
+        const auto response = impulseResponse (spaceParams (c.type, 1.0f, c.decay), n);
 
         const double expectedOnset = preDelaySamples + 29.7 * c.scale * rate / 1000.0;
         const int onset = firstSound (response);
@@ -137,10 +130,10 @@ TEST (SpaceReverb, DecayIsHeldToTheTypesRange)
 {
     const int n = 24000;
     // ROOM never rings longer than 2.5 s, SPRING than 6 s; below 0.2 s counts as 0.2 s.
-    EXPECT_TRUE (sameResponse (impulseResponse (paramsFor (1, 0.6f, 20.0f), n), impulseResponse (paramsFor (1, 0.6f, 2.5f), n)));
-    EXPECT_TRUE (sameResponse (impulseResponse (paramsFor (3, 0.6f, 20.0f), n), impulseResponse (paramsFor (3, 0.6f, 6.0f), n)));
-    EXPECT_TRUE (sameResponse (impulseResponse (paramsFor (0, 0.6f, 0.01f), n), impulseResponse (paramsFor (0, 0.6f, 0.2f), n)));
-    EXPECT_FALSE (sameResponse (impulseResponse (paramsFor (0, 0.6f, 20.0f), n), impulseResponse (paramsFor (0, 0.6f, 2.5f), n)));
+    EXPECT_TRUE (sameResponse (impulseResponse (spaceParams (1, 0.6f, 20.0f), n), impulseResponse (spaceParams (1, 0.6f, 2.5f), n)));
+    EXPECT_TRUE (sameResponse (impulseResponse (spaceParams (3, 0.6f, 20.0f), n), impulseResponse (spaceParams (3, 0.6f, 6.0f), n)));
+    EXPECT_TRUE (sameResponse (impulseResponse (spaceParams (0, 0.6f, 0.01f), n), impulseResponse (spaceParams (0, 0.6f, 0.2f), n)));
+    EXPECT_FALSE (sameResponse (impulseResponse (spaceParams (0, 0.6f, 20.0f), n), impulseResponse (spaceParams (0, 0.6f, 2.5f), n)));
 }
 
 TEST (SpaceReverb, MixZeroAddsExactlyNothingButKeepsTheTailRunning)
@@ -159,14 +152,14 @@ TEST (SpaceReverb, MixZeroAddsExactlyNothingButKeepsTheTailRunning)
             outL[i] = outR[i] = (float) i * 0.001f;
         const auto untouched = outL;
 
-        reverb.process (paramsFor (type, 0.5f, 3.0f, 0.0f),
+        reverb.process (spaceParams (type, 0.5f, 3.0f, 0.0f),
                         { noise.data(), noise.data(), outL.data(), outR.data(), 4096 });
         EXPECT_EQ (outL, untouched);
         EXPECT_EQ (outR, untouched);
 
         // The tail built up while nothing was heard.
         std::vector<float> silence (4096, 0.0f), tailL (4096, 0.0f), tailR (4096, 0.0f);
-        reverb.process (paramsFor (type, 0.5f, 3.0f, 1.0f),
+        reverb.process (spaceParams (type, 0.5f, 3.0f, 1.0f),
                         { silence.data(), nullptr, tailL.data(), tailR.data(), 4096 });
         float peak = 0.0f;
         for (const float x : tailL)
@@ -179,10 +172,10 @@ TEST (SpaceReverb, ATypeChangeCutsTheTail)
 {
     SpaceReverb reverb;
     reverb.prepare (rate, 4096);
-    impulseResponse (reverb, paramsFor (0, 0.5f, 10.0f), 24000);
+    impulseResponse (reverb, spaceParams (0, 0.5f, 10.0f), 24000);
 
     std::vector<float> outL (4096, 0.0f), outR (4096, 0.0f);
-    reverb.process (paramsFor (1, 0.5f, 10.0f), { nullptr, nullptr, outL.data(), outR.data(), 4096 });
+    reverb.process (spaceParams (1, 0.5f, 10.0f), { nullptr, nullptr, outL.data(), outR.data(), 4096 });
     for (size_t i = 0; i < outL.size(); ++i)
         ASSERT_TRUE (outL[i] == 0.0f && outR[i] == 0.0f) << i;
 }
@@ -203,7 +196,7 @@ TEST (SpaceReverb, StaysBoundedUnderLoudInputAtTheLongestDecay)
                 x = random.nextFloat() * 2.0f - 1.0f;
             std::fill (outL.begin(), outL.end(), 0.0f);
             std::fill (outR.begin(), outR.end(), 0.0f);
-            reverb.process (paramsFor (type, 1.0f, 30.0f),
+            reverb.process (spaceParams (type, 1.0f, 30.0f),
                             { noise.data(), noise.data(), outL.data(), outR.data(), 256 });
             for (size_t i = 0; i < outL.size(); ++i)
             {
@@ -222,14 +215,14 @@ TEST (SpaceReverb, SettingsThatAreNotNumbersNeitherPoisonNorSilenceIt)
 
     // A size that is not a number leaves the glide where it is (0.5 from construction); a decay counts
     // as the shortest.
-    EXPECT_TRUE (sameResponse (impulseResponse (paramsFor (0, nan, 2.0f), n), impulseResponse (paramsFor (0, 0.5f, 2.0f), n)));
-    EXPECT_TRUE (sameResponse (impulseResponse (paramsFor (5, 0.7f, nan), n), impulseResponse (paramsFor (5, 0.7f, 0.2f), n)));
+    EXPECT_TRUE (sameResponse (impulseResponse (spaceParams (0, nan, 2.0f), n), impulseResponse (spaceParams (0, 0.5f, 2.0f), n)));
+    EXPECT_TRUE (sameResponse (impulseResponse (spaceParams (5, 0.7f, nan), n), impulseResponse (spaceParams (5, 0.7f, 0.2f), n)));
 
     // A mix that is not a number adds nothing, and the reverb goes on as before.
     SpaceReverb reverb;
     reverb.prepare (rate, 4096);
     std::vector<float> in (256, 0.5f), outL (256, 0.25f), outR (256, 0.25f);
-    reverb.process (paramsFor (0, nan, nan, nan), { in.data(), in.data(), outL.data(), outR.data(), 256 });
+    reverb.process (spaceParams (0, nan, nan, nan), { in.data(), in.data(), outL.data(), outR.data(), 256 });
     EXPECT_EQ (outL, std::vector<float> (256, 0.25f));
     EXPECT_EQ (outR, std::vector<float> (256, 0.25f));
     EXPECT_EQ (reverb.smoothedSize(), 0.5f);
@@ -238,7 +231,7 @@ TEST (SpaceReverb, SettingsThatAreNotNumbersNeitherPoisonNorSilenceIt)
     for (int block = 0; block < 20; ++block)
     {
         std::fill (outL.begin(), outL.end(), 0.0f);
-        reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 256 });
+        reverb.process (spaceParams (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 256 });
         for (const float x : outL)
         {
             ASSERT_TRUE (std::isfinite (x));
@@ -262,7 +255,7 @@ TEST (SpaceReverb, ARateThatIsNotAboveZeroKeepsTheRateItHas)
 
 TEST (SpaceReverb, SpringBandLimitsItsMidButNotItsSide)
 {
-    const auto response = impulseResponse (paramsFor (3, 0.6f, 3.0f), 48000);
+    const auto response = impulseResponse (spaceParams (3, 0.6f, 3.0f), 48000);
 
     // Brightness as the energy of the first difference over the energy; DC as the mean.
     const auto measure = [&response] (float sideSign, double& brightness, double& mean)
@@ -336,20 +329,20 @@ TEST (SpaceReverb, AResetAfterLittleAudioClearsLittle)
     EXPECT_EQ (reverb.framesToClear(), 0);
 
     std::vector<float> in (20000, 0.5f), outL (20000), outR (20000);
-    reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 100 });
-    reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 50 });
+    reverb.process (spaceParams (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 100 });
+    reverb.process (spaceParams (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 50 });
     EXPECT_EQ (reverb.framesToClear(), 150);
 
     reverb.reset();
     EXPECT_EQ (reverb.framesToClear(), 0);
 
     // A change of type clears first, then writes.
-    reverb.process (paramsFor (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 64 });
-    reverb.process (paramsFor (4, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 64 });
+    reverb.process (spaceParams (0, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 64 });
+    reverb.process (spaceParams (4, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 64 });
     EXPECT_EQ (reverb.framesToClear(), 64);
 
     // However long the run, never more than the longest buffer, the pre-delay.
-    reverb.process (paramsFor (4, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 20000 });
+    reverb.process (spaceParams (4, 0.5f, 2.0f), { in.data(), in.data(), outL.data(), outR.data(), 20000 });
     EXPECT_EQ (reverb.framesToClear(), reverb.preDelayLength());
 
     reverb.prepare (rate, 4096);
