@@ -145,7 +145,9 @@ vesk_add_layer(VeskStandalone FOLDERS standalone LAYERS VeskFiles
 add_library(VeskPluginEntry STATIC "${CMAKE_SOURCE_DIR}/plugin/PluginEntry.cpp")
 vesk_layer_root(VeskPluginEntry FOLDERS plugin)
 target_include_directories(VeskPluginEntry PRIVATE "${VeskPluginEntry_ROOT}")
-target_link_libraries(VeskPluginEntry PRIVATE VeskEditor juce::juce_recommended_config_flags)
+# The standalone app's files come along too: only the app calls into them, so only
+# the app takes them from the archive.
+target_link_libraries(VeskPluginEntry PRIVATE VeskEditor VeskStandalone juce::juce_recommended_config_flags)
 target_compile_options(VeskPluginEntry PRIVATE ${VESK_WARNING_FLAGS})
 set_target_properties(VeskPluginEntry PROPERTIES
     POSITION_INDEPENDENT_CODE TRUE
@@ -163,6 +165,5 @@ set(VESK_STANDALONE_APP_SOURCES
     "${CMAKE_SOURCE_DIR}/standalone/StandaloneWindow.cpp")
 target_sources(VeskTolvane_Standalone PRIVATE ${VESK_STANDALONE_APP_SOURCES})
 target_include_directories(VeskTolvane_Standalone PRIVATE "${VeskStandalone_ROOT}")
-target_link_libraries(VeskTolvane_Standalone PRIVATE "$<LINK_ONLY:VeskStandalone>")
 target_compile_definitions(VeskTolvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 set_source_files_properties(${VESK_STANDALONE_APP_SOURCES} PROPERTIES COMPILE_OPTIONS "${VESK_WARNING_FLAGS}")
