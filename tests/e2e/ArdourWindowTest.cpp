@@ -3,13 +3,15 @@
 // beforehand by ardour7-lua (tests/e2e/ArdourWindowSession.lua) and asks Ardour
 // to open the plug-in's window when it loads, as a session saved with the window
 // open does.
+// Before X11's headers, whose None and Bool macros would break it.
+#include <gtest/gtest.h>
+
 #include "engine/ParamIndex.h"
 #include "tests/e2e/ArdourVst3Scan.h"
 #include "tests/e2e/EditorOnScreen.h"
 #include "tests/e2e/HostDisplay.h"
 #include "tests/e2e/JackSession.h"
 
-#include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 

@@ -1,10 +1,12 @@
 // The plug-in's window in a GTK host: jalv.gtk3 on JACK's dummy backend, driven
 // through the X server as a user would, with clicks and keys.
+// Before X11's headers, whose None and Bool macros would break it.
+#include <gtest/gtest.h>
+
 #include "tests/e2e/EditorOnScreen.h"
 #include "tests/e2e/HostDisplay.h"
 #include "tests/e2e/JackSession.h"
 
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 
