@@ -1,4 +1,4 @@
-# Precompiled framework headers. Most units of the shared code and of the suites
+# Precompiled framework headers. Most units of the upper layers and of the suites
 # that draw or host the processor spend most of their compile time reading the same
 # framework headers; each such target reads them once, into a precompiled header.
 # Only the framework's public headers go in (never the project's own), so a missing
