@@ -148,8 +148,26 @@ namespace
         return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (a, q), b), q), c1), q), x0);
     }
 
+    // Where the wide kernels keep each lane's tap index on its way to the address of the lane's load. Left to itself
+    // the compiler extracts them one by one from the vector register, on the same execution port that every step's
+    // shuffles need; stored and loaded back they take the load ports, which have room. The first way stays so that
+    // the two can be compared in one process.
+    enum class Taps
+    {
+        inRegisters,
+        throughMemory
+    };
+
+    // Keeps the compiler from reading the stored taps back out of the register it stored.
+    template <Taps taps, typename Array>
+    inline void readTapsFromMemory (Array& stored) noexcept
+    {
+        if constexpr (taps == Taps::throughMemory)
+            asm ("" : "+m" (stored));
+    }
+
     // Samples from.. in eights; returns the first sample it left.
-    template <bool asks>
+    template <bool asks, Taps tapsWay>
     __attribute__ ((target ("avx2"))) int avx2From (const DropStretch& s, int from) noexcept
     {
         alignas (32) std::uint32_t taps[8]; // never negative inside a stretch, so unsigned: no sign extension
@@ -176,6 +194,7 @@ namespace
             const __m256 q = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (insideHigh, _mm256_cvtepi32_pd (jHigh))),
                                               _mm256_cvtpd_ps (_mm256_sub_pd (insideLow, _mm256_cvtepi32_pd (jLow))));
             _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (_mm256_set_m128i (jHigh, jLow), one));
+            readTapsFromMemory<tapsWay> (taps);
 
             const __m256 x = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (s.age + i), laneAges)), stepV);
             const __m256i entry = _mm256_cvttps_epi32 (_mm256_min_ps (x, lastEntryV));
@@ -260,7 +279,7 @@ namespace
 
     // Samples 0.. in sixteens; returns the first sample it left. (The build never contracts a multiply and an add
     // into one fused step, which would round once where the one-sample read rounds twice.)
-    template <bool asks>
+    template <bool asks, Taps tapsWay>
     __attribute__ ((target ("avx512f"))) int avx512From (const DropStretch& s) noexcept
     {
         alignas (64) std::uint32_t taps[16]; // never negative inside a stretch, so unsigned: no sign extension
@@ -286,7 +305,17 @@ namespace
             const __m256i jHigh = _mm512_cvttpd_epi32 (insideHigh);
             const __m512 q = joinHalves (_mm512_cvtpd_ps (_mm512_sub_pd (insideLow, _mm512_cvtepi32_pd (jLow))),
                                          _mm512_cvtpd_ps (_mm512_sub_pd (insideHigh, _mm512_cvtepi32_pd (jHigh))));
-            _mm512_store_si512 ((__m512i*) taps, _mm512_sub_epi32 (_mm512_inserti64x4 (_mm512_castsi256_si512 (jLow), jHigh, 1), one));
+            if constexpr (tapsWay == Taps::throughMemory)
+            {
+                // Two halves stored as they are converted: joining them first costs another shuffle.
+                _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (jLow, _mm512_castsi512_si256 (one)));
+                _mm256_store_si256 ((__m256i*) (taps + 8), _mm256_sub_epi32 (jHigh, _mm512_castsi512_si256 (one)));
+                readTapsFromMemory<tapsWay> (taps);
+            }
+            else
+            {
+                _mm512_store_si512 ((__m512i*) taps, _mm512_sub_epi32 (_mm512_inserti64x4 (_mm512_castsi256_si512 (jLow), jHigh, 1), one));
+            }
 
             const __m512 x = _mm512_mul_ps (_mm512_cvtepi32_ps (_mm512_add_epi32 (_mm512_set1_epi32 (s.age + i), laneAges)), stepV);
             const __m512i entry = _mm512_cvttps_epi32 (_mm512_min_ps (x, lastEntryV));
@@ -348,18 +377,18 @@ namespace
 
     // The tiers from the widest down, each only where a whole step of it is left: the set-up of a tier costs about
     // what a few of its steps do, and the short stretches of small blocks would pay it for nothing.
-    template <Widest widest, bool asks>
+    template <Widest widest, Taps tapsWay, bool asks>
     void tiersFrom (const DropStretch& s) noexcept
     {
         int i = 0;
 
         if constexpr (widest == Widest::avx512)
             if (s.count >= 16)
-                i = avx512From<asks> (s);
+                i = avx512From<asks, tapsWay> (s);
 
         if constexpr (widest != Widest::sse2)
             if (s.count - i >= 8)
-                i = avx2From<asks> (s, i);
+                i = avx2From<asks, tapsWay> (s, i);
 
         if (s.count - i >= 4)
             i = sse2From<asks> (s, i);
@@ -367,13 +396,13 @@ namespace
         scalarFrom (s, i);
     }
 
-    template <Widest widest>
+    template <Widest widest, Taps tapsWay = Taps::throughMemory>
     void tiers (const DropStretch& s) noexcept
     {
         if (s.ask != nullptr)
-            tiersFrom<widest, true> (s);
+            tiersFrom<widest, tapsWay, true> (s);
         else
-            tiersFrom<widest, false> (s);
+            tiersFrom<widest, tapsWay, false> (s);
     }
    #endif
 }
@@ -407,6 +436,24 @@ namespace dropStretchKernels
     {
        #if VESK_DROP_X86
         tiers<Widest::avx512> (stretch);
+       #else
+        scalarFrom (stretch, 0);
+       #endif
+    }
+
+    void avx2TapsInRegisters (const DropStretch& stretch) noexcept
+    {
+       #if VESK_DROP_X86
+        tiers<Widest::avx2, Taps::inRegisters> (stretch);
+       #else
+        scalarFrom (stretch, 0);
+       #endif
+    }
+
+    void avx512TapsInRegisters (const DropStretch& stretch) noexcept
+    {
+       #if VESK_DROP_X86
+        tiers<Widest::avx512, Taps::inRegisters> (stretch);
        #else
         scalarFrom (stretch, 0);
        #endif
