@@ -4,8 +4,8 @@
 // outputs are compared bit for bit at every block (the benchmark fails where they differ). Counters are the
 // medians over the rounds of each engine's seconds of audio per second of CPU and their ratio (now over before).
 //
-// The argument is the change: 0 the wide drop kernel's tap indices through memory (AVX-512 where the processor
-// has it), 1 the same for the AVX2 kernel.
+// The argument is the change: 0 the AVX-512 drop kernel's steps moved off the shuffling port (tap indices through
+// memory, rows filled by masked broadcasts), 1 the AVX2 kernel's (tap indices through memory).
 #include "bench/HeaviestChain.h"
 #include "engine/Engine.h"
 
@@ -64,15 +64,15 @@ struct Change
 const std::vector<Change>& changes()
 {
     static const std::vector<Change> all {
-        { "tap indices through memory, AVX-512", [] (Engine& before, Engine& now)
+        { "the wide drop kernel's steps off the shuffling port, AVX-512", [] (Engine& before, Engine& now)
           {
-              before.dropRendering.kernel = dropStretchKernels::avx512TapsInRegisters;
+              before.dropRendering.kernel = dropStretchKernels::avx512Earlier;
               now.dropRendering.kernel = dropStretchKernels::avx512;
               return dropStretchKernels::avx512Available();
           } },
-        { "tap indices through memory, AVX2", [] (Engine& before, Engine& now)
+        { "the wide drop kernel's steps off the shuffling port, AVX2", [] (Engine& before, Engine& now)
           {
-              before.dropRendering.kernel = dropStretchKernels::avx2TapsInRegisters;
+              before.dropRendering.kernel = dropStretchKernels::avx2Earlier;
               now.dropRendering.kernel = dropStretchKernels::avx2;
               return dropStretchKernels::avx2Available();
           } },

@@ -148,26 +148,27 @@ namespace
         return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (a, q), b), q), c1), q), x0);
     }
 
-    // Where the wide kernels keep each lane's tap index on its way to the address of the lane's load. Left to itself
-    // the compiler extracts them one by one from the vector register, on the same execution port that every step's
-    // shuffles need; stored and loaded back they take the load ports, which have room. The first way stays so that
-    // the two can be compared in one process.
-    enum class Taps
+    // The wide kernels spend most of their steps on one execution port, the one that shuffles; what moves work off
+    // it makes them faster. Now each lane's tap index goes to the address of its loads through memory (left to
+    // itself the compiler extracts them one by one from the vector register, on that port), and the AVX-512
+    // kernel fills the quarters of its rows by masked broadcasts (which any vector port finishes) rather than by
+    // inserts. The earlier way stays so that the two can be compared in one process.
+    enum class Way
     {
-        inRegisters,
-        throughMemory
+        earlier,
+        now
     };
 
     // Keeps the compiler from reading the stored taps back out of the register it stored.
-    template <Taps taps, typename Array>
+    template <Way way, typename Array>
     inline void readTapsFromMemory (Array& stored) noexcept
     {
-        if constexpr (taps == Taps::throughMemory)
+        if constexpr (way == Way::now)
             asm ("" : "+m" (stored));
     }
 
     // Samples from.. in eights; returns the first sample it left.
-    template <bool asks, Taps tapsWay>
+    template <bool asks, Way way>
     __attribute__ ((target ("avx2"))) int avx2From (const DropStretch& s, int from) noexcept
     {
         alignas (32) std::uint32_t taps[8]; // never negative inside a stretch, so unsigned: no sign extension
@@ -194,7 +195,7 @@ namespace
             const __m256 q = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (insideHigh, _mm256_cvtepi32_pd (jHigh))),
                                               _mm256_cvtpd_ps (_mm256_sub_pd (insideLow, _mm256_cvtepi32_pd (jLow))));
             _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (_mm256_set_m128i (jHigh, jLow), one));
-            readTapsFromMemory<tapsWay> (taps);
+            readTapsFromMemory<way> (taps);
 
             const __m256 x = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (s.age + i), laneAges)), stepV);
             const __m256i entry = _mm256_cvttps_epi32 (_mm256_min_ps (x, lastEntryV));
@@ -241,18 +242,30 @@ namespace
     #pragma GCC diagnostic ignored "-Wuninitialized"
 
     // Four frames from the taps of lanes n, n + 4, n + 8 and n + 12, one in each quarter.
+    template <Way way>
     __attribute__ ((target ("avx512f"))) inline __m512 tapRow16 (const float* src, const std::uint32_t* taps, int n) noexcept
     {
         __m512 row = _mm512_castps128_ps512 (_mm_loadu_ps (src + taps[n]));
-        row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 4]), 1);
-        row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 8]), 2);
-        return _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 12]), 3);
+
+        if constexpr (way == Way::now)
+        {
+            row = _mm512_mask_broadcast_f32x4 (row, 0x00f0, _mm_loadu_ps (src + taps[n + 4]));
+            row = _mm512_mask_broadcast_f32x4 (row, 0x0f00, _mm_loadu_ps (src + taps[n + 8]));
+            return _mm512_mask_broadcast_f32x4 (row, 0xf000, _mm_loadu_ps (src + taps[n + 12]));
+        }
+        else
+        {
+            row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 4]), 1);
+            row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 8]), 2);
+            return _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 12]), 3);
+        }
     }
 
+    template <Way way>
     __attribute__ ((target ("avx512f"))) inline __m512 hermite16 (const float* src, const std::uint32_t* taps, __m512 q) noexcept
     {
-        const __m512 r0 = tapRow16 (src, taps, 0), r1 = tapRow16 (src, taps, 1);
-        const __m512 r2 = tapRow16 (src, taps, 2), r3 = tapRow16 (src, taps, 3);
+        const __m512 r0 = tapRow16<way> (src, taps, 0), r1 = tapRow16<way> (src, taps, 1);
+        const __m512 r2 = tapRow16<way> (src, taps, 2), r3 = tapRow16<way> (src, taps, 3);
         const __m512 t0 = _mm512_unpacklo_ps (r0, r1);
         const __m512 t1 = _mm512_unpackhi_ps (r0, r1);
         const __m512 t2 = _mm512_unpacklo_ps (r2, r3);
@@ -279,7 +292,7 @@ namespace
 
     // Samples 0.. in sixteens; returns the first sample it left. (The build never contracts a multiply and an add
     // into one fused step, which would round once where the one-sample read rounds twice.)
-    template <bool asks, Taps tapsWay>
+    template <bool asks, Way way>
     __attribute__ ((target ("avx512f"))) int avx512From (const DropStretch& s) noexcept
     {
         alignas (64) std::uint32_t taps[16]; // never negative inside a stretch, so unsigned: no sign extension
@@ -305,12 +318,12 @@ namespace
             const __m256i jHigh = _mm512_cvttpd_epi32 (insideHigh);
             const __m512 q = joinHalves (_mm512_cvtpd_ps (_mm512_sub_pd (insideLow, _mm512_cvtepi32_pd (jLow))),
                                          _mm512_cvtpd_ps (_mm512_sub_pd (insideHigh, _mm512_cvtepi32_pd (jHigh))));
-            if constexpr (tapsWay == Taps::throughMemory)
+            if constexpr (way == Way::now)
             {
                 // Two halves stored as they are converted: joining them first costs another shuffle.
                 _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (jLow, _mm512_castsi512_si256 (one)));
                 _mm256_store_si256 ((__m256i*) (taps + 8), _mm256_sub_epi32 (jHigh, _mm512_castsi512_si256 (one)));
-                readTapsFromMemory<tapsWay> (taps);
+                readTapsFromMemory<way> (taps);
             }
             else
             {
@@ -340,8 +353,8 @@ namespace
                                                                       _mm512_sub_ps (t1, t0)));
             const __m512 e = _mm512_mul_ps (envelope, _mm512_loadu_ps (s.levels + i));
 
-            const __m512 yLeft = hermite16 (s.left, taps, q);
-            const __m512 yRight = hermite16 (s.right, taps, q);
+            const __m512 yLeft = hermite16<way> (s.left, taps, q);
+            const __m512 yRight = hermite16<way> (s.right, taps, q);
             _mm512_storeu_ps (s.outLeft + i, _mm512_add_ps (_mm512_loadu_ps (s.outLeft + i),
                                                             _mm512_mul_ps (_mm512_mul_ps (yLeft, gainLeftV), e)));
             _mm512_storeu_ps (s.outRight + i, _mm512_add_ps (_mm512_loadu_ps (s.outRight + i),
@@ -377,18 +390,18 @@ namespace
 
     // The tiers from the widest down, each only where a whole step of it is left: the set-up of a tier costs about
     // what a few of its steps do, and the short stretches of small blocks would pay it for nothing.
-    template <Widest widest, Taps tapsWay, bool asks>
+    template <Widest widest, Way way, bool asks>
     void tiersFrom (const DropStretch& s) noexcept
     {
         int i = 0;
 
         if constexpr (widest == Widest::avx512)
             if (s.count >= 16)
-                i = avx512From<asks, tapsWay> (s);
+                i = avx512From<asks, way> (s);
 
         if constexpr (widest != Widest::sse2)
             if (s.count - i >= 8)
-                i = avx2From<asks, tapsWay> (s, i);
+                i = avx2From<asks, way> (s, i);
 
         if (s.count - i >= 4)
             i = sse2From<asks> (s, i);
@@ -396,13 +409,13 @@ namespace
         scalarFrom (s, i);
     }
 
-    template <Widest widest, Taps tapsWay = Taps::throughMemory>
+    template <Widest widest, Way way = Way::now>
     void tiers (const DropStretch& s) noexcept
     {
         if (s.ask != nullptr)
-            tiersFrom<widest, tapsWay, true> (s);
+            tiersFrom<widest, way, true> (s);
         else
-            tiersFrom<widest, tapsWay, false> (s);
+            tiersFrom<widest, way, false> (s);
     }
    #endif
 }
@@ -441,19 +454,19 @@ namespace dropStretchKernels
        #endif
     }
 
-    void avx2TapsInRegisters (const DropStretch& stretch) noexcept
+    void avx2Earlier (const DropStretch& stretch) noexcept
     {
        #if VESK_DROP_X86
-        tiers<Widest::avx2, Taps::inRegisters> (stretch);
+        tiers<Widest::avx2, Way::earlier> (stretch);
        #else
         scalarFrom (stretch, 0);
        #endif
     }
 
-    void avx512TapsInRegisters (const DropStretch& stretch) noexcept
+    void avx512Earlier (const DropStretch& stretch) noexcept
     {
        #if VESK_DROP_X86
-        tiers<Widest::avx512, Taps::inRegisters> (stretch);
+        tiers<Widest::avx512, Way::earlier> (stretch);
        #else
         scalarFrom (stretch, 0);
        #endif
