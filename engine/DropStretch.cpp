@@ -220,6 +220,7 @@ namespace
             const __m256 e = _mm256_mul_ps (envelope, _mm256_loadu_ps (s.levels + i));
 
             const __m256 yLeft = hermite8 (s.left, taps, q);
+            readTapsFromMemory<way> (taps);
             const __m256 yRight = hermite8 (s.right, taps, q);
             _mm256_storeu_ps (s.outLeft + i, _mm256_add_ps (_mm256_loadu_ps (s.outLeft + i),
                                                             _mm256_mul_ps (_mm256_mul_ps (yLeft, gainLeftV), e)));
@@ -354,6 +355,7 @@ namespace
             const __m512 e = _mm512_mul_ps (envelope, _mm512_loadu_ps (s.levels + i));
 
             const __m512 yLeft = hermite16<way> (s.left, taps, q);
+            readTapsFromMemory<way> (taps); // read again rather than kept in vector registers, through the same port
             const __m512 yRight = hermite16<way> (s.right, taps, q);
             _mm512_storeu_ps (s.outLeft + i, _mm512_add_ps (_mm512_loadu_ps (s.outLeft + i),
                                                             _mm512_mul_ps (_mm512_mul_ps (yLeft, gainLeftV), e)));
