@@ -1,11 +1,14 @@
 // One change to the heaviest chain's cost, shown in one process: two engines render the chain in turns, one with
 // the change undone (the earlier way, which the engine keeps for this) and one as the engine runs now, a quarter
-// second of audio each in 256-sample blocks, timed on the thread's CPU clock, seven rounds of four turns. Their
-// outputs are compared bit for bit at every block (the benchmark fails where they differ). Counters are the
+// second of audio each in 256-sample blocks, timed on the thread's CPU clock, seven rounds of four turns, each
+// engine first in every other turn and reading its own copy of the threads (sharing them, the second of the two
+// ran about 5 % faster than the first with no change at all: it found the first's reads in the shared caches).
+// Their outputs are compared bit for bit at every block (the benchmark fails where they differ). Counters are the
 // medians over the rounds of each engine's seconds of audio per second of CPU and their ratio (now over before).
 //
 // The argument is the change: 0 the AVX-512 drop kernel's steps moved off the shuffling port (tap indices through
-// memory, rows filled by masked broadcasts), 1 the AVX2 kernel's (tap indices through memory).
+// memory, rows filled by masked broadcasts), 1 the AVX2 kernel's (tap indices through memory), 2 the threads'
+// frames in large pages, 3 no change at all (the ratio should come out 1).
 #include "bench/HeaviestChain.h"
 #include "engine/Engine.h"
 
@@ -37,7 +40,7 @@ struct Contender
     {
         engine->prepare (rate, blockLength);
         const juce::SpinLock::ScopedLockType lock (engine->threadLock);
-        engine->threads = vesk::bench::longThreads();
+        engine->threads = vesk::bench::copyOfLongThreads();
     }
 
     void renderBlock (const ParamValues& values)
@@ -76,6 +79,14 @@ const std::vector<Change>& changes()
               now.dropRendering.kernel = dropStretchKernels::avx2;
               return dropStretchKernels::avx2Available();
           } },
+        { "a loaded sound's frames in large pages", [] (Engine& before, Engine&)
+          {
+              const auto smallPages = vesk::bench::copyOfLongThreads (false);
+              const juce::SpinLock::ScopedLockType lock (before.threadLock);
+              before.threads = smallPages;
+              return true;
+          } },
+        { "nothing (both engines the same: what the turns themselves tilt)", [] (Engine&, Engine&) { return true; } },
     };
 
     return all;
@@ -114,8 +125,12 @@ void chainTurns (benchmark::State& state)
 
         for (int turn = 0; turn < turnsPerRound; ++turn)
         {
-            for (auto* contender : { &before, &now })
+            // Each goes first in every other turn, so that neither always follows the other's traffic.
+            const bool beforeFirst = turn % 2 == 0;
+
+            for (auto* contender : { beforeFirst ? &before : &now, beforeFirst ? &now : &before })
             {
+                const bool first = contender == (beforeFirst ? &before : &now);
                 const double start = threadCpuSeconds();
 
                 for (int b = 0; b < blocksPerTurn; ++b)
@@ -128,7 +143,7 @@ void chainTurns (benchmark::State& state)
                         float* keep = kept.data() + (size_t) ((2 * b + ch) * blockLength);
                         const float* out = contender->buffer.getReadPointer (ch);
 
-                        if (contender == &before)
+                        if (first)
                             std::memcpy (keep, out, sizeof (float) * blockLength);
                         else
                             same = same && std::memcmp (keep, out, sizeof (float) * blockLength) == 0;
@@ -159,4 +174,4 @@ void chainTurns (benchmark::State& state)
 }
 }
 
-BENCHMARK (chainTurns)->DenseRange (0, 1)->Iterations (7)->Unit (benchmark::kSecond);
+BENCHMARK (chainTurns)->DenseRange (0, 3)->Iterations (7)->Unit (benchmark::kSecond);
