@@ -5,6 +5,7 @@
 // thread of it, from wait4), and the difference of its two runs leaves out what it pays once (starting, loading
 // its units, reading the sound, filling the grains). The engine is timed on its thread's CPU clock. Counters are
 // medians over the rounds: seconds of audio per second of CPU of each, and their ratio (engine over server).
+// The engine's turn comes first in every other round.
 // Needs `scsynth` (Debian's supercollider-server) on the PATH.
 #include "bench/GrainBufScore.h"
 #include "bench/HeaviestChain.h"
@@ -166,6 +167,19 @@ void grainBufTurns (benchmark::State& state)
 
     for (auto _ : state)
     {
+        // The engine's turn first in every other round, so that neither always follows the other.
+        const bool engineFirst = serverX.size() % 2 == 1;
+        double engineCpu = 0.0;
+        const auto engineTurn = [&]
+        {
+            const double start = threadCpuSeconds();
+            renderBlocks (blocksPerTurn);
+            engineCpu = threadCpuSeconds() - start;
+        };
+
+        if (engineFirst)
+            engineTurn();
+
         const double full = serverCpuSeconds (longScore, output, log);
 
         if (full < 0.0 || lastSecondPeak (juce::File (output)) <= 0.0f)
@@ -182,9 +196,9 @@ void grainBufTurns (benchmark::State& state)
             break;
         }
 
-        const double start = threadCpuSeconds();
-        renderBlocks (blocksPerTurn);
-        const double engineCpu = threadCpuSeconds() - start;
+        if (! engineFirst)
+            engineTurn();
+
         const double audio = blocksPerTurn * blockLength / rate;
 
         serverX.push_back (seconds / (full - fixed));
@@ -210,5 +224,5 @@ void grainBufTurns (benchmark::State& state)
 }
 }
 
-// Eight seconds of audio a turn, seven rounds.
-BENCHMARK (grainBufTurns)->Arg (8)->Iterations (7)->Unit (benchmark::kSecond);
+// Eight seconds of audio a turn, eleven rounds.
+BENCHMARK (grainBufTurns)->Arg (8)->Iterations (11)->Unit (benchmark::kSecond);
