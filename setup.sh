@@ -31,6 +31,7 @@ packages=(
 )
 # What the tests add: the test and benchmark libraries, clang's fuzzer, a virtual
 # display, the JACK server and its example clients, LV2 hosts and tools, Ardour,
+# SuperCollider's server (the reference engine the benchmarks compare with),
 # and the compiler cache that the three builds of a test run share.
 if [ "$mode" = test ]; then
     packages+=(
@@ -40,6 +41,7 @@ if [ "$mode" = test ]; then
         xvfb xauth
         jackd2 jalv lilv-utils procps
         ardour lv2-dev sordi liblilv-dev
+        supercollider-server
     )
 fi
 

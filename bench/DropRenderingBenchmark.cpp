@@ -4,7 +4,9 @@
 // CPU clock; one benchmark iteration is one round of turns. The counters are the medians over the rounds of each
 // engine's seconds of audio per second of CPU and of their ratio (new over old, above 1 when faster). Taking
 // turns cancels most of what a shared machine's neighbours do to the figures, which swing by a third from one run
-// to the next. The two outputs are compared bit for bit at every piece: the benchmark fails where they differ.
+// to the next; each engine goes first in every other turn and reads its own copy of the threads (sharing them, the
+// second always found the first's reads in the caches and ran about 5 % faster for nothing). The two outputs are
+// compared bit for bit at every piece: the benchmark fails where they differ.
 //
 // Arguments: the sample rate; the drops asked for ahead however short the chunk (0: the next chunk's after each
 // drop, as before; -1: the engine's own way, reaching further ahead in short chunks); the
@@ -41,7 +43,7 @@ struct Contender
         engine->prepare (rate, pieceLength);
         {
             const juce::SpinLock::ScopedLockType lock (engine->threadLock);
-            engine->threads = vesk::bench::longThreads();
+            engine->threads = vesk::bench::copyOfLongThreads();
         }
         engine->dropRendering = rendering;
     }
@@ -117,9 +119,14 @@ void dropRenderingTurns (benchmark::State& state)
 
         for (int turn = 0; turn < turnsPerRound; ++turn)
         {
-            // The same turn, first by one engine and then by the other, whose output is checked against the first's.
-            for (auto* contender : { &before, &after })
+            // The same turn by both engines, each first in every other turn, the second's output checked against
+            // the first's.
+            const bool beforeFirst = turn % 2 == 0;
+
+            for (auto* contender : { beforeFirst ? &before : &after, beforeFirst ? &after : &before })
             {
+                const bool first = contender == (beforeFirst ? &before : &after);
+
                 for (int p = 0; p < piecesPerTurn; ++p)
                 {
                     const double start = threadCpuSeconds();
@@ -131,7 +138,7 @@ void dropRenderingTurns (benchmark::State& state)
                         float* keep = kept.data() + (size_t) ((2 * p + ch) * pieceLength);
                         const float* out = contender->buffer.getReadPointer (ch);
 
-                        if (contender == &before)
+                        if (first)
                             std::memcpy (keep, out, sizeof (float) * pieceLength);
                         else
                             same = same && std::memcmp (keep, out, sizeof (float) * pieceLength) == 0;

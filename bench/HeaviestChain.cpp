@@ -1,5 +1,6 @@
 #include "bench/HeaviestChain.h"
 
+#include "engine/LargePages.h"
 #include "engine/ParamTable.h"
 
 #include <cstdint>
@@ -16,36 +17,40 @@ double threadCpuSeconds()
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
 }
 
-const std::array<std::shared_ptr<const Sample>, Engine::numThreads>& longThreads()
+LongThreads copyOfLongThreads (bool largePages)
 {
-    static const auto made = []
+    LongThreads result;
+    std::uint32_t state = 12345;
+
+    for (auto& slot : result)
     {
-        std::array<std::shared_ptr<const Sample>, Engine::numThreads> result;
-        std::uint32_t state = 12345;
+        auto sample = std::make_shared<Sample>();
+        sample->sampleRate = 44100.0;
+        sample->audio.setSize (2, 120 * 44100);
 
-        for (auto& slot : result)
+        for (int ch = 0; ch < 2; ++ch)
         {
-            auto sample = std::make_shared<Sample>();
-            sample->sampleRate = 44100.0;
-            sample->audio.setSize (2, 120 * 44100);
+            auto* out = sample->audio.getWritePointer (ch);
 
-            for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < sample->audio.getNumSamples(); ++i)
             {
-                auto* out = sample->audio.getWritePointer (ch);
-
-                for (int i = 0; i < sample->audio.getNumSamples(); ++i)
-                {
-                    state = state * 1664525u + 1013904223u;
-                    out[i] = 0.5f * ((float) (state >> 8) / 8388608.0f - 1.0f);
-                }
+                state = state * 1664525u + 1013904223u;
+                out[i] = 0.5f * ((float) (state >> 8) / 8388608.0f - 1.0f);
             }
-
-            slot = std::move (sample);
         }
 
-        return result;
-    }();
+        if (largePages)
+            adviseLargePages (sample->audio);
 
+        slot = std::move (sample);
+    }
+
+    return result;
+}
+
+const LongThreads& longThreads()
+{
+    static const auto made = copyOfLongThreads (true);
     return made;
 }
 

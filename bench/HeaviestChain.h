@@ -13,8 +13,15 @@ namespace vesk::bench
 // Seconds of CPU the calling thread has used: what a piece costs, whatever else the machine runs meanwhile.
 double threadCpuSeconds();
 
-// Five long stereo threads of noise at 44.1 kHz, made once: two minutes each, so the drops read far apart.
-const std::array<std::shared_ptr<const tolvane::Sample>, tolvane::Engine::numThreads>& longThreads();
+using LongThreads = std::array<std::shared_ptr<const tolvane::Sample>, tolvane::Engine::numThreads>;
+
+// Five long stereo threads of noise at 44.1 kHz, made once: two minutes each, so the drops read far apart. Their
+// frames lie in large pages where the system offers them, as a loaded sound's do.
+const LongThreads& longThreads();
+
+// The same noise in threads of their own (in large pages or not): two engines compared in turns each read their
+// own copy, or the second would find in the shared caches the very frames the first just read.
+LongThreads copyOfLongThreads (bool largePages = true);
 
 // The heaviest settings of the chain, free stream, the whole pool busy.
 tolvane::ParamValues heaviest();

@@ -37,6 +37,12 @@ namespace dropStretchKernels
     void sse2 (const DropStretch& stretch) noexcept;   // falls back to scalar where SSE2 is missing
     void avx2 (const DropStretch& stretch) noexcept;   // only where avx2Available()
     void avx512 (const DropStretch& stretch) noexcept; // only where avx512Available()
+
+    // The wide kernels as they were before their steps were moved off the shuffling port (the same bits, slower):
+    // kept so that the two can be compared in one process.
+    void avx2Earlier (const DropStretch& stretch) noexcept;   // only where avx2Available()
+    void avx512Earlier (const DropStretch& stretch) noexcept; // only where avx512Available()
+
     bool avx2Available() noexcept;
     bool avx512Available() noexcept;
 

@@ -1,5 +1,6 @@
 #include "engine/SampleLoader.h"
 
+#include "engine/LargePages.h"
 #include "files/SoundFileOpen.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ std::shared_ptr<const Sample> load (const juce::File& file, juce::AudioFormatMan
     }
 
     replaceNonFiniteWithSilence (sample->audio);
+    adviseLargePages (sample->audio);
 
     sample->sampleRate = rate;
     sample->name = file.getFileNameWithoutExtension();

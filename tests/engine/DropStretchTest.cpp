@@ -99,6 +99,8 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
         { "SSE2", dropStretchKernels::sse2, true, x86 },
         { "AVX2", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), true },
         { "AVX-512", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), true },
+        { "AVX2, the earlier way", dropStretchKernels::avx2Earlier, dropStretchKernels::avx2Available(), true },
+        { "AVX-512, the earlier way", dropStretchKernels::avx512Earlier, dropStretchKernels::avx512Available(), true },
     };
 
     const DropShapeTables tables;
