@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -22,6 +23,7 @@ using namespace vesk::bench;
 // Each timed iteration renders at least this much audio, in blocks of the length under test.
 constexpr int iterationSamples = 4096;
 constexpr int heaviestChain = -1;
+constexpr int heaviestInLargePages = -2; // the same, its sources in 2 MiB pages
 
 // A host that plays on from bar one at 120 bpm, its position moving with every block.
 struct PlayingHost : juce::AudioPlayHead
@@ -51,10 +53,12 @@ struct Rig
         processor->setPlayHead (&host);
         processor->prepareToPlay (rate, 2048);
 
-        if (preset == heaviestChain)
+        if (preset == heaviestChain || preset == heaviestInLargePages)
         {
+            const auto& threads = preset == heaviestChain ? longThreads() : longThreadsInLargePages();
+
             for (int slot = 0; slot < Engine::numThreads; ++slot)
-                processor->putThread (slot, longThreads()[(size_t) slot]);
+                processor->putThread (slot, threads[(size_t) slot]);
 
             processor->setValues (heaviest(), "HEAVIEST");
         }
@@ -110,7 +114,30 @@ struct Rig
     juce::MidiBuffer midi;
 };
 
-// Arguments: block length, rate in Hz, factory preset (or -1: the heaviest chain).
+std::string label (int preset)
+{
+    if (preset == heaviestChain)
+        return "heaviest chain";
+
+    if (preset == heaviestInLargePages)
+        return "heaviest chain, sources in large pages";
+
+    return getFactoryPresets()[(size_t) preset].name.toStdString();
+}
+
+// Each kind of turn in a function of its own, so that a profile taken with call graphs tells their costs apart.
+[[gnu::noinline]] void renderTurn (Rig& rig, int total, int block)
+{
+    rig.render (total, block);
+}
+
+[[gnu::noinline]] void renderReferenceTurn (Rig& rig)
+{
+    rig.render (iterationSamples, 256);
+}
+
+// Arguments: block length, rate in Hz, factory preset (or -1: the heaviest chain; -2: the same, its sources in
+// large pages).
 void processorBlocks (benchmark::State& state)
 {
     const int block = (int) state.range (0);
@@ -127,8 +154,7 @@ void processorBlocks (benchmark::State& state)
 
     const double cpu = threadCpuSeconds() - started;
     const double samples = (double) state.iterations() * total;
-    state.SetLabel (preset == heaviestChain ? "heaviest chain"
-                                            : getFactoryPresets()[(size_t) preset].name.toStdString());
+    state.SetLabel (label (preset));
     state.SetItemsProcessed ((std::int64_t) samples);
     state.counters["load"] = samples > 0.0 ? cpu / (samples / rate) : 0.0;
     state.counters["us/call"] = samples > 0.0 ? 1.0e6 * cpu / (samples / block) : 0.0;
@@ -151,17 +177,16 @@ void processorBlocksAgainst256 (benchmark::State& state)
     for (auto _ : state)
     {
         const double started = threadCpuSeconds();
-        rig.render (total, block);
+        renderTurn (rig, total, block);
         const double between = threadCpuSeconds();
-        rig.render (iterationSamples, 256);
+        renderReferenceTurn (rig);
         cpu += between - started;
         reference += threadCpuSeconds() - between;
     }
 
     const double samples = (double) state.iterations() * total;
     const double referenceSamples = (double) state.iterations() * iterationSamples;
-    state.SetLabel (preset == heaviestChain ? "heaviest chain"
-                                            : getFactoryPresets()[(size_t) preset].name.toStdString());
+    state.SetLabel (label (preset));
     state.counters["load"] = samples > 0.0 ? cpu / (samples / rate) : 0.0;
     state.counters["ratio"] = reference > 0.0 ? (cpu / samples) / (reference / referenceSamples) : 0.0;
 }
@@ -183,6 +208,6 @@ void everyPreset (benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK (processorBlocks)->Apply (blockArguments)->Unit (benchmark::kMicrosecond)->MinTime (0.3);
-BENCHMARK (processorBlocksAgainst256)->ArgsProduct ({ { 1, 32, 64, 2048 }, { 44100, 192000 }, { 0, heaviestChain } })
+BENCHMARK (processorBlocksAgainst256)->ArgsProduct ({ { 1, 32, 64, 2048 }, { 44100, 192000 }, { 0, heaviestChain, heaviestInLargePages } })
     ->Unit (benchmark::kMicrosecond)->MinTime (0.3);
 BENCHMARK (processorBlocks)->Name ("processorBlocksEveryPreset")->Apply (everyPreset)->Unit (benchmark::kMicrosecond)->MinTime (0.1);
