@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -191,6 +192,40 @@ void processorBlocksAgainst256 (benchmark::State& state)
     state.counters["ratio"] = reference > 0.0 ? (cpu / samples) / (reference / referenceSamples) : 0.0;
 }
 
+// The heaviest chain on two processors in one process, taking turns: one reads its sources in ordinary pages, the
+// other the same sources advised into large pages as loaded sounds are. `ratio` is the median over the rounds of the
+// first one's CPU time over the second's (above 1: large pages are faster).
+void largePagesTurns (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    const auto rate = (double) state.range (1);
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Rig ordinary (heaviestChain, rate);
+    Rig large (heaviestInLargePages, rate);
+    const int total = (iterationSamples + block - 1) / block * block;
+    std::vector<double> ratios;
+
+    for (auto _ : state)
+    {
+        double ordinaryCpu = 0.0, largeCpu = 0.0;
+
+        for (int turn = 0; turn < 4; ++turn)
+        {
+            const double started = threadCpuSeconds();
+            ordinary.render (total, block);
+            const double between = threadCpuSeconds();
+            large.render (total, block);
+            ordinaryCpu += between - started;
+            largeCpu += threadCpuSeconds() - between;
+        }
+
+        ratios.push_back (largeCpu > 0.0 ? ordinaryCpu / largeCpu : 0.0);
+    }
+
+    std::sort (ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+
 void blockArguments (benchmark::internal::Benchmark* b)
 {
     for (const int preset : { 0, heaviestChain })
@@ -211,3 +246,4 @@ BENCHMARK (processorBlocks)->Apply (blockArguments)->Unit (benchmark::kMicroseco
 BENCHMARK (processorBlocksAgainst256)->ArgsProduct ({ { 1, 32, 64, 2048 }, { 44100, 192000 }, { 0, heaviestChain, heaviestInLargePages } })
     ->Unit (benchmark::kMicrosecond)->MinTime (0.3);
 BENCHMARK (processorBlocks)->Name ("processorBlocksEveryPreset")->Apply (everyPreset)->Unit (benchmark::kMicrosecond)->MinTime (0.1);
+BENCHMARK (largePagesTurns)->ArgsProduct ({ { 32, 256 }, { 44100, 192000 } })->Unit (benchmark::kMillisecond)->MinTime (2.0);

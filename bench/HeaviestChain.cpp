@@ -1,15 +1,10 @@
 #include "bench/HeaviestChain.h"
 
+#include "engine/LargePages.h"
 #include "engine/ParamTable.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
-
-#if defined (__linux__)
- #include <sys/mman.h>
-#endif
 
 namespace vesk::bench
 {
@@ -59,33 +54,13 @@ const std::array<std::shared_ptr<const Sample>, Engine::numThreads>& longThreads
 {
     static const auto made = []
     {
-        constexpr size_t largePage = size_t { 2 } << 20;
         std::array<std::shared_ptr<const Sample>, Engine::numThreads> result;
 
         for (size_t slot = 0; slot < result.size(); ++slot)
         {
-            const auto& from = longThreads()[slot]->audio;
-            const auto frames = (size_t) from.getNumSamples();
-            const size_t bytes = (2 * frames * sizeof (float) + largePage - 1) / largePage * largePage;
-            void* memory = nullptr;
-
-            if (posix_memalign (&memory, largePage, bytes) != 0)
-                std::abort();
-
-           #if defined (__linux__) && defined (MADV_HUGEPAGE)
-            madvise (memory, bytes, MADV_HUGEPAGE); // before the first write, so the pages come large from the start
-           #endif
-
-            // Never freed: the samples refer to it for the rest of the run.
-            auto* data = static_cast<float*> (memory);
-            std::copy_n (from.getReadPointer (0), frames, data);
-            std::copy_n (from.getReadPointer (1), frames, data + frames);
-            float* channels[] { data, data + frames };
-
-            auto sample = std::make_shared<Sample>();
-            sample->sampleRate = 44100.0;
-            sample->audio.setDataToReferTo (channels, 2, (int) frames);
-            result[slot] = std::move (sample);
+            auto copy = std::make_shared<Sample> (*longThreads()[slot]);
+            adviseLargePages (*copy);
+            result[slot] = std::move (copy);
         }
 
         return result;

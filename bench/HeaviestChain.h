@@ -16,9 +16,7 @@ double threadCpuSeconds();
 // Five long stereo threads of noise at 44.1 kHz, made once: two minutes each, so the drops read far apart.
 const std::array<std::shared_ptr<const tolvane::Sample>, tolvane::Engine::numThreads>& longThreads();
 
-// The same threads, copied into memory the system was asked to map in 2 MiB pages before they were written (where
-// it has them): what the drops' reads cost when every drop does not begin each piece by missing in the processor's
-// cache of page addresses. Made once and kept for the process's life.
+// Copies of the same threads, advised into large pages as a loaded sound is. Made once and kept for the process's life.
 const std::array<std::shared_ptr<const tolvane::Sample>, tolvane::Engine::numThreads>& longThreadsInLargePages();
 
 // The heaviest settings of the chain, free stream, the whole pool busy.

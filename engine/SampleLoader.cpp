@@ -1,5 +1,6 @@
 #include "engine/SampleLoader.h"
 
+#include "engine/LargePages.h"
 #include "files/SoundFileOpen.h"
 
 #include <algorithm>
@@ -70,6 +71,7 @@ std::shared_ptr<const Sample> load (const juce::File& file, juce::AudioFormatMan
     sample->name = file.getFileNameWithoutExtension();
     sample->path = file.getFullPathName();
     sample->computeOverview();
+    adviseLargePages (*sample);
     return sample;
 }
 }
