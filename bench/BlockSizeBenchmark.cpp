@@ -24,7 +24,7 @@ using namespace vesk::bench;
 // Each timed iteration renders at least this much audio, in blocks of the length under test.
 constexpr int iterationSamples = 4096;
 constexpr int heaviestChain = -1;
-constexpr int heaviestInLargePages = -2; // the same, its sources in 2 MiB pages
+constexpr int heaviestInLargePages = -2; // the same, its sources advised into large pages as loaded sounds are
 
 // A host that plays on from bar one at 120 bpm, its position moving with every block.
 struct PlayingHost : juce::AudioPlayHead
@@ -137,8 +137,8 @@ std::string label (int preset)
     rig.render (iterationSamples, 256);
 }
 
-// Arguments: block length, rate in Hz, factory preset (or -1: the heaviest chain; -2: the same, its sources in
-// large pages).
+// Arguments: block length, rate in Hz, factory preset (or -1: the heaviest chain; -2: the same, its sources advised
+// into large pages).
 void processorBlocks (benchmark::State& state)
 {
     const int block = (int) state.range (0);
