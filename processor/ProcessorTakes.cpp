@@ -3,6 +3,7 @@
 // undo step.
 #include "processor/VeskTolvaneProcessor.h"
 
+#include "engine/LargePages.h"
 #include "processor/MessageThreadCall.h"
 #include "processor/TakeFile.h"
 
@@ -138,6 +139,7 @@ void VeskTolvaneProcessor::finishTake (Take take)
     sound->name = file.getFileNameWithoutExtension();
     sound->path = file.getFullPathName();
     sound->computeOverview();
+    adviseLargePages (sound->audio); // the drops read it as they read a loaded sound
 
     const auto slotName = "THREAD " + juce::String (take.slot + 1);
     swapThread (take.slot, sound, slotName + "  " + sound->name);
