@@ -75,10 +75,10 @@ public:
     void set (int row, float value);
 
     // Repaints what changed since the last repaint it asked for: only the
-    // motes' own pixels when nothing else moved, the whole view when anything
-    // else did (drops fall or fell, anything the lanes or texts show), and
-    // nothing when nothing did. The owner calls it on every tick in place of a
-    // plain repaint.
+    // motes' own pixels and the bands the drops left and reach when nothing
+    // else moved, the whole view when anything else did (anything the lanes
+    // or texts show), and nothing when nothing did. The owner calls it on
+    // every tick in place of a plain repaint.
     void refresh();
 
     // The text of a zone's hint line; empty for zone 0.
@@ -167,6 +167,19 @@ private:
     float requestedFall = -1.0f; // the motes' fall then
     float paintedFall = -1.0f;   // and at the last paint
     bool requestedDrops = false; // and whether drops were falling
+
+    // The drops of each row lie in one band: the smallest rectangle holding
+    // every pixel they cover (empty where none falls).
+    using Bands = std::array<juce::Rectangle<int>, (size_t) ThreadViewGeometry::numRows>;
+    Bands bandsOfDrops (const ThreadViewGeometry&) const;
+    Bands requestedBands {}; // where the drops were at the last repaint asked for
+    // What the repaints asked for since the last paint hold of the drops' old
+    // and new places, row by row: each band is painted whole on its own, since
+    // a copy or a shape cut to many small pieces costs far more than the
+    // pixels it shows.
+    Bands unpaintedBands {};
+    // Paints everything the view shows where g's clip reaches.
+    void paintAll (juce::Graphics&);
 
     ThreadViewGeometry geometry() const;
     bool isLive() const noexcept { return display.live == 1; }

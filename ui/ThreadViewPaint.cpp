@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <numeric>
 #include <span>
+#include <utility>
 
 namespace vesk::tolvane::ui
 {
@@ -50,6 +51,32 @@ int ThreadView::currentRow() const noexcept
 }
 
 void ThreadView::paint (juce::Graphics& g)
+{
+    // The drops' bands each on its own, then what else the clip holds (the
+    // motes' pieces, as a rule) with the bands left out.
+    const auto bands = std::exchange (unpaintedBands, {});
+
+    for (const auto& band : bands)
+        if (! band.isEmpty() && g.clipRegionIntersects (band))
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (band);
+            paintAll (g);
+        }
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        for (const auto& band : bands)
+            g.excludeClipRegion (band);
+
+        if (! g.isClipEmpty())
+            paintAll (g);
+    }
+
+    paintedFall = fallNow();
+}
+
+void ThreadView::paintAll (juce::Graphics& g)
 {
     const auto geo = geometry();
     const auto inner = geo.inner();
@@ -236,7 +263,6 @@ void ThreadView::paint (juce::Graphics& g)
     }
 
     paintTexts (g, geo);
-    paintedFall = fallNow();
 }
 
 juce::RectangleList<int> ThreadView::moteBetween (const ThreadViewGeometry& geo, int mote, float from, float to) const

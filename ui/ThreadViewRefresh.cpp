@@ -94,6 +94,21 @@ juce::Rectangle<int> ThreadView::dropArea (const Engine::Display::Dot& dot, cons
     return area.getSmallestIntegerContainer().expanded (2);
 }
 
+ThreadView::Bands ThreadView::bandsOfDrops (const ThreadViewGeometry& geo) const
+{
+    Bands bands {};
+    const int count = juce::jlimit (0, Engine::maxDots, display.numDots);
+
+    for (int n = 0; n < count; ++n)
+    {
+        const auto& dot = display.dots[(size_t) n];
+        auto& band = bands[(size_t) juce::jlimit (0, ThreadViewGeometry::numRows - 1, dot.thread)];
+        band = band.getUnion (dropArea (dot, geo).getIntersection (getLocalBounds()));
+    }
+
+    return bands;
+}
+
 void ThreadView::refresh()
 {
     const float fall = fallNow();
@@ -105,19 +120,35 @@ void ThreadView::refresh()
     if (shown == requested && ! motesMoved && ! drops && ! requestedDrops)
         return;
 
-    // Only the motes fell: the pixels each left and reaches, nothing else.
-    if (shown == requested && ! drops && ! requestedDrops)
+    const auto geo = geometry();
+    const auto bands = drops ? bandsOfDrops (geo) : Bands {};
+
+    // Only the motes and the drops moved: the pixels each mote left and reaches,
+    // and each row's band of drops where they were and where they are.
+    if (shown == requested)
     {
-        for (const auto& area : motesBetween (geometry(), requestedFall, fall))
-            repaint (area);
+        for (size_t row = 0; row < bands.size(); ++row)
+        {
+            const auto band = requestedBands[row].getUnion (bands[row]);
+            unpaintedBands[row] = unpaintedBands[row].getUnion (band);
+            repaint (band);
+        }
+
+        if (motesMoved)
+            for (const auto& area : motesBetween (geo, requestedFall, fall))
+                repaint (area);
 
         requestedFall = fall;
+        requestedDrops = drops;
+        requestedBands = bands;
         return;
     }
 
     requested = std::move (shown);
     requestedFall = fall;
     requestedDrops = drops;
+    requestedBands = bands;
+    unpaintedBands = {};
     repaint();
 }
 
