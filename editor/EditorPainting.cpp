@@ -234,6 +234,11 @@ Line lineOf (juce::StringArray forms, juce::Font font, juce::Rectangle<int> box,
     return { std::move (forms), std::move (font), box.toFloat(), justification };
 }
 
+juce::Font countFont()
+{
+    return LookAndFeel::data (10.0f);
+}
+
 }
 
 Line VeskTolvaneEditor::statusLine() const
@@ -298,12 +303,18 @@ juce::Rectangle<int> VeskTolvaneEditor::countBox() const
     return { mixer.getX() + 14, mixer.getBottom() - 20, 200, 14 };
 }
 
+juce::Rectangle<int> VeskTolvaneEditor::countReach() const
+{
+    // The count only ever ends short of its box.
+    return vesk::legible::reachOf (lineOf ({}, countFont(), countBox(), juce::Justification::centredLeft));
+}
+
 Line VeskTolvaneEditor::countLine() const
 {
     const auto drops = juce::String (display.drops) + " DROPS";
     const auto full = drops + (isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
                                                      : juce::String ("   THE DEW FORMS ON ITS OWN"));
-    auto line = lineOf ({ full, drops }, LookAndFeel::data (10.0f), countBox(), juce::Justification::centredLeft);
+    auto line = lineOf ({ full, drops }, countFont(), countBox(), juce::Justification::centredLeft);
 
     // The captions of the knobs above reach down into the count's strip: the
     // count ends short of the first caption its letters would meet.

@@ -199,7 +199,8 @@ public:
     vesk::tolvane::editor::WindowShowing windowShowing;
     // What the refresh last asked to be painted, so that it asks again only on a change.
     bool wasShowing = false;
-    juce::String mixerShown;
+    juce::String shownCount;
+    std::array<juce::String, vesk::tolvane::Engine::numThreads> shownNames;
     std::vector<float> shoresShown;
 
     //==============================================================================
@@ -232,9 +233,11 @@ public:
     // The hint for the processor's present state: the first rule that holds, or empty.
     juce::String findStatusHint() const;
 
-    // What the lower mixer strip and the shores strip show now, for the
-    // refresh to compare with what it last had painted.
-    juce::String mixerStripShown() const;
+    // What the drop count, a thread's name under the mixer (its text and
+    // colour) and the shores strip show now, for the refresh to compare with
+    // what it last had painted.
+    juce::String countShownNow() const;
+    juce::String nameShownNow (int slot) const;
     std::vector<float> shoresStripShown() const;
 
     // Puts whatever lies over the canvas (docks, pad window, history, credits)
@@ -473,6 +476,8 @@ private:
     vesk::legible::Line countLine() const;
     // The strip the count is drawn in, before it ends short of a caption.
     juce::Rectangle<int> countBox() const;
+    // The pixels the count may touch, however it is cut.
+    juce::Rectangle<int> countReach() const;
     juce::String threadName (int slot) const;
     vesk::legible::Line threadNameLine (int slot) const;
     vesk::legible::Line shoresHintLine() const;
