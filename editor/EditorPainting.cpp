@@ -190,14 +190,22 @@ void VeskTolvaneEditor::paintCanvasTexts (juce::Graphics& g)
     }
 
     // Thread names: lit while a drop falls on the thread, faint while the slot is empty.
+    // A name is read, and its colour found, only where the region painted reaches it.
     for (int slot = 0; slot < param::numThreads; ++slot)
     {
+        if (! g.clipRegionIntersects (vesk::legible::reachOf (threadNameLine (slot, {}))))
+            continue;
+
         g.setColour (threadNameColour (slot));
         vesk::legible::draw (g, threadNameLine (slot));
     }
 
     // The shores zone's hint keeps the colour of the last thread name.
-    vesk::legible::draw (g, shoresHintLine());
+    if (const auto hint = shoresHintLine(); g.clipRegionIntersects (vesk::legible::reachOf (hint)))
+    {
+        g.setColour (threadNameColour (param::numThreads - 1));
+        vesk::legible::draw (g, hint);
+    }
 
     if (display.freeze > 0.02f && g.clipRegionIntersects (freeze.getBounds().expanded (4)))
     {
@@ -340,9 +348,14 @@ juce::String VeskTolvaneEditor::threadName (int slot) const
 
 Line VeskTolvaneEditor::threadNameLine (int slot) const
 {
+    return threadNameLine (slot, threadName (slot));
+}
+
+Line VeskTolvaneEditor::threadNameLine (int slot, const juce::String& name) const
+{
     const auto f = threadLevels[(size_t) slot].getBounds();
-    return lineOf ({ threadName (slot) }, LookAndFeel::data (8.0f),
-                   { f.getX() - 6, f.getBottom() + 12, f.getWidth() + 12, 10 }, juce::Justification::centred);
+    return lineOf ({ name }, LookAndFeel::data (8.0f), { f.getX() - 6, f.getBottom() + 12, f.getWidth() + 12, 10 },
+                   juce::Justification::centred);
 }
 
 Line VeskTolvaneEditor::shoresHintLine() const

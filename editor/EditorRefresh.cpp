@@ -111,7 +111,7 @@ void VeskTolvaneEditor::timerCallback()
         if (auto name = nameShownNow (slot); name != shownNames[(size_t) slot])
         {
             shownNames[(size_t) slot] = std::move (name);
-            repaintIfShowing (content, vesk::legible::reachOf (threadNameLine (slot)));
+            repaintIfShowing (content, vesk::legible::reachOf (threadNameLine (slot, {})));
 
             if (slot == param::numThreads - 1)
                 repaintIfShowing (content, vesk::legible::reachOf (shoresHintLine()));

@@ -480,6 +480,8 @@ private:
     juce::Rectangle<int> countReach() const;
     juce::String threadName (int slot) const;
     vesk::legible::Line threadNameLine (int slot) const;
+    // The same line saying `name`: where it stands does not depend on what it says.
+    vesk::legible::Line threadNameLine (int slot, const juce::String& name) const;
     vesk::legible::Line shoresHintLine() const;
 
     // Layout pieces, in the order layoutContent runs them.

@@ -178,8 +178,6 @@ private:
     // a copy or a shape cut to many small pieces costs far more than the
     // pixels it shows.
     Bands unpaintedBands {};
-    // Paints everything the view shows where g's clip reaches.
-    void paintAll (juce::Graphics&);
 
     ThreadViewGeometry geometry() const;
     bool isLive() const noexcept { return display.live == 1; }
@@ -215,6 +213,11 @@ private:
     juce::RectangleList<int> motesBetween (const ThreadViewGeometry&, float from, float to) const;
     // Those since the last paint.
     juce::RectangleList<int> fallenMotes (const ThreadViewGeometry& geo) const { return motesBetween (geo, paintedFall, fallNow()); }
+    // Paints everything the view shows where g's clip reaches, the motes where
+    // they are, `fell` being the pieces they left and reach since the last
+    // paint: where the clip may hold nothing else, those alone are painted.
+    void paintAll (juce::Graphics&, const ThreadViewGeometry&, const Motes&, const juce::RectangleList<int>& fell,
+                   bool mayBeMotesAlone);
     void paintSun (juce::Graphics&) const;
     void paintSprayAndPlayhead (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintPosts (juce::Graphics&, const ThreadViewGeometry&) const;

@@ -52,35 +52,7 @@ int ThreadView::currentRow() const noexcept
 
 void ThreadView::paint (juce::Graphics& g)
 {
-    // The drops' bands each on its own, then what else the clip holds (the
-    // motes' pieces, as a rule) with the bands left out.
-    const auto bands = std::exchange (unpaintedBands, {});
-
-    for (const auto& band : bands)
-        if (! band.isEmpty() && g.clipRegionIntersects (band))
-        {
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (band);
-            paintAll (g);
-        }
-
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        for (const auto& band : bands)
-            g.excludeClipRegion (band);
-
-        if (! g.isClipEmpty())
-            paintAll (g);
-    }
-
-    paintedFall = fallNow();
-}
-
-void ThreadView::paintAll (juce::Graphics& g)
-{
     const auto geo = geometry();
-    const auto inner = geo.inner();
-    const auto inside = solidInside (geo);
     const auto motes = motesNow (geo);
 
     if (auto lanes = lanesNow(); ! (lanes == layerLanes))
@@ -97,6 +69,37 @@ void ThreadView::paintAll (juce::Graphics& g)
         groundAndLanesLayer.invalidate();
     }
 
+    // The drops' bands each on its own, then what else the clip holds (the
+    // motes' pieces, as a rule) with the bands left out.
+    const auto bands = std::exchange (unpaintedBands, {});
+    const auto fell = fallenMotes (geo);
+
+    for (const auto& band : bands)
+        if (! band.isEmpty() && g.clipRegionIntersects (band))
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (band);
+            paintAll (g, geo, motes, fell, false);
+        }
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        for (const auto& band : bands)
+            g.excludeClipRegion (band);
+
+        if (! g.isClipEmpty())
+            paintAll (g, geo, motes, fell, true);
+    }
+
+    paintedFall = fallNow();
+}
+
+void ThreadView::paintAll (juce::Graphics& g, const ThreadViewGeometry& geo, const Motes& motes,
+                           const juce::RectangleList<int>& fell, bool mayBeMotesAlone)
+{
+    const auto inner = geo.inner();
+    const auto inside = solidInside (geo);
+
     const auto paintLanesLayer = [this, &g, &geo, &inner]
     {
         lanesLayer.draw (g, *this, inner.toNearestInt(), [this, &geo] (juce::Graphics& layer) { paintLanes (layer, geo); });
@@ -105,8 +108,7 @@ void ThreadView::paintAll (juce::Graphics& g)
     // When only the motes fell, the clip is the pixels each left and reaches: each
     // piece is painted on its own, since a copy or a shape cut to many small
     // pieces costs far more than the pixels it shows.
-    const auto fell = fallenMotes (geo);
-    const bool onlyMotes = [&g, &fell]
+    const bool onlyMotes = mayBeMotesAlone && [&g, &fell]
     {
         const juce::Graphics::ScopedSaveState probe (g);
         for (const auto& area : fell)
