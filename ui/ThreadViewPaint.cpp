@@ -69,23 +69,24 @@ void ThreadView::paint (juce::Graphics& g)
         groundAndLanesLayer.invalidate();
     }
 
-    // The drops' bands each on its own, then what else the clip holds (the
-    // motes' pieces, as a rule) with the bands left out.
-    const auto bands = std::exchange (unpaintedBands, {});
+    // The drops' pieces each on its own (they do not overlap: the frame's
+    // soft edge is painted over each pixel once), then what else the clip
+    // holds (the motes' pieces, as a rule) with the drops' left out.
+    const auto drops = std::exchange (unpaintedDrops, {});
     const auto fell = fallenMotes (geo);
 
-    for (const auto& band : bands)
-        if (! band.isEmpty() && g.clipRegionIntersects (band))
+    for (const auto& piece : drops)
+        if (g.clipRegionIntersects (piece))
         {
             const juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (band);
+            g.reduceClipRegion (piece);
             paintAll (g, geo, motes, fell, false);
         }
 
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        for (const auto& band : bands)
-            g.excludeClipRegion (band);
+        for (const auto& piece : drops)
+            g.excludeClipRegion (piece);
 
         if (! g.isClipEmpty())
             paintAll (g, geo, motes, fell, true);

@@ -98,11 +98,16 @@ ThreadView::Bands ThreadView::bandsOfDrops (const ThreadViewGeometry& geo) const
 {
     Bands bands {};
     const int count = juce::jlimit (0, Engine::maxDots, display.numDots);
+    const float columnWidth = (float) std::max (1, (getWidth() + bandColumns - 1) / bandColumns);
 
     for (int n = 0; n < count; ++n)
     {
         const auto& dot = display.dots[(size_t) n];
-        auto& band = bands[(size_t) juce::jlimit (0, ThreadViewGeometry::numRows - 1, dot.thread)];
+        const int row = juce::jlimit (0, ThreadViewGeometry::numRows - 1, dot.thread);
+        const float column = geo.xAt (dot.position) / columnWidth;
+        const int c = std::isfinite (column) ? juce::jlimit (0, bandColumns - 1, (int) std::floor (column)) : 0;
+
+        auto& band = bands[(size_t) (row * bandColumns + c)];
         band = band.getUnion (dropArea (dot, geo).getIntersection (getLocalBounds()));
     }
 
@@ -124,14 +129,16 @@ void ThreadView::refresh()
     const auto bands = drops ? bandsOfDrops (geo) : Bands {};
 
     // Only the motes and the drops moved: the pixels each mote left and reaches,
-    // and each row's band of drops where they were and where they are.
+    // and each band of drops where they were and where they are.
     if (shown == requested)
     {
-        for (size_t row = 0; row < bands.size(); ++row)
+        for (size_t b = 0; b < bands.size(); ++b)
         {
-            const auto band = requestedBands[row].getUnion (bands[row]);
-            unpaintedBands[row] = unpaintedBands[row].getUnion (band);
-            repaint (band);
+            if (const auto band = requestedBands[b].getUnion (bands[b]); ! band.isEmpty())
+            {
+                unpaintedDrops.add (band);
+                repaint (band);
+            }
         }
 
         if (motesMoved)
@@ -148,7 +155,7 @@ void ThreadView::refresh()
     requestedFall = fall;
     requestedDrops = drops;
     requestedBands = bands;
-    unpaintedBands = {};
+    unpaintedDrops.clear();
     repaint();
 }
 

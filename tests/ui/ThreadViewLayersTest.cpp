@@ -186,16 +186,18 @@ TEST_P (ThreadViewLayers, FallingDropsRepaintedBandByBandShowWhatAWholePaintShow
     warm.refresh(); // the first asks for the whole view
     window.peer().performAnyPendingRepaintsNow();
 
+    // A negative t crowds the drops at the threads' left end, on two neighbouring rows, hanging far up and down:
+    // their bands overlap over the frame's edge.
     const auto place = [this] (int count, float t)
     {
         warm.display.numDots = count;
         for (int n = 0; n < count; ++n)
         {
             auto& dot = warm.display.dots[(size_t) n];
-            dot.position = std::fmod (0.05f + 0.13f * (float) n + t, 1.0f);
-            dot.thread = n % 3 == 0 ? 3 : 0;
+            dot.position = t < 0.0f ? 0.004f * (float) n - t : std::fmod (0.05f + 0.13f * (float) n + t, 1.0f);
+            dot.thread = t < 0.0f ? n % 2 : (n % 3 == 0 ? 3 : 0);
             dot.level = 0.3f + 0.1f * (float) (n % 7);
-            dot.span = 0.004f * (float) (n % 5);
+            dot.span = t < 0.0f ? 0.1f : 0.004f * (float) (n % 5);
             dot.pitch = (float) ((n * 7) % 49 - 24) * (t > 0.5f ? -1.0f : 1.0f);
             dot.reversed = n % 2 == 1;
         }
@@ -206,7 +208,8 @@ TEST_P (ThreadViewLayers, FallingDropsRepaintedBandByBandShowWhatAWholePaintShow
 
     for (const auto& [count, t] : std::vector<std::pair<int, float>> { { 12, 0.0f }, { 12, 0.01f }, { 12, 0.02f },
                                                                         { 20, 0.3f }, { 5, 0.31f }, { 64, 0.6f },
-                                                                        { 64, 0.62f }, { 0, 0.0f }, { 3, 0.9f } })
+                                                                        { 64, 0.62f }, { 0, 0.0f }, { 3, 0.9f },
+                                                                        { 8, -0.001f }, { 8, -0.003f }, { 8, -0.006f } })
     {
         place (count, t);
         warm.clock += 0.033f;
