@@ -168,18 +168,16 @@ private:
     float paintedFall = -1.0f;   // and at the last paint
     bool requestedDrops = false; // and whether drops were falling
 
-    // The drops of each row, cut in a few columns across the view, lie in a
-    // few bands, one a column: the smallest rectangle holding every pixel the
-    // drops standing in that column cover (empty where none stands). Narrow
-    // bands follow the thread's sag.
-    static constexpr int bandColumns = 8;
-    using Bands = std::array<juce::Rectangle<int>, (size_t) (ThreadViewGeometry::numRows * bandColumns)>;
+    // The drops of each row lie in one band: the smallest rectangle holding
+    // every pixel they cover (empty where none falls).
+    using Bands = std::array<juce::Rectangle<int>, (size_t) ThreadViewGeometry::numRows>;
     Bands bandsOfDrops (const ThreadViewGeometry&) const;
     Bands requestedBands {}; // where the drops were at the last repaint asked for
     // What the repaints asked for since the last paint hold of the drops' old
-    // and new places, band by band, in pieces that do not overlap: each piece
-    // is painted whole on its own, since a copy or a shape cut to many small
-    // pieces costs far more than the pixels it shows.
+    // and new places, band by band: a few large pieces, painted together apart
+    // from the motes' many small ones, since a copy or a shape cut to many
+    // small pieces costs far more than the pixels it shows (a band cut in
+    // columns to follow the thread's sag cuts every drop's shape to them all).
     juce::RectangleList<int> unpaintedDrops;
 
     ThreadViewGeometry geometry() const;

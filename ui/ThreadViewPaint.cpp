@@ -69,19 +69,18 @@ void ThreadView::paint (juce::Graphics& g)
         groundAndLanesLayer.invalidate();
     }
 
-    // The drops' pieces each on its own (they do not overlap: the frame's
-    // soft edge is painted over each pixel once), then what else the clip
-    // holds (the motes' pieces, as a rule) with the drops' left out.
+    // The drops' bands together, each drop drawn once, then what else the
+    // clip holds (the motes' pieces, as a rule) with the bands left out.
     const auto drops = std::exchange (unpaintedDrops, {});
     const auto fell = fallenMotes (geo);
 
-    for (const auto& piece : drops)
-        if (g.clipRegionIntersects (piece))
-        {
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (piece);
+    if (! drops.isEmpty() && g.clipRegionIntersects (drops.getBounds()))
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (drops);
+        if (! g.isClipEmpty())
             paintAll (g, geo, motes, fell, false);
-        }
+    }
 
     {
         const juce::Graphics::ScopedSaveState saved (g);

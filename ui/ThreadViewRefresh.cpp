@@ -98,16 +98,11 @@ ThreadView::Bands ThreadView::bandsOfDrops (const ThreadViewGeometry& geo) const
 {
     Bands bands {};
     const int count = juce::jlimit (0, Engine::maxDots, display.numDots);
-    const float columnWidth = (float) std::max (1, (getWidth() + bandColumns - 1) / bandColumns);
 
     for (int n = 0; n < count; ++n)
     {
         const auto& dot = display.dots[(size_t) n];
-        const int row = juce::jlimit (0, ThreadViewGeometry::numRows - 1, dot.thread);
-        const float column = geo.xAt (dot.position) / columnWidth;
-        const int c = std::isfinite (column) ? juce::jlimit (0, bandColumns - 1, (int) std::floor (column)) : 0;
-
-        auto& band = bands[(size_t) (row * bandColumns + c)];
+        auto& band = bands[(size_t) juce::jlimit (0, ThreadViewGeometry::numRows - 1, dot.thread)];
         band = band.getUnion (dropArea (dot, geo).getIntersection (getLocalBounds()));
     }
 
