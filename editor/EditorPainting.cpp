@@ -325,14 +325,26 @@ Line VeskTolvaneEditor::countLine() const
     auto line = lineOf ({ full, drops }, countFont(), countBox(), juce::Justification::centredLeft);
 
     // The captions of the knobs above reach down into the count's strip: the
-    // count ends short of the first caption its letters would meet.
-    const auto tall = vesk::legible::inkOf (line).withX (line.box.getX()).withWidth (line.box.getWidth());
-    for (const auto& caption : captionLines())
+    // count ends short of the first caption its letters would meet. The count
+    // changes often, the captions only with the plate: they are measured once.
+    if (auto key = canvasPlateKey(); key != measuredCaptionsKey)
     {
-        if (! caption.box.intersects (tall))
+        measuredCaptionsKey = std::move (key);
+        measuredCaptions.clear();
+        for (auto& caption : captionLines())
+            measuredCaptions.push_back ({ std::move (caption), std::nullopt });
+    }
+
+    const auto tall = vesk::legible::inkOf (line).withX (line.box.getX()).withWidth (line.box.getWidth());
+    for (auto& caption : measuredCaptions)
+    {
+        if (! caption.line.box.intersects (tall))
             continue;
 
-        const auto ink = vesk::legible::inkOf (caption);
+        if (! caption.ink.has_value())
+            caption.ink = vesk::legible::inkOf (caption.line);
+
+        const auto ink = *caption.ink;
         if (ink.getY() < tall.getBottom() && ink.getBottom() > tall.getY() && ink.getRight() > line.box.getX())
             line.box.setRight (std::max (line.box.getX(), std::min (line.box.getRight(), ink.getX() - 6.0f)));
     }

@@ -195,6 +195,15 @@ public:
     std::array<bool, 8> lights {};
     vesk::tolvane::ui::PaintLayer canvasPlate;
     std::vector<int> plateKey;
+    // The captions as the count measures them, with the ink of those it has
+    // measured: kept while the plate's captions stay where they are.
+    struct MeasuredCaption
+    {
+        vesk::legible::Line line;
+        std::optional<juce::Rectangle<float>> ink;
+    };
+    mutable std::vector<int> measuredCaptionsKey;
+    mutable std::vector<MeasuredCaption> measuredCaptions;
     // Whether the window shows, as the refresh asks it.
     vesk::tolvane::editor::WindowShowing windowShowing;
     // What the refresh last asked to be painted, so that it asks again only on a change.
