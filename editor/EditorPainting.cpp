@@ -317,6 +317,12 @@ juce::Rectangle<int> VeskTolvaneEditor::countReach() const
     return vesk::legible::reachOf (lineOf ({}, countFont(), countBox(), juce::Justification::centredLeft));
 }
 
+juce::Rectangle<int> VeskTolvaneEditor::countInk() const
+{
+    // Its letters' outlines, with the pixels their soft edges reach.
+    return vesk::legible::inkOf (countLine()).getSmallestIntegerContainer().expanded (2).getIntersection (countReach());
+}
+
 Line VeskTolvaneEditor::countLine() const
 {
     const auto drops = juce::String (display.drops) + " DROPS";

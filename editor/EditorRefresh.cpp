@@ -102,8 +102,12 @@ void VeskTolvaneEditor::timerCallback()
     // name's colour.
     if (auto count = countShownNow(); count != shownCount)
     {
+        // Where its letters stood and where they stand now: the knobs whose
+        // captions it ends short of stay as they are.
+        const auto ink = countInk();
+        repaintIfShowing (content, shownCountInk.isEmpty() ? countReach() : shownCountInk.getUnion (ink));
         shownCount = std::move (count);
-        repaintIfShowing (content, countReach());
+        shownCountInk = ink;
     }
 
     for (int slot = 0; slot < param::numThreads; ++slot)

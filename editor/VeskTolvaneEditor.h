@@ -209,6 +209,7 @@ public:
     // What the refresh last asked to be painted, so that it asks again only on a change.
     bool wasShowing = false;
     juce::String shownCount;
+    juce::Rectangle<int> shownCountInk;
     std::array<juce::String, vesk::tolvane::Engine::numThreads> shownNames;
     std::vector<float> shoresShown;
 
@@ -485,8 +486,9 @@ private:
     vesk::legible::Line countLine() const;
     // The strip the count is drawn in, before it ends short of a caption.
     juce::Rectangle<int> countBox() const;
-    // The pixels the count may touch, however it is cut.
+    // The pixels the count may touch, however it is cut, and those it touches as it stands.
     juce::Rectangle<int> countReach() const;
+    juce::Rectangle<int> countInk() const;
     juce::String threadName (int slot) const;
     vesk::legible::Line threadNameLine (int slot) const;
     // The same line saying `name`: where it stands does not depend on what it says.
