@@ -19,6 +19,8 @@ namespace
 // not worth a repaint (a thousandth of a pixel).
 constexpr float fastestMote = 6.0f;
 constexpr float leastMoteStep = 0.001f;
+// More pieces of drops waiting to be painted than this are painted as one.
+constexpr int maxUnpaintedPieces = 16;
 }
 
 ThreadView::Lanes ThreadView::lanesNow() const
@@ -135,6 +137,11 @@ void ThreadView::refresh()
                 repaint (band);
             }
         }
+
+        // While the view is hidden (the map shows) nothing paints: what waits
+        // is kept to a few pieces.
+        if (unpaintedDrops.getNumRectangles() > maxUnpaintedPieces)
+            unpaintedDrops = juce::RectangleList<int> (unpaintedDrops.getBounds());
 
         if (motesMoved)
             for (const auto& area : motesBetween (geo, requestedFall, fall))
