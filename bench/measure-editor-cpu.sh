@@ -2,17 +2,21 @@
 # The standalone app's share of one core with its window open, on a private JACK
 # server (dummy backend) under Xvfb, measured as CPU time over a span of wall time.
 #
-#   bench/measure-editor-cpu.sh <app> [rest|playing] [seconds]
+#   bench/measure-editor-cpu.sh <app> [rest|playing] [seconds] [turns] [other app]
 #
 # rest:    the default state: KEYS on and no note, so nothing sounds.
 # playing: KEYS off, DENSITY 120, SIZE 2000 ms: the pool holds its 192 drops.
 # Prints the process's CPU seconds over the span and its share of one core.
+# With a number of turns (and another build), the app (and the other, taking
+# turns with it) runs that many times and the medians close the list.
 # HOME points at a scratch folder: the user's own settings are never touched.
 set -euo pipefail
 
 app=${1:?the standalone app}
 mode=${2:-rest}
 span=${3:-20}
+turns=${4:-1}
+other=${5:-}
 
 scratch=$(mktemp -d)
 export HOME=$scratch XDG_CONFIG_HOME=$scratch/.config
@@ -50,21 +54,40 @@ with open(path, "w") as f:
     f.write('</PROPERTIES>\n')
 PY
 
-"$app" >/dev/null 2>&1 &
-pid=$!
-sleep 8 # start-up, the first layout and the first paints
+measure() {
+    "$1" >/dev/null 2>&1 &
+    pid=$!
+    sleep 8 # start-up, the first layout and the first paints
 
-ticks=$(getconf CLK_TCK)
-cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-messageThread() { awk '{ print $14 + $15 }' "/proc/$pid/task/$pid/stat"; }
-before=$(cpu)
-beforeMessages=$(messageThread)
-sleep "$span"
-after=$(cpu)
-afterMessages=$(messageThread)
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
+    ticks=$(getconf CLK_TCK)
+    cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+    messageThread() { awk '{ print $14 + $15 }' "/proc/$pid/task/$pid/stat"; }
+    before=$(cpu)
+    beforeMessages=$(messageThread)
+    sleep "$span"
+    after=$(cpu)
+    afterMessages=$(messageThread)
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
 
-awk -v a="$before" -v b="$after" -v c="$beforeMessages" -v d="$afterMessages" -v t="$ticks" -v s="$span" -v m="$mode" \
-    'BEGIN { printf "%s: %.2f s of CPU in %d s: %.1f %% of one core (the message thread %.1f %%)\n",
-             m, (b - a) / t, s, 100 * (b - a) / t / s, 100 * (d - c) / t / s }'
+    awk -v a="$before" -v b="$after" -v c="$beforeMessages" -v d="$afterMessages" -v t="$ticks" -v s="$span" -v m="$mode" \
+        'BEGIN { printf "%s: %.2f s of CPU in %d s: %.1f %% of one core (the message thread %.1f %%)\n",
+                 m, (b - a) / t, s, 100 * (b - a) / t / s, 100 * (d - c) / t / s }'
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+results=$scratch/results
+for ((turn = 1; turn <= turns; ++turn)); do
+    for build in "$app" ${other:+"$other"}; do
+        line=$(measure "$build")
+        echo "$line ${other:+[$([[ $build == "$app" ]] && echo first || echo other)]}"
+        echo "$build|$line" >>"$results"
+    done
+done
+if ((turns > 1)); then
+    for build in "$app" ${other:+"$other"}; do
+        share() { grep -F "$build|" "$results" | sed -E "s/.*: ([0-9.]+) % of one core.*/\1/"; }
+        thread() { grep -F "$build|" "$results" | sed -E "s/.*message thread ([0-9.]+) %.*/\1/"; }
+        echo "median of $turns, $build: $(share | median) % (message thread $(thread | median) %)"
+    done
+fi

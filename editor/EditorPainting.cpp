@@ -190,14 +190,22 @@ void VeskTolvaneEditor::paintCanvasTexts (juce::Graphics& g)
     }
 
     // Thread names: lit while a drop falls on the thread, faint while the slot is empty.
+    // A name is read, and its colour found, only where the region painted reaches it.
     for (int slot = 0; slot < param::numThreads; ++slot)
     {
+        if (! g.clipRegionIntersects (vesk::legible::reachOf (threadNameLine (slot, {}))))
+            continue;
+
         g.setColour (threadNameColour (slot));
         vesk::legible::draw (g, threadNameLine (slot));
     }
 
     // The shores zone's hint keeps the colour of the last thread name.
-    vesk::legible::draw (g, shoresHintLine());
+    if (const auto hint = shoresHintLine(); g.clipRegionIntersects (vesk::legible::reachOf (hint)))
+    {
+        g.setColour (threadNameColour (param::numThreads - 1));
+        vesk::legible::draw (g, hint);
+    }
 
     if (display.freeze > 0.02f && g.clipRegionIntersects (freeze.getBounds().expanded (4)))
     {
@@ -232,6 +240,11 @@ using Line = vesk::legible::Line;
 Line lineOf (juce::StringArray forms, juce::Font font, juce::Rectangle<int> box, juce::Justification justification)
 {
     return { std::move (forms), std::move (font), box.toFloat(), justification };
+}
+
+juce::Font countFont()
+{
+    return LookAndFeel::data (10.0f);
 }
 
 }
@@ -298,22 +311,46 @@ juce::Rectangle<int> VeskTolvaneEditor::countBox() const
     return { mixer.getX() + 14, mixer.getBottom() - 20, 200, 14 };
 }
 
+juce::Rectangle<int> VeskTolvaneEditor::countReach() const
+{
+    // The count only ever ends short of its box.
+    return vesk::legible::reachOf (lineOf ({}, countFont(), countBox(), juce::Justification::centredLeft));
+}
+
+juce::Rectangle<int> VeskTolvaneEditor::countInk() const
+{
+    // Its letters' outlines, with the pixels their soft edges reach.
+    return vesk::legible::inkOf (countLine()).getSmallestIntegerContainer().expanded (2).getIntersection (countReach());
+}
+
 Line VeskTolvaneEditor::countLine() const
 {
     const auto drops = juce::String (display.drops) + " DROPS";
     const auto full = drops + (isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
                                                      : juce::String ("   THE DEW FORMS ON ITS OWN"));
-    auto line = lineOf ({ full, drops }, LookAndFeel::data (10.0f), countBox(), juce::Justification::centredLeft);
+    auto line = lineOf ({ full, drops }, countFont(), countBox(), juce::Justification::centredLeft);
 
     // The captions of the knobs above reach down into the count's strip: the
-    // count ends short of the first caption its letters would meet.
-    const auto tall = vesk::legible::inkOf (line).withX (line.box.getX()).withWidth (line.box.getWidth());
-    for (const auto& caption : captionLines())
+    // count ends short of the first caption its letters would meet. The count
+    // changes often, the captions only with the plate: they are measured once.
+    if (auto key = canvasPlateKey(); key != measuredCaptionsKey)
     {
-        if (! caption.box.intersects (tall))
+        measuredCaptionsKey = std::move (key);
+        measuredCaptions.clear();
+        for (auto& caption : captionLines())
+            measuredCaptions.push_back ({ std::move (caption), std::nullopt });
+    }
+
+    const auto tall = vesk::legible::inkOf (line).withX (line.box.getX()).withWidth (line.box.getWidth());
+    for (auto& caption : measuredCaptions)
+    {
+        if (! caption.line.box.intersects (tall))
             continue;
 
-        const auto ink = vesk::legible::inkOf (caption);
+        if (! caption.ink.has_value())
+            caption.ink = vesk::legible::inkOf (caption.line);
+
+        const auto ink = *caption.ink;
         if (ink.getY() < tall.getBottom() && ink.getBottom() > tall.getY() && ink.getRight() > line.box.getX())
             line.box.setRight (std::max (line.box.getX(), std::min (line.box.getRight(), ink.getX() - 6.0f)));
     }
@@ -329,9 +366,14 @@ juce::String VeskTolvaneEditor::threadName (int slot) const
 
 Line VeskTolvaneEditor::threadNameLine (int slot) const
 {
+    return threadNameLine (slot, threadName (slot));
+}
+
+Line VeskTolvaneEditor::threadNameLine (int slot, const juce::String& name) const
+{
     const auto f = threadLevels[(size_t) slot].getBounds();
-    return lineOf ({ threadName (slot) }, LookAndFeel::data (8.0f),
-                   { f.getX() - 6, f.getBottom() + 12, f.getWidth() + 12, 10 }, juce::Justification::centred);
+    return lineOf ({ name }, LookAndFeel::data (8.0f), { f.getX() - 6, f.getBottom() + 12, f.getWidth() + 12, 10 },
+                   juce::Justification::centred);
 }
 
 Line VeskTolvaneEditor::shoresHintLine() const

@@ -96,12 +96,30 @@ void VeskTolvaneEditor::timerCallback()
     if (showing)
         threadView.refresh();
 
-    // The thread names and the drop count under the mixer, and the shores strip,
-    // each when what it shows changed.
-    if (auto mixer = mixerStripShown(); mixer != mixerShown)
+    // The drop count and each thread name under the mixer, and the shores strip,
+    // each when what it shows changed and only where it is drawn: the knobs and
+    // faders around them stay as they are. The shores zone's hint takes the last
+    // name's colour.
+    if (auto count = countShownNow(); count != shownCount)
     {
-        mixerShown = std::move (mixer);
-        repaintIfShowing (content, zones[6].withTrimmedTop (140));
+        // Where its letters stood and where they stand now: the knobs whose
+        // captions it ends short of stay as they are.
+        const auto ink = countInk();
+        repaintIfShowing (content, shownCountInk.isEmpty() ? countReach() : shownCountInk.getUnion (ink));
+        shownCount = std::move (count);
+        shownCountInk = ink;
+    }
+
+    for (int slot = 0; slot < param::numThreads; ++slot)
+    {
+        if (auto name = nameShownNow (slot); name != shownNames[(size_t) slot])
+        {
+            shownNames[(size_t) slot] = std::move (name);
+            repaintIfShowing (content, vesk::legible::reachOf (threadNameLine (slot, {})));
+
+            if (slot == param::numThreads - 1)
+                repaintIfShowing (content, vesk::legible::reachOf (shoresHintLine()));
+        }
     }
 
     if (auto shores = shoresStripShown(); shores != shoresShown)
@@ -316,24 +334,23 @@ juce::String VeskTolvaneEditor::findStatusHint() const
     return {};
 }
 
-juce::String VeskTolvaneEditor::mixerStripShown() const
+juce::String VeskTolvaneEditor::countShownNow() const
 {
-    // The drop count and the five thread names with their colours, as painted.
-    auto shown = juce::String (display.drops) + "|" + juce::String (display.voices) + "|"
-               + (isOn (param::keysOn) ? "1" : "0");
+    // The count's words and its colour (lit while drops fall), as painted.
+    return juce::String (display.drops) + "|" + juce::String (display.voices) + "|" + (isOn (param::keysOn) ? "1" : "0")
+         + "|" + juce::String ((int) vesk::tolvane::currentSkin());
+}
 
-    for (int slot = 0; slot < param::numThreads; ++slot)
-    {
-        const auto& sound = threadView.samples[(size_t) slot];
-        bool dropped = false;
-        for (int d = 0; d < std::clamp (display.numDots, 0, (int) display.dots.size()); ++d)
-            dropped = dropped || display.dots[(size_t) d].thread == slot;
+juce::String VeskTolvaneEditor::nameShownNow (int slot) const
+{
+    // The name and its colour: lit while a drop falls on the thread, faint while the slot is empty.
+    const auto& sound = threadView.samples[(size_t) slot];
+    bool dropped = false;
+    for (int d = 0; d < std::clamp (display.numDots, 0, (int) display.dots.size()); ++d)
+        dropped = dropped || display.dots[(size_t) d].thread == slot;
 
-        shown << "|" << (sound != nullptr ? sound->name : juce::String ("-")) << (dropped ? "+" : "")
-              << (sound != nullptr ? "" : "0");
-    }
-
-    return shown + "|" + juce::String ((int) vesk::tolvane::currentSkin());
+    return (sound != nullptr ? sound->name : juce::String ("-")) + (dropped ? "+" : "") + (sound != nullptr ? "" : "0")
+         + "|" + juce::String ((int) vesk::tolvane::currentSkin());
 }
 
 std::vector<float> VeskTolvaneEditor::shoresStripShown() const

@@ -195,11 +195,22 @@ public:
     std::array<bool, 8> lights {};
     vesk::tolvane::ui::PaintLayer canvasPlate;
     std::vector<int> plateKey;
+    // The captions as the count measures them, with the ink of those it has
+    // measured: kept while the plate's captions stay where they are.
+    struct MeasuredCaption
+    {
+        vesk::legible::Line line;
+        std::optional<juce::Rectangle<float>> ink;
+    };
+    mutable std::vector<int> measuredCaptionsKey;
+    mutable std::vector<MeasuredCaption> measuredCaptions;
     // Whether the window shows, as the refresh asks it.
     vesk::tolvane::editor::WindowShowing windowShowing;
     // What the refresh last asked to be painted, so that it asks again only on a change.
     bool wasShowing = false;
-    juce::String mixerShown;
+    juce::String shownCount;
+    juce::Rectangle<int> shownCountInk;
+    std::array<juce::String, vesk::tolvane::Engine::numThreads> shownNames;
     std::vector<float> shoresShown;
 
     //==============================================================================
@@ -232,9 +243,11 @@ public:
     // The hint for the processor's present state: the first rule that holds, or empty.
     juce::String findStatusHint() const;
 
-    // What the lower mixer strip and the shores strip show now, for the
-    // refresh to compare with what it last had painted.
-    juce::String mixerStripShown() const;
+    // What the drop count, a thread's name under the mixer (its text and
+    // colour) and the shores strip show now, for the refresh to compare with
+    // what it last had painted.
+    juce::String countShownNow() const;
+    juce::String nameShownNow (int slot) const;
     std::vector<float> shoresStripShown() const;
 
     // Puts whatever lies over the canvas (docks, pad window, history, credits)
@@ -473,8 +486,13 @@ private:
     vesk::legible::Line countLine() const;
     // The strip the count is drawn in, before it ends short of a caption.
     juce::Rectangle<int> countBox() const;
+    // The pixels the count may touch, however it is cut, and those it touches as it stands.
+    juce::Rectangle<int> countReach() const;
+    juce::Rectangle<int> countInk() const;
     juce::String threadName (int slot) const;
     vesk::legible::Line threadNameLine (int slot) const;
+    // The same line saying `name`: where it stands does not depend on what it says.
+    vesk::legible::Line threadNameLine (int slot, const juce::String& name) const;
     vesk::legible::Line shoresHintLine() const;
 
     // Layout pieces, in the order layoutContent runs them.

@@ -171,6 +171,12 @@ void placeLine (const Line& line, juce::Font& font, juce::GlyphArrangement& glyp
                           line.justification);
 }
 
+// What a line set in `font` in `box` may draw on.
+juce::Rectangle<int> reachAround (juce::Rectangle<float> box, const juce::Font& font)
+{
+    return box.expanded (font.getHeight() + 2.0f).getSmallestIntegerContainer();
+}
+
 // Every glyph drawn is cut to every piece of the clip, and a repaint of many small pieces (falling motes)
 // reaches only a few of them: so the clip is first narrowed to what the line can reach, and only the glyphs
 // near a piece are drawn at all. Each glyph is drawn on its own, so the ones drawn show the same pixels
@@ -182,7 +188,7 @@ void drawPlaced (juce::Graphics& g, juce::Rectangle<float> box, const juce::Font
         return;
 
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (box.expanded (font.getHeight() + 2.0f).getSmallestIntegerContainer());
+    g.reduceClipRegion (reachAround (box, font));
     g.setFont (font);
 
     // An outline may stand a little past its glyph's advance and the font's ascent and descent.
@@ -222,6 +228,12 @@ void draw (juce::Graphics& g, const Line& line, KeptLines& kept)
 
     const auto& placed = kept.place (line);
     drawPlaced (g, placed.line.box, placed.font, placed.glyphs);
+}
+
+juce::Rectangle<int> reachOf (const Line& line)
+{
+    // A line is only ever set in its own font or a smaller one.
+    return reachAround (line.box, line.font);
 }
 
 const KeptLines::Placed& KeptLines::place (const Line& line)

@@ -59,6 +59,10 @@ juce::Rectangle<float> inkOf (const Line& line);
 // without ellipsis (what set gives always fits).
 void draw (juce::Graphics& g, const Line& line);
 
+// The pixels drawing the line may touch: its box and as far round it as a
+// glyph's outline may stand, in whatever form and size it is set.
+juce::Rectangle<int> reachOf (const Line& line);
+
 // The last few lines set, with their glyphs placed in their boxes: a view
 // repainted piece by piece draws the same lines tick after tick, and setting a
 // line costs more than drawing it. A line is set anew when anything of it

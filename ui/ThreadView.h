@@ -75,10 +75,10 @@ public:
     void set (int row, float value);
 
     // Repaints what changed since the last repaint it asked for: only the
-    // motes' own pixels when nothing else moved, the whole view when anything
-    // else did (drops fall or fell, anything the lanes or texts show), and
-    // nothing when nothing did. The owner calls it on every tick in place of a
-    // plain repaint.
+    // motes' own pixels and the bands the drops left and reach when nothing
+    // else moved, the whole view when anything else did (anything the lanes
+    // or texts show), and nothing when nothing did. The owner calls it on
+    // every tick in place of a plain repaint.
     void refresh();
 
     // The text of a zone's hint line; empty for zone 0.
@@ -168,6 +168,18 @@ private:
     float paintedFall = -1.0f;   // and at the last paint
     bool requestedDrops = false; // and whether drops were falling
 
+    // The drops of each row lie in one band: the smallest rectangle holding
+    // every pixel they cover (empty where none falls).
+    using Bands = std::array<juce::Rectangle<int>, (size_t) ThreadViewGeometry::numRows>;
+    Bands bandsOfDrops (const ThreadViewGeometry&) const;
+    Bands requestedBands {}; // where the drops were at the last repaint asked for
+    // What the repaints asked for since the last paint hold of the drops' old
+    // and new places, band by band: a few large pieces, painted together apart
+    // from the motes' many small ones, since a copy or a shape cut to many
+    // small pieces costs far more than the pixels it shows (a band cut in
+    // columns to follow the thread's sag cuts every drop's shape to them all).
+    juce::RectangleList<int> unpaintedDrops;
+
     ThreadViewGeometry geometry() const;
     bool isLive() const noexcept { return display.live == 1; }
     float rawValue (int row) const;
@@ -202,6 +214,11 @@ private:
     juce::RectangleList<int> motesBetween (const ThreadViewGeometry&, float from, float to) const;
     // Those since the last paint.
     juce::RectangleList<int> fallenMotes (const ThreadViewGeometry& geo) const { return motesBetween (geo, paintedFall, fallNow()); }
+    // Paints everything the view shows where g's clip reaches, the motes where
+    // they are, `fell` being the pieces they left and reach since the last
+    // paint: where the clip may hold nothing else, those alone are painted.
+    void paintAll (juce::Graphics&, const ThreadViewGeometry&, const Motes&, const juce::RectangleList<int>& fell,
+                   bool mayBeMotesAlone);
     void paintSun (juce::Graphics&) const;
     void paintSprayAndPlayhead (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintPosts (juce::Graphics&, const ThreadViewGeometry&) const;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <numeric>
 #include <span>
+#include <utility>
 
 namespace vesk::tolvane::ui
 {
@@ -52,8 +53,6 @@ int ThreadView::currentRow() const noexcept
 void ThreadView::paint (juce::Graphics& g)
 {
     const auto geo = geometry();
-    const auto inner = geo.inner();
-    const auto inside = solidInside (geo);
     const auto motes = motesNow (geo);
 
     if (auto lanes = lanesNow(); ! (lanes == layerLanes))
@@ -70,6 +69,37 @@ void ThreadView::paint (juce::Graphics& g)
         groundAndLanesLayer.invalidate();
     }
 
+    // The drops' bands together, each drop drawn once, then what else the
+    // clip holds (the motes' pieces, as a rule) with the bands left out.
+    const auto drops = std::exchange (unpaintedDrops, {});
+    const auto fell = fallenMotes (geo);
+
+    if (! drops.isEmpty() && g.clipRegionIntersects (drops.getBounds()))
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (drops);
+        if (! g.isClipEmpty())
+            paintAll (g, geo, motes, fell, false);
+    }
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        for (const auto& piece : drops)
+            g.excludeClipRegion (piece);
+
+        if (! g.isClipEmpty())
+            paintAll (g, geo, motes, fell, true);
+    }
+
+    paintedFall = fallNow();
+}
+
+void ThreadView::paintAll (juce::Graphics& g, const ThreadViewGeometry& geo, const Motes& motes,
+                           const juce::RectangleList<int>& fell, bool mayBeMotesAlone)
+{
+    const auto inner = geo.inner();
+    const auto inside = solidInside (geo);
+
     const auto paintLanesLayer = [this, &g, &geo, &inner]
     {
         lanesLayer.draw (g, *this, inner.toNearestInt(), [this, &geo] (juce::Graphics& layer) { paintLanes (layer, geo); });
@@ -78,8 +108,7 @@ void ThreadView::paint (juce::Graphics& g)
     // When only the motes fell, the clip is the pixels each left and reaches: each
     // piece is painted on its own, since a copy or a shape cut to many small
     // pieces costs far more than the pixels it shows.
-    const auto fell = fallenMotes (geo);
-    const bool onlyMotes = [&g, &fell]
+    const bool onlyMotes = mayBeMotesAlone && [&g, &fell]
     {
         const juce::Graphics::ScopedSaveState probe (g);
         for (const auto& area : fell)
@@ -236,7 +265,6 @@ void ThreadView::paint (juce::Graphics& g)
     }
 
     paintTexts (g, geo);
-    paintedFall = fallNow();
 }
 
 juce::RectangleList<int> ThreadView::moteBetween (const ThreadViewGeometry& geo, int mote, float from, float to) const

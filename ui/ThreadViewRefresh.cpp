@@ -19,6 +19,8 @@ namespace
 // not worth a repaint (a thousandth of a pixel).
 constexpr float fastestMote = 6.0f;
 constexpr float leastMoteStep = 0.001f;
+// More pieces of drops waiting to be painted than this are painted as one.
+constexpr int maxUnpaintedPieces = 16;
 }
 
 ThreadView::Lanes ThreadView::lanesNow() const
@@ -94,6 +96,21 @@ juce::Rectangle<int> ThreadView::dropArea (const Engine::Display::Dot& dot, cons
     return area.getSmallestIntegerContainer().expanded (2);
 }
 
+ThreadView::Bands ThreadView::bandsOfDrops (const ThreadViewGeometry& geo) const
+{
+    Bands bands {};
+    const int count = juce::jlimit (0, Engine::maxDots, display.numDots);
+
+    for (int n = 0; n < count; ++n)
+    {
+        const auto& dot = display.dots[(size_t) n];
+        auto& band = bands[(size_t) juce::jlimit (0, ThreadViewGeometry::numRows - 1, dot.thread)];
+        band = band.getUnion (dropArea (dot, geo).getIntersection (getLocalBounds()));
+    }
+
+    return bands;
+}
+
 void ThreadView::refresh()
 {
     const float fall = fallNow();
@@ -105,19 +122,42 @@ void ThreadView::refresh()
     if (shown == requested && ! motesMoved && ! drops && ! requestedDrops)
         return;
 
-    // Only the motes fell: the pixels each left and reaches, nothing else.
-    if (shown == requested && ! drops && ! requestedDrops)
+    const auto geo = geometry();
+    const auto bands = drops ? bandsOfDrops (geo) : Bands {};
+
+    // Only the motes and the drops moved: the pixels each mote left and reaches,
+    // and each band of drops where they were and where they are.
+    if (shown == requested)
     {
-        for (const auto& area : motesBetween (geometry(), requestedFall, fall))
-            repaint (area);
+        for (size_t b = 0; b < bands.size(); ++b)
+        {
+            if (const auto band = requestedBands[b].getUnion (bands[b]); ! band.isEmpty())
+            {
+                unpaintedDrops.add (band);
+                repaint (band);
+            }
+        }
+
+        // While the view is hidden (the map shows) nothing paints: what waits
+        // is kept to a few pieces.
+        if (unpaintedDrops.getNumRectangles() > maxUnpaintedPieces)
+            unpaintedDrops = juce::RectangleList<int> (unpaintedDrops.getBounds());
+
+        if (motesMoved)
+            for (const auto& area : motesBetween (geo, requestedFall, fall))
+                repaint (area);
 
         requestedFall = fall;
+        requestedDrops = drops;
+        requestedBands = bands;
         return;
     }
 
     requested = std::move (shown);
     requestedFall = fall;
     requestedDrops = drops;
+    requestedBands = bands;
+    unpaintedDrops.clear();
     repaint();
 }
 

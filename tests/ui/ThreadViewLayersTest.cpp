@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -174,6 +175,63 @@ TEST_P (ThreadViewLayers, FallingMotesRepaintedPieceByPieceShowWhatAWholePaintSh
 
         EXPECT_TRUE (piecewise) << "only the motes' pixels were asked for";
     }
+}
+
+TEST_P (ThreadViewLayers, FallingDropsRepaintedBandByBandShowWhatAWholePaintShows)
+{
+    // Drops move along their threads, change rows, hang high and low, reverse, fade, come and go, while the motes
+    // fall; only the bands of the drops and the motes' pieces are asked for, never the whole view.
+    warm.samples[3] = sound;
+    KeepingWindow window (warm);
+    warm.refresh(); // the first asks for the whole view
+    window.peer().performAnyPendingRepaintsNow();
+
+    // A negative t crowds the drops at the threads' left end, on two neighbouring rows, hanging far up and down:
+    // their bands overlap over the frame's edge.
+    const auto place = [this] (int count, float t)
+    {
+        warm.display.numDots = count;
+        for (int n = 0; n < count; ++n)
+        {
+            auto& dot = warm.display.dots[(size_t) n];
+            dot.position = t < 0.0f ? 0.004f * (float) n - t : std::fmod (0.05f + 0.13f * (float) n + t, 1.0f);
+            dot.thread = t < 0.0f ? n % 2 : (n % 3 == 0 ? 3 : 0);
+            dot.level = 0.3f + 0.1f * (float) (n % 7);
+            dot.span = t < 0.0f ? 0.1f : 0.004f * (float) (n % 5);
+            dot.pitch = (float) ((n * 7) % 49 - 24) * (t > 0.5f ? -1.0f : 1.0f);
+            dot.reversed = n % 2 == 1;
+        }
+    };
+
+    bool piecewise = true;
+    int tick = 0;
+
+    for (const auto& [count, t] : std::vector<std::pair<int, float>> { { 12, 0.0f }, { 12, 0.01f }, { 12, 0.02f },
+                                                                        { 20, 0.3f }, { 5, 0.31f }, { 64, 0.6f },
+                                                                        { 64, 0.62f }, { 0, 0.0f }, { 3, 0.9f },
+                                                                        { 8, -0.001f }, { 8, -0.003f }, { 8, -0.006f } })
+    {
+        place (count, t);
+        warm.clock += 0.033f;
+        warm.refresh();
+        piecewise = piecewise && ! window.peer().pending.containsRectangle (warm.getLocalBounds());
+
+        // Now and then two ticks are asked for before one paint.
+        if (++tick % 3 != 0)
+            window.peer().performAnyPendingRepaintsNow();
+        else
+            continue;
+
+        ThreadView first { *processor };
+        first.setSize (warm.getWidth(), warm.getHeight());
+        first.display = warm.display;
+        first.samples = warm.samples;
+        first.clock = warm.clock;
+
+        ASSERT_FALSE (differ (window.peer().picture, render (first), 2)) << count << " drops at " << t;
+    }
+
+    EXPECT_TRUE (piecewise) << "only the drops' bands and the motes' pixels were asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, ThreadViewLayers, bothSkins(), skinName);
