@@ -1,5 +1,6 @@
 #include "engine/Color.h"
 
+#include "engine/DriveCurve.h"
 #include "engine/ExactZeros.h"
 
 #include <algorithm>
@@ -127,13 +128,17 @@ void Color::process (const Settings& settings, const StereoBlock& block) noexcep
         return;
     }
 
-    // The drive hears nothing but the sample, so it runs over the chunk first: the hyperbolic tangents then
-    // run back to back instead of inside the filter's loop.
+    // The drive hears nothing but the sample, so it runs over the chunk first, several samples at a time,
+    // instead of inside the filter's loop.
     if (c.drives)
     {
         for (float* channel : { left, right })
-            for (int i = 0; i < numSamples; ++i)
-                channel[i] = std::tanh (channel[i] * c.driveGain) * c.driveNorm;
+        {
+            if (drivesByCalls)
+                driveCurveByCalls (channel, numSamples, c.driveGain, c.driveNorm);
+            else
+                driveCurve (channel, numSamples, c.driveGain, c.driveNorm);
+        }
     }
 
     // Both channels' filters run as the first two lanes of one vector, lane by lane as each alone would.
