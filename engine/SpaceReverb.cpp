@@ -438,6 +438,10 @@ void SpaceReverb::process (const Params& params, const StereoBlock& block) noexc
     std::array<ShimmerRead, blockLength> shimmerReads;
     float* const shimmerLine = shimmerBuffer.data();
 
+    firstSine.setStep (reverbTwoPi * modulationStep);
+    secondSine.setStep (reverbTwoPi * modulationStep * 1.53);
+    bool restartSines = false;
+
     for (int start = 0; start < n; start += blockLength)
     {
         const int m = std::min (blockLength, n - start);
@@ -448,11 +452,25 @@ void SpaceReverb::process (const Params& params, const StereoBlock& block) noexc
             const double scale = std::min (shape.base + (double) size * shape.range, largestScale);
             const double samplesPerMs = scale * sampleRate / 1000.0;
 
-            const double s1 = std::sin (reverbTwoPi * modPhase);
-            const double s2 = std::sin (reverbTwoPi * modPhase * 1.53 + 1.1);
+            // The two sines run as recurrences from the library's values at the block's start and wherever
+            // the phase wraps (the second's angle jumps there, as 1.53 turns do not end where they began).
+            if (t == 0 || restartSines)
+            {
+                firstSine.start (reverbTwoPi * modPhase);
+                secondSine.start (reverbTwoPi * modPhase * 1.53 + 1.1);
+                restartSines = false;
+            }
+
+            const double s1 = sinesByCalls ? std::sin (reverbTwoPi * modPhase) : firstSine.value();
+            const double s2 = sinesByCalls ? std::sin (reverbTwoPi * modPhase * 1.53 + 1.1) : secondSine.value();
+            firstSine.advance();
+            secondSine.advance();
             modPhase += modulationStep;
             if (modPhase >= 1.0)
+            {
                 modPhase -= 1.0;
+                restartSines = true;
+            }
 
             const Double2 sines = isCloud ? Double2 { s2, s1 } : Double2 { s1, s2 }; // even line, odd line
             const int row = t * numLines;
