@@ -3,18 +3,21 @@
 // second of audio each in 256-sample blocks, timed on the thread's CPU clock, seven rounds of four turns, each
 // engine first in every other turn and reading its own copy of the threads (sharing them, the second of the two
 // ran about 5 % faster than the first with no change at all: it found the first's reads in the shared caches).
-// Their outputs are compared bit for bit at every block (the benchmark fails where they differ). Counters are the
+// Their outputs are compared bit for bit at every block (the benchmark fails where they differ); where a change
+// rounds differently by design, the largest difference between them in dB of full scale (`differenceDb`). Counters are the
 // medians over the rounds of each engine's seconds of audio per second of CPU and their ratio (now over before).
 //
 // The argument is the change: 0 the AVX-512 drop kernel's steps moved off the shuffling port (tap indices through
 // memory, rows filled by masked broadcasts), 1 the AVX2 kernel's (tap indices through memory), 2 the threads'
-// frames in large pages, 3 no change at all (the ratio should come out 1).
+// frames in large pages, 3 no change at all (the ratio should come out 1), 4 COLOR's drive curve worked several
+// samples at a time, 5 SPACE's oscillator by rotation.
 #include "bench/HeaviestChain.h"
 #include "engine/Engine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -62,6 +65,7 @@ struct Change
 {
     const char* name;
     std::function<bool (Engine& before, Engine& now)> undo; // false where this processor cannot run it
+    bool sameBits = true; // false where the change rounds differently: then how far apart they come out is shown
 };
 
 const std::vector<Change>& changes()
@@ -87,6 +91,17 @@ const std::vector<Change>& changes()
               return true;
           } },
         { "nothing (both engines the same: what the turns themselves tilt)", [] (Engine&, Engine&) { return true; } },
+        { "COLOR's drive eight samples at a time instead of a tanh call a sample", [] (Engine& before, Engine&)
+          {
+              before.color.setDrivesByCalls (true);
+              return true;
+          } },
+        { "SPACE's two sines by rotation instead of a sin call each a sample", [] (Engine& before, Engine&)
+          {
+              before.space.setSinesByCalls (true);
+              return true;
+          },
+          false },
     };
 
     return all;
@@ -110,7 +125,7 @@ void chainTurns (benchmark::State& state)
     constexpr int turnsPerRound = 4;
     std::vector<float> kept ((size_t) (2 * blocksPerTurn * blockLength));
     std::vector<double> ratios;
-    bool same = true;
+    float largestDifference = 0.0f;
 
     // Long enough for two-second drops to fill the pool.
     for (int b = 0; b < (int) (3.0 * rate) / blockLength; ++b)
@@ -145,8 +160,9 @@ void chainTurns (benchmark::State& state)
 
                         if (first)
                             std::memcpy (keep, out, sizeof (float) * blockLength);
-                        else
-                            same = same && std::memcmp (keep, out, sizeof (float) * blockLength) == 0;
+                        else if (std::memcmp (keep, out, sizeof (float) * blockLength) != 0)
+                            for (int i = 0; i < blockLength; ++i)
+                                largestDifference = std::max (largestDifference, std::abs (keep[i] - out[i]));
                     }
                 }
 
@@ -160,11 +176,14 @@ void chainTurns (benchmark::State& state)
         ratios.push_back (before.cpu / now.cpu);
     }
 
-    if (! same)
+    if (change.sameBits && largestDifference != 0.0f)
     {
         state.SkipWithError ("the two engines' outputs differ");
         return;
     }
+
+    if (! change.sameBits)
+        state.counters["differenceDb"] = largestDifference > 0.0f ? 20.0 * std::log10 (largestDifference) : -999.0;
 
     state.counters["beforeX"] = median (before.realtime);
     state.counters["nowX"] = median (now.realtime);
@@ -174,4 +193,4 @@ void chainTurns (benchmark::State& state)
 }
 }
 
-BENCHMARK (chainTurns)->DenseRange (0, 3)->Iterations (7)->Unit (benchmark::kSecond);
+BENCHMARK (chainTurns)->DenseRange (0, 5)->Iterations (7)->Unit (benchmark::kSecond);
