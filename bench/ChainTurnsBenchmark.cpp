@@ -10,7 +10,8 @@
 // The argument is the change: 0 the AVX-512 drop kernel's steps moved off the shuffling port (tap indices through
 // memory, rows filled by masked broadcasts), 1 the AVX2 kernel's (tap indices through memory), 2 the threads'
 // frames in large pages, 3 no change at all (the ratio should come out 1), 4 COLOR's drive curve worked several
-// samples at a time, 5 SPACE's oscillator by rotation.
+// samples at a time, 5 SPACE's oscillator by rotation, 6 the live
+// overview's bin kept from frame to frame.
 #include "bench/HeaviestChain.h"
 #include "engine/Engine.h"
 
@@ -102,6 +103,11 @@ const std::vector<Change>& changes()
               return true;
           },
           false },
+        { "the live overview's bin kept from frame to frame instead of two divisions a frame", [] (Engine& before, Engine&)
+          {
+              before.liveBinEveryFrame = true;
+              return true;
+          } },
     };
 
     return all;
@@ -193,4 +199,4 @@ void chainTurns (benchmark::State& state)
 }
 }
 
-BENCHMARK (chainTurns)->DenseRange (0, 5)->Iterations (7)->Unit (benchmark::kSecond);
+BENCHMARK (chainTurns)->DenseRange (0, 6)->Iterations (7)->Unit (benchmark::kSecond);
