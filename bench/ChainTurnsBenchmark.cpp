@@ -10,8 +10,8 @@
 // The argument is the change: 0 the AVX-512 drop kernel's steps moved off the shuffling port (tap indices through
 // memory, rows filled by masked broadcasts), 1 the AVX2 kernel's (tap indices through memory), 2 the threads'
 // frames in large pages, 3 no change at all (the ratio should come out 1), 4 COLOR's drive curve worked several
-// samples at a time, 5 SPACE's oscillator by rotation, 6 the live
-// overview's bin kept from frame to frame.
+// samples at a time, 5 SPACE's oscillator by rotation, 6 the live overview's bin kept from frame to frame,
+// 7 those three at once.
 #include "bench/HeaviestChain.h"
 #include "engine/Engine.h"
 
@@ -108,6 +108,14 @@ const std::vector<Change>& changes()
               before.liveBinEveryFrame = true;
               return true;
           } },
+        { "4 to 6 together", [] (Engine& before, Engine&)
+          {
+              before.color.setDrivesByCalls (true);
+              before.space.setSinesByCalls (true);
+              before.liveBinEveryFrame = true;
+              return true;
+          },
+          false },
     };
 
     return all;
@@ -199,4 +207,4 @@ void chainTurns (benchmark::State& state)
 }
 }
 
-BENCHMARK (chainTurns)->DenseRange (0, 6)->Iterations (7)->Unit (benchmark::kSecond);
+BENCHMARK (chainTurns)->DenseRange (0, 7)->Iterations (7)->Unit (benchmark::kSecond);
