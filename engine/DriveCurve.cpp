@@ -37,11 +37,6 @@ namespace
         }
     }
 
-    [[gnu::target ("avx2")]] void runEight (float* samples, int count, float gain, float norm) noexcept
-    {
-        run<TanhEight> (samples, count, gain, norm);
-    }
-
     void runFour (float* samples, int count, float gain, float norm) noexcept
     {
         run<TanhFour> (samples, count, gain, norm);
@@ -49,19 +44,32 @@ namespace
 
     using Run = void (*) (float*, int, float, float) noexcept;
 
+   #if defined (__x86_64__) || defined (__i386__)
+    [[gnu::target ("avx2")]] void runEight (float* samples, int count, float gain, float norm) noexcept
+    {
+        run<TanhEight> (samples, count, gain, norm);
+    }
+
     Run chosenRun() noexcept
     {
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") ? runEight : runFour;
     }
+   #else
+    Run chosenRun() noexcept
+    {
+        return runFour;
+    }
+   #endif
 
-    // Chosen as the library loads, so that the audio thread never waits on a first-use guard.
+    // Chosen as the library loads, so that the audio thread never waits on a first-use guard; an object made
+    // before then (still null here) asks afresh.
     const Run chosen = chosenRun();
 }
 
 void driveCurve (float* samples, int count, float gain, float norm) noexcept
 {
-    chosen (samples, count, gain, norm);
+    (chosen != nullptr ? chosen : chosenRun()) (samples, count, gain, norm);
 }
 
 void driveCurveFourLanes (float* samples, int count, float gain, float norm) noexcept
