@@ -4,8 +4,9 @@
 // engine first in every other turn and reading its own copy of the threads (sharing them, the second of the two
 // ran about 5 % faster than the first with no change at all: it found the first's reads in the shared caches).
 // Their outputs are compared bit for bit at every block (the benchmark fails where they differ); where a change
-// rounds differently by design, the largest difference between them in dB of full scale (`differenceDb`). Counters are the
-// medians over the rounds of each engine's seconds of audio per second of CPU and their ratio (now over before).
+// rounds differently by design, the largest difference between them in dB of full scale (`differenceDb`).
+// Counters are the medians over the rounds of each engine's seconds of audio per second of CPU and their ratio
+// (now over before).
 //
 // The argument is the change: 0 the AVX-512 drop kernel's steps moved off the shuffling port (tap indices through
 // memory, rows filled by masked broadcasts), 1 the AVX2 kernel's (tap indices through memory), 2 the threads'
@@ -103,7 +104,8 @@ const std::vector<Change>& changes()
               return true;
           },
           false },
-        { "the live overview's bin kept from frame to frame instead of two divisions a frame", [] (Engine& before, Engine&)
+        { "the live overview's bin kept from frame to frame instead of two divisions a frame",
+          [] (Engine& before, Engine&)
           {
               before.liveBinEveryFrame = true;
               return true;

@@ -52,7 +52,7 @@ struct TanhLanes
         return x;
     }
 
-    // e^x - 1 for finite x below the overflow threshold (the drive never reaches 44).
+    // e^x - 1 for |x| below 44 (all tanh asks for).
     [[gnu::always_inline]] static inline Float expm1 (Float x) noexcept
     {
         const float ln2Hi = 6.9313812256e-01f, ln2Lo = 9.0580006145e-06f, invLn2 = 1.4426950216e+00f;
@@ -102,7 +102,7 @@ struct TanhLanes
         // Otherwise 2^k (1 + r + ...) - 1 by adding k to an exponent, in three ways by the size of k.
         const Bits shift = ((Bits) k) << 23;
         const Float far = floatOf (bitsOf (1.0f - (e - r)) + shift) - 1.0f;
-        const Float powerOfTwoDown = floatOf ((Bits) (127 - k) << 23); // 2^-k, for 1 <= k <= 126
+        const Float powerOfTwoDown = floatOf ((127u - (Bits) k) << 23); // 2^-k, for 1 <= k <= 126
         const Float small = floatOf (bitsOf ((1.0f - powerOfTwoDown) - (e - r)) + shift);
         const Float large = floatOf (bitsOf ((r - (e + powerOfTwoDown)) + 1.0f) + shift);
 
@@ -123,12 +123,15 @@ struct TanhLanes
         const Float magnitude = floatOf (bits & 0x7fffffffu);
 
         // From 1 up e^2|x| - 1 is taken, below 1 e^-2|x| - 1: each keeps its expm1 argument where it is accurate.
+        // Lanes from 22 up (and infinities, NaNs) take a constant below and give expm1 a 0 instead, so that it
+        // only ever sees the range it was written for.
         const Int large = ix >= 0x3f800000;
-        const Float t = expm1 (pick (large, 2.0f * magnitude, -2.0f * magnitude));
+        const Int belowTwentyTwo = ix < 0x41b00000;
+        const Float t = expm1 (pick (belowTwentyTwo, pick (large, 2.0f * magnitude, -2.0f * magnitude), splat (0.0f)));
         const Float z = pick (large, 1.0f - 2.0f / (t + 2.0f), -t / (t + 2.0f));
         const Float signedZ = floatOf (bitsOf (z) ^ sign);
 
-        Float result = pick (ix < 0x41b00000, signedZ, floatOf (bitsOf (splat (1.0f - 1.0e-30f)) | sign));
+        Float result = pick (belowTwentyTwo, signedZ, floatOf (bitsOf (splat (1.0f - 1.0e-30f)) | sign));
         result = pick (ix < 0x24000000, x * (1.0f + x), result);
         result = pick (ix == 0, x, result);
         const Float beyond = 1.0f / x + floatOf (bitsOf (splat (1.0f)) | sign);
