@@ -243,8 +243,13 @@ private:
     StreamSchedule schedule;
     std::array<std::array<float, chunkSize>, numVoices + 1> streamLevels {};
 
-    // The read positions of up to four drops at every sample of the chunk and one past it (renderDrops).
+    // The read positions of up to four drops at every sample of the chunk and one past it (renderDrops), in two
+    // sets: a group's sums are taken while the group before it renders, so that its reads find them long stored
+    // instead of waiting behind the stores. Each column begins on a cache line, as the wide kernels read them in
+    // whole lines; the spare room at the end lets renderDrops find the first line at run time.
     static constexpr int positionColumns = 4;
-    std::array<std::array<double, chunkSize + 1>, positionColumns> dropPositions {};
+    static constexpr int positionSets = 2;
+    static constexpr int positionStride = (chunkSize + 1 + 7) / 8 * 8; // doubles: a whole number of lines
+    std::array<double, positionSets * positionColumns * positionStride + 8> dropPositions {};
 };
 }

@@ -445,7 +445,11 @@ void Engine::renderDrops (int numSamples) noexcept
         askForRest (ask);
     }
 
-    for (int group = 0; group < count; group += positionColumns)
+    // The columns begin on the first cache line inside the engine's room for them.
+    const auto firstColumn = (reinterpret_cast<std::uintptr_t> (dropPositions.data()) + 63) & ~(std::uintptr_t) 63;
+    auto* const columns = reinterpret_cast<double*> (firstColumn);
+
+    const auto sumPositions = [this, &jobs, count, columns] (int group) noexcept
     {
         const int pending = std::min (positionColumns, count - group);
         alignas (16) std::array<double, positionColumns> position {}, increment {};
@@ -461,10 +465,10 @@ void Engine::renderDrops (int numSamples) noexcept
         }
 
         static_assert (positionColumns == 4, "the position pass below advances four columns");
-        double* column0 = dropPositions[0].data();
-        double* column1 = dropPositions[1].data();
-        double* column2 = dropPositions[2].data();
-        double* column3 = dropPositions[3].data();
+        double* column0 = columns + ((group / positionColumns) % positionSets) * positionColumns * positionStride;
+        double* column1 = column0 + positionStride;
+        double* column2 = column1 + positionStride;
+        double* column3 = column2 + positionStride;
 
        #if defined (__SSE2__)
         __m128d p01 = _mm_load_pd (position.data()), p23 = _mm_load_pd (position.data() + 2);
@@ -491,6 +495,20 @@ void Engine::renderDrops (int numSamples) noexcept
                 position[d] += increment[d];
         }
        #endif
+    };
+
+    if (count > 0)
+        sumPositions (0);
+
+    for (int group = 0; group < count; group += positionColumns)
+    {
+        const int pending = std::min (positionColumns, count - group);
+
+        // The next group's positions do not depend on how this group renders: each drop moves only its own.
+        if (group + positionColumns < count)
+            sumPositions (group + positionColumns);
+
+        const double* groupColumns = columns + ((group / positionColumns) % positionSets) * positionColumns * positionStride;
 
         for (int d = 0; d < pending; ++d)
         {
@@ -507,7 +525,7 @@ void Engine::renderDrops (int numSamples) noexcept
             const auto& job = jobs[(size_t) t];
             auto& drop = drops[job.index];
             renderDropRun (drop, job.left, job.right, job.frames, job.levels, job.first, job.last,
-                           dropPositions[(size_t) d].data(), askWhileRendering ? &ask : nullptr);
+                           groupColumns + d * positionStride, askWhileRendering ? &ask : nullptr);
             askForRest (ask); // what the kernel's steps left
 
             if (job.endsHere)
