@@ -2,6 +2,7 @@
 // to another, asked for all at once or a few at a time while other work runs.
 #pragma once
 
+#include <algorithm>
 #include <limits>
 
 namespace vesk::tolvane
@@ -40,6 +41,26 @@ inline void askForSome (DropAsk& ask, int lines) noexcept
         askForLine (ask.left + ask.next);
         askForLine (ask.right + ask.next);
     }
+}
+
+// Asks for the next `lines` lines of each channel, or what is left of them, with no branch on how many are left:
+// how many a drop asks for varies from one drop to the next, and a loop that stopped where they run out would be
+// mispredicted at nearly every drop. Where fewer are left the last line is asked for again, which costs little:
+// it is in the cache or already on its way there.
+template <int lines>
+inline void askForNext (DropAsk& ask) noexcept
+{
+    if (ask.next > ask.last)
+        return;
+
+    for (int line = 0; line < lines; ++line)
+    {
+        const int frame = std::min (ask.next + line * DropAsk::framesPerLine, ask.last);
+        askForLine (ask.left + frame);
+        askForLine (ask.right + frame);
+    }
+
+    ask.next += lines * DropAsk::framesPerLine;
 }
 
 // Asks for everything still to ask for.

@@ -89,7 +89,7 @@ namespace
         for (; i + 4 <= s.count; i += 4)
         {
             if constexpr (asks)
-                askForSome (ask, 2);
+                askForNext<2> (ask);
 
             const __m128d inside01 = _mm_sub_pd (_mm_loadu_pd (s.positions + i), baseV);
             const __m128d inside23 = _mm_sub_pd (_mm_loadu_pd (s.positions + i + 2), baseV);
@@ -186,7 +186,7 @@ namespace
         for (; i + 8 <= s.count; i += 8)
         {
             if constexpr (asks)
-                askForSome (ask, 4);
+                askForNext<4> (ask);
 
             const __m256d insideLow = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i), baseV);
             const __m256d insideHigh = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i + 4), baseV);
@@ -311,7 +311,7 @@ namespace
         for (; i + 16 <= s.count; i += 16)
         {
             if constexpr (asks)
-                askForSome (ask, 8);
+                askForNext<8> (ask);
 
             const __m512d insideLow = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i), baseV);
             const __m512d insideHigh = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i + 8), baseV);
