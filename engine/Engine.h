@@ -230,7 +230,9 @@ private:
                         int offset) noexcept;
     void spawn (const ParamValues& values, Stream& stream, int voice, float position, bool live, int offset) noexcept;
     void renderDrops (int numSamples) noexcept;
-    void renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames, const float* levels,
+    // Inlined into renderDrops: it runs for every drop in every piece, and in short pieces its call and set-up
+    // weighed as much as its work.
+    [[gnu::always_inline]] void renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames, const float* levels,
                         int first, int last, const double* positions, DropAsk* ask) noexcept;
     void fillDots() noexcept;
 

@@ -439,6 +439,20 @@ void Engine::renderDrops (int numSamples) noexcept
                             drop.position + (double) (job.last - job.first) * drop.increment, drop.turnsBase);
     };
 
+    // The last drops have none left to ask for: they ask for what the first ones read in the next piece, taking it to
+    // be as long as this one, so that it does not begin by waiting on all of them at once.
+    const auto toAskNext = [this, &jobs, numSamples] (int t) noexcept
+    {
+        const auto& job = jobs[(size_t) t];
+        const auto& drop = drops[job.index];
+
+        if (! drop.active)
+            return DropAsk {};
+
+        return framesToAsk (job.left, job.right, job.frames, drop.position,
+                            drop.position + (double) numSamples * drop.increment, drop.turnsBase);
+    };
+
     for (int t = 0; t < std::min (distance, count); ++t)
     {
         auto ask = toAsk (t);
@@ -518,6 +532,8 @@ void Engine::renderDrops (int numSamples) noexcept
 
             if (askAhead && t + distance < count)
                 ask = toAsk (t + distance);
+            else if (askAhead && distance < count)
+                ask = toAskNext (t + distance - count);
 
             if (! askWhileRendering)
                 askForRest (ask);
@@ -543,7 +559,7 @@ void Engine::renderDrops (int numSamples) noexcept
     }
 }
 
-void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
+inline void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
                             const float* levels, int first, int last, const double* positions, DropAsk* ask) noexcept
 {
     const float* table = shapeTables.table (drop.shape).data();
