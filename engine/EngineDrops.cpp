@@ -466,16 +466,21 @@ void Engine::renderDrops (int numSamples) noexcept
     const auto sumPositions = [this, &jobs, count, columns] (int group) noexcept
     {
         const int pending = std::min (positionColumns, count - group);
-        alignas (16) std::array<double, positionColumns> position {}, increment {};
+        std::array<double, positionColumns> position {}, increment {};
         int longest = 0;
 
-        for (int d = 0; d < pending; ++d)
+        // A fixed count of columns, so that their starts and steps stay in registers: stored one by one and loaded
+        // in pairs, the loads would wait for the stores to reach the cache.
+        for (int d = 0; d < positionColumns; ++d)
         {
-            const auto& job = jobs[(size_t) (group + d)];
-            const auto& drop = drops[job.index];
-            position[(size_t) d] = drop.position;
-            increment[(size_t) d] = drop.increment;
-            longest = std::max (longest, job.last - job.first);
+            if (d < pending)
+            {
+                const auto& job = jobs[(size_t) (group + d)];
+                const auto& drop = drops[job.index];
+                position[(size_t) d] = drop.position;
+                increment[(size_t) d] = drop.increment;
+                longest = std::max (longest, job.last - job.first);
+            }
         }
 
         static_assert (positionColumns == 4, "the position pass below advances four columns");
@@ -485,8 +490,8 @@ void Engine::renderDrops (int numSamples) noexcept
         double* column3 = column2 + positionStride;
 
        #if defined (__SSE2__)
-        __m128d p01 = _mm_load_pd (position.data()), p23 = _mm_load_pd (position.data() + 2);
-        const __m128d i01 = _mm_load_pd (increment.data()), i23 = _mm_load_pd (increment.data() + 2);
+        __m128d p01 = _mm_setr_pd (position[0], position[1]), p23 = _mm_setr_pd (position[2], position[3]);
+        const __m128d i01 = _mm_setr_pd (increment[0], increment[1]), i23 = _mm_setr_pd (increment[2], increment[3]);
 
         for (int m = 0; m <= longest; ++m)
         {
