@@ -83,7 +83,8 @@ namespace
         const __m128 gainRightV = _mm_set1_ps (s.gainRight);
         const __m128i laneAges = _mm_setr_epi32 (0, 1, 2, 3);
         const float* table = s.table;
-        DropAsk ask = asks ? *s.ask : DropAsk {};
+        DropAsk none;
+        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = from;
 
         for (; i + 4 <= s.count; i += 4)
@@ -113,9 +114,6 @@ namespace
             _mm_storeu_ps (s.outLeft + i, _mm_add_ps (_mm_loadu_ps (s.outLeft + i), _mm_mul_ps (_mm_mul_ps (yLeft, gainLeftV), e)));
             _mm_storeu_ps (s.outRight + i, _mm_add_ps (_mm_loadu_ps (s.outRight + i), _mm_mul_ps (_mm_mul_ps (yRight, gainRightV), e)));
         }
-
-        if constexpr (asks)
-            *s.ask = ask;
 
         return i;
     }
@@ -180,7 +178,8 @@ namespace
         const __m256i laneAges = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i one = _mm256_set1_epi32 (1);
         const float* table = s.table;
-        DropAsk ask = asks ? *s.ask : DropAsk {};
+        DropAsk none;
+        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = from;
 
         for (; i + 8 <= s.count; i += 8)
@@ -227,9 +226,6 @@ namespace
             _mm256_storeu_ps (s.outRight + i, _mm256_add_ps (_mm256_loadu_ps (s.outRight + i),
                                                              _mm256_mul_ps (_mm256_mul_ps (yRight, gainRightV), e)));
         }
-
-        if constexpr (asks)
-            *s.ask = ask;
 
         return i;
     }
@@ -305,7 +301,8 @@ namespace
         const __m512i laneAges = _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const __m512i one = _mm512_set1_epi32 (1);
         const float* table = s.table;
-        DropAsk ask = asks ? *s.ask : DropAsk {};
+        DropAsk none;
+        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = 0;
 
         for (; i + 16 <= s.count; i += 16)
@@ -362,9 +359,6 @@ namespace
             _mm512_storeu_ps (s.outRight + i, _mm512_add_ps (_mm512_loadu_ps (s.outRight + i),
                                                              _mm512_mul_ps (_mm512_mul_ps (yRight, gainRightV), e)));
         }
-
-        if constexpr (asks)
-            *s.ask = ask;
 
         return i;
     }
