@@ -466,22 +466,30 @@ void Engine::renderDrops (int numSamples) noexcept
     const auto sumPositions = [this, &jobs, count, columns] (int group) noexcept
     {
         const int pending = std::min (positionColumns, count - group);
-        std::array<double, positionColumns> position {}, increment {};
         int longest = 0;
 
-        // A fixed count of columns, so that their starts and steps stay in registers: stored one by one and loaded
-        // in pairs, the loads would wait for the stores to reach the cache.
-        for (int d = 0; d < positionColumns; ++d)
+        // Each column's start and step as a value of its own, so that they stay in registers: stored one by one
+        // and loaded in pairs, the loads would wait for the stores to reach the cache.
+        const auto startOf = [this, &jobs, group, pending, &longest] (int d, double& position, double& increment) noexcept
         {
+            position = 0.0;
+            increment = 0.0;
+
             if (d < pending)
             {
                 const auto& job = jobs[(size_t) (group + d)];
                 const auto& drop = drops[job.index];
-                position[(size_t) d] = drop.position;
-                increment[(size_t) d] = drop.increment;
+                position = drop.position;
+                increment = drop.increment;
                 longest = std::max (longest, job.last - job.first);
             }
-        }
+        };
+
+        double position0, position1, position2, position3, increment0, increment1, increment2, increment3;
+        startOf (0, position0, increment0);
+        startOf (1, position1, increment1);
+        startOf (2, position2, increment2);
+        startOf (3, position3, increment3);
 
         static_assert (positionColumns == 4, "the position pass below advances four columns");
         double* column0 = columns + ((group / positionColumns) % positionSets) * positionColumns * positionStride;
@@ -490,8 +498,8 @@ void Engine::renderDrops (int numSamples) noexcept
         double* column3 = column2 + positionStride;
 
        #if defined (__SSE2__)
-        __m128d p01 = _mm_setr_pd (position[0], position[1]), p23 = _mm_setr_pd (position[2], position[3]);
-        const __m128d i01 = _mm_setr_pd (increment[0], increment[1]), i23 = _mm_setr_pd (increment[2], increment[3]);
+        __m128d p01 = _mm_setr_pd (position0, position1), p23 = _mm_setr_pd (position2, position3);
+        const __m128d i01 = _mm_setr_pd (increment0, increment1), i23 = _mm_setr_pd (increment2, increment3);
 
         for (int m = 0; m <= longest; ++m)
         {
@@ -505,13 +513,14 @@ void Engine::renderDrops (int numSamples) noexcept
        #else
         for (int m = 0; m <= longest; ++m)
         {
-            column0[m] = position[0];
-            column1[m] = position[1];
-            column2[m] = position[2];
-            column3[m] = position[3];
-
-            for (size_t d = 0; d < position.size(); ++d)
-                position[d] += increment[d];
+            column0[m] = position0;
+            column1[m] = position1;
+            column2[m] = position2;
+            column3[m] = position3;
+            position0 += increment0;
+            position1 += increment1;
+            position2 += increment2;
+            position3 += increment3;
         }
        #endif
     };
