@@ -402,7 +402,8 @@ namespace
         if (s.count - i >= 4)
             i = sse2From<asks> (s, i);
 
-        scalarFrom (s, i);
+        if (i < s.count)
+            scalarFrom (s, i);
     }
 
     template <Widest widest, Way way = Way::now>
