@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace vesk::tolvane
@@ -53,11 +54,17 @@ inline void askForNext (DropAsk& ask) noexcept
     if (ask.next > ask.last)
         return;
 
-    for (int line = 0; line < lines; ++line)
+    // Addresses rather than frame numbers, so that each line costs a compare and a move besides its two requests.
+    constexpr std::uintptr_t lineBytes = DropAsk::framesPerLine * sizeof (float);
+    const auto first = reinterpret_cast<std::uintptr_t> (ask.left + ask.next);
+    const auto last = reinterpret_cast<std::uintptr_t> (ask.left + ask.last);
+    const auto toRight = reinterpret_cast<std::uintptr_t> (ask.right) - reinterpret_cast<std::uintptr_t> (ask.left);
+
+    for (std::uintptr_t line = 0; line < (std::uintptr_t) lines; ++line)
     {
-        const int frame = std::min (ask.next + line * DropAsk::framesPerLine, ask.last);
-        askForLine (ask.left + frame);
-        askForLine (ask.right + frame);
+        const auto at = std::min (first + line * lineBytes, last);
+        askForLine (reinterpret_cast<const float*> (at));
+        askForLine (reinterpret_cast<const float*> (at + toRight));
     }
 
     ask.next += lines * DropAsk::framesPerLine;
