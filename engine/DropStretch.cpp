@@ -70,7 +70,9 @@ namespace
     }
 
     // Samples from.. in fours; returns the first sample it left. Where it asks, it asks for a line of each channel
-    // every two samples (the rate the wider kernels keep as well).
+    // every two samples (the AVX2 kernel's rate as well; the AVX-512 kernel's steps ask for as many lines as the
+    // AVX2 kernel's, at half the rate: the lines a drop reads in a short piece fit in its first step or two, and a
+    // step that asked for more would only repeat the last of them).
     template <bool asks>
     int sse2From (const DropStretch& s, int from) noexcept
     {
@@ -308,7 +310,7 @@ namespace
         for (; i + 16 <= s.count; i += 16)
         {
             if constexpr (asks)
-                askForNext<8> (ask);
+                askForNext<4> (ask);
 
             const __m512d insideLow = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i), baseV);
             const __m512d insideHigh = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i + 8), baseV);
