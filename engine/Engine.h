@@ -232,8 +232,9 @@ private:
     void renderDrops (int numSamples) noexcept;
     // Inlined into renderDrops: it runs for every drop in every piece, and in short pieces its call and set-up
     // weighed as much as its work.
-    [[gnu::always_inline]] void renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames, const float* levels,
-                        int first, int last, const double* positions, DropAsk* ask) noexcept;
+    [[gnu::always_inline]] void renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
+                                               const float* levels, int first, int last, const double* positions,
+                                               DropAsk* ask) noexcept;
     void fillDots() noexcept;
 
     // Samples rendered since the display was last published; it is published again once they reach publishEvery.

@@ -574,7 +574,7 @@ void Engine::renderDrops (int numSamples) noexcept
 }
 
 inline void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
-                            const float* levels, int first, int last, const double* positions, DropAsk* ask) noexcept
+                                   const float* levels, int first, int last, const double* positions, DropAsk* ask) noexcept
 {
     const float* table = shapeTables.table (drop.shape).data();
     const float tableStep = (float) DropShapeTables::resolution / (float) drop.length;
