@@ -2,6 +2,8 @@
 // to another, asked for all at once or a few at a time while other work runs.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace vesk::tolvane
@@ -40,6 +42,32 @@ inline void askForSome (DropAsk& ask, int lines) noexcept
         askForLine (ask.left + ask.next);
         askForLine (ask.right + ask.next);
     }
+}
+
+// Asks for the next `lines` lines of each channel, or what is left of them, with no branch on how many are left:
+// how many a drop asks for varies from one drop to the next, and a loop that stopped where they run out would be
+// mispredicted at nearly every drop. Where fewer are left the last line is asked for again, which costs little:
+// it is in the cache or already on its way there.
+template <int lines>
+inline void askForNext (DropAsk& ask) noexcept
+{
+    if (ask.next > ask.last)
+        return;
+
+    // Addresses rather than frame numbers, so that each line costs a compare and a move besides its two requests.
+    constexpr std::uintptr_t lineBytes = DropAsk::framesPerLine * sizeof (float);
+    const auto first = reinterpret_cast<std::uintptr_t> (ask.left + ask.next);
+    const auto last = reinterpret_cast<std::uintptr_t> (ask.left + ask.last);
+    const auto toRight = reinterpret_cast<std::uintptr_t> (ask.right) - reinterpret_cast<std::uintptr_t> (ask.left);
+
+    for (std::uintptr_t line = 0; line < (std::uintptr_t) lines; ++line)
+    {
+        const auto at = std::min (first + line * lineBytes, last);
+        askForLine (reinterpret_cast<const float*> (at));
+        askForLine (reinterpret_cast<const float*> (at + toRight));
+    }
+
+    ask.next += lines * DropAsk::framesPerLine;
 }
 
 // Asks for everything still to ask for.

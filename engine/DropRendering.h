@@ -12,7 +12,8 @@ struct DropRendering
     enum class Prefetch
     {
         dropsAhead,       // while one drop renders, its kernel asks a few lines at each step for what the drop
-                          // `distance` places on reads in this chunk
+                          // `distance` places on reads in this chunk (the last drops, for what the first ones
+                          // read in the next)
         dropsAheadAtOnce, // the same, all asked for at once before the drop renders
         nextChunk         // after each drop renders, ask at once for all it reads in the next chunk
     };

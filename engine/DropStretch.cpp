@@ -70,7 +70,9 @@ namespace
     }
 
     // Samples from.. in fours; returns the first sample it left. Where it asks, it asks for a line of each channel
-    // every two samples (the rate the wider kernels keep as well).
+    // every two samples (the AVX2 kernel's rate as well; the AVX-512 kernel's steps ask for as many lines as the
+    // AVX2 kernel's, at half the rate: the lines a drop reads in a short piece fit in its first step or two, and a
+    // step that asked for more would only repeat the last of them).
     template <bool asks>
     int sse2From (const DropStretch& s, int from) noexcept
     {
@@ -83,13 +85,14 @@ namespace
         const __m128 gainRightV = _mm_set1_ps (s.gainRight);
         const __m128i laneAges = _mm_setr_epi32 (0, 1, 2, 3);
         const float* table = s.table;
-        DropAsk ask = asks ? *s.ask : DropAsk {};
+        DropAsk none;
+        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = from;
 
         for (; i + 4 <= s.count; i += 4)
         {
             if constexpr (asks)
-                askForSome (ask, 2);
+                askForNext<2> (ask);
 
             const __m128d inside01 = _mm_sub_pd (_mm_loadu_pd (s.positions + i), baseV);
             const __m128d inside23 = _mm_sub_pd (_mm_loadu_pd (s.positions + i + 2), baseV);
@@ -113,9 +116,6 @@ namespace
             _mm_storeu_ps (s.outLeft + i, _mm_add_ps (_mm_loadu_ps (s.outLeft + i), _mm_mul_ps (_mm_mul_ps (yLeft, gainLeftV), e)));
             _mm_storeu_ps (s.outRight + i, _mm_add_ps (_mm_loadu_ps (s.outRight + i), _mm_mul_ps (_mm_mul_ps (yRight, gainRightV), e)));
         }
-
-        if constexpr (asks)
-            *s.ask = ask;
 
         return i;
     }
@@ -180,13 +180,14 @@ namespace
         const __m256i laneAges = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i one = _mm256_set1_epi32 (1);
         const float* table = s.table;
-        DropAsk ask = asks ? *s.ask : DropAsk {};
+        DropAsk none;
+        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = from;
 
         for (; i + 8 <= s.count; i += 8)
         {
             if constexpr (asks)
-                askForSome (ask, 4);
+                askForNext<4> (ask);
 
             const __m256d insideLow = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i), baseV);
             const __m256d insideHigh = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i + 4), baseV);
@@ -227,9 +228,6 @@ namespace
             _mm256_storeu_ps (s.outRight + i, _mm256_add_ps (_mm256_loadu_ps (s.outRight + i),
                                                              _mm256_mul_ps (_mm256_mul_ps (yRight, gainRightV), e)));
         }
-
-        if constexpr (asks)
-            *s.ask = ask;
 
         return i;
     }
@@ -305,13 +303,14 @@ namespace
         const __m512i laneAges = _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const __m512i one = _mm512_set1_epi32 (1);
         const float* table = s.table;
-        DropAsk ask = asks ? *s.ask : DropAsk {};
+        DropAsk none;
+        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = 0;
 
         for (; i + 16 <= s.count; i += 16)
         {
             if constexpr (asks)
-                askForSome (ask, 8);
+                askForNext<4> (ask);
 
             const __m512d insideLow = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i), baseV);
             const __m512d insideHigh = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i + 8), baseV);
@@ -363,9 +362,6 @@ namespace
                                                              _mm512_mul_ps (_mm512_mul_ps (yRight, gainRightV), e)));
         }
 
-        if constexpr (asks)
-            *s.ask = ask;
-
         return i;
     }
     #pragma GCC diagnostic pop
@@ -408,7 +404,8 @@ namespace
         if (s.count - i >= 4)
             i = sse2From<asks> (s, i);
 
-        scalarFrom (s, i);
+        if (i < s.count)
+            scalarFrom (s, i);
     }
 
     template <Widest widest, Way way = Way::now>

@@ -233,8 +233,11 @@ private:
                         int offset) noexcept;
     void spawn (const ParamValues& values, Stream& stream, int voice, float position, bool live, int offset) noexcept;
     void renderDrops (int numSamples) noexcept;
-    void renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames, const float* levels,
-                        int first, int last, const double* positions, DropAsk* ask) noexcept;
+    // Inlined into renderDrops: it runs for every drop in every piece, and in short pieces its call and set-up
+    // weighed as much as its work.
+    [[gnu::always_inline]] void renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
+                                               const float* levels, int first, int last, const double* positions,
+                                               DropAsk* ask) noexcept;
     void fillDots() noexcept;
 
     // Samples rendered since the display was last published; it is published again once they reach publishEvery.
@@ -246,8 +249,13 @@ private:
     StreamSchedule schedule;
     std::array<std::array<float, chunkSize>, numVoices + 1> streamLevels {};
 
-    // The read positions of up to four drops at every sample of the chunk and one past it (renderDrops).
+    // The read positions of up to four drops at every sample of the chunk and one past it (renderDrops), in two
+    // sets: a group's sums are taken while the group before it renders, so that its reads find them long stored
+    // instead of waiting behind the stores. Each column begins on a cache line, as the wide kernels read them in
+    // whole lines; the spare room at the end lets renderDrops find the first line at run time.
     static constexpr int positionColumns = 4;
-    std::array<std::array<double, chunkSize + 1>, positionColumns> dropPositions {};
+    static constexpr int positionSets = 2;
+    static constexpr int positionStride = (chunkSize + 1 + 7) / 8 * 8; // doubles: a whole number of lines
+    std::array<double, positionSets * positionColumns * positionStride + 8> dropPositions {};
 };
 }

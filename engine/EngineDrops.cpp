@@ -439,36 +439,67 @@ void Engine::renderDrops (int numSamples) noexcept
                             drop.position + (double) (job.last - job.first) * drop.increment, drop.turnsBase);
     };
 
+    // The last drops have none left to ask for: they ask for what the first ones read in the next piece, taking it to
+    // be as long as this one, so that it does not begin by waiting on all of them at once.
+    const auto toAskNext = [this, &jobs, numSamples] (int t) noexcept
+    {
+        const auto& job = jobs[(size_t) t];
+        const auto& drop = drops[job.index];
+
+        if (! drop.active)
+            return DropAsk {};
+
+        return framesToAsk (job.left, job.right, job.frames, drop.position,
+                            drop.position + (double) numSamples * drop.increment, drop.turnsBase);
+    };
+
     for (int t = 0; t < std::min (distance, count); ++t)
     {
         auto ask = toAsk (t);
         askForRest (ask);
     }
 
-    for (int group = 0; group < count; group += positionColumns)
+    // The columns begin on the first cache line inside the engine's room for them.
+    const auto firstColumn = (reinterpret_cast<std::uintptr_t> (dropPositions.data()) + 63) & ~(std::uintptr_t) 63;
+    auto* const columns = reinterpret_cast<double*> (firstColumn);
+
+    const auto sumPositions = [this, &jobs, count, columns] (int group) noexcept
     {
         const int pending = std::min (positionColumns, count - group);
-        alignas (16) std::array<double, positionColumns> position {}, increment {};
         int longest = 0;
 
-        for (int d = 0; d < pending; ++d)
+        // Each column's start and step as a value of its own, so that they stay in registers: stored one by one
+        // and loaded in pairs, the loads would wait for the stores to reach the cache.
+        const auto startOf = [this, &jobs, group, pending, &longest] (int d, double& position, double& increment) noexcept
         {
-            const auto& job = jobs[(size_t) (group + d)];
-            const auto& drop = drops[job.index];
-            position[(size_t) d] = drop.position;
-            increment[(size_t) d] = drop.increment;
-            longest = std::max (longest, job.last - job.first);
-        }
+            position = 0.0;
+            increment = 0.0;
+
+            if (d < pending)
+            {
+                const auto& job = jobs[(size_t) (group + d)];
+                const auto& drop = drops[job.index];
+                position = drop.position;
+                increment = drop.increment;
+                longest = std::max (longest, job.last - job.first);
+            }
+        };
+
+        double position0, position1, position2, position3, increment0, increment1, increment2, increment3;
+        startOf (0, position0, increment0);
+        startOf (1, position1, increment1);
+        startOf (2, position2, increment2);
+        startOf (3, position3, increment3);
 
         static_assert (positionColumns == 4, "the position pass below advances four columns");
-        double* column0 = dropPositions[0].data();
-        double* column1 = dropPositions[1].data();
-        double* column2 = dropPositions[2].data();
-        double* column3 = dropPositions[3].data();
+        double* column0 = columns + ((group / positionColumns) % positionSets) * positionColumns * positionStride;
+        double* column1 = column0 + positionStride;
+        double* column2 = column1 + positionStride;
+        double* column3 = column2 + positionStride;
 
        #if defined (__SSE2__)
-        __m128d p01 = _mm_load_pd (position.data()), p23 = _mm_load_pd (position.data() + 2);
-        const __m128d i01 = _mm_load_pd (increment.data()), i23 = _mm_load_pd (increment.data() + 2);
+        __m128d p01 = _mm_setr_pd (position0, position1), p23 = _mm_setr_pd (position2, position3);
+        const __m128d i01 = _mm_setr_pd (increment0, increment1), i23 = _mm_setr_pd (increment2, increment3);
 
         for (int m = 0; m <= longest; ++m)
         {
@@ -482,15 +513,30 @@ void Engine::renderDrops (int numSamples) noexcept
        #else
         for (int m = 0; m <= longest; ++m)
         {
-            column0[m] = position[0];
-            column1[m] = position[1];
-            column2[m] = position[2];
-            column3[m] = position[3];
-
-            for (size_t d = 0; d < position.size(); ++d)
-                position[d] += increment[d];
+            column0[m] = position0;
+            column1[m] = position1;
+            column2[m] = position2;
+            column3[m] = position3;
+            position0 += increment0;
+            position1 += increment1;
+            position2 += increment2;
+            position3 += increment3;
         }
        #endif
+    };
+
+    if (count > 0)
+        sumPositions (0);
+
+    for (int group = 0; group < count; group += positionColumns)
+    {
+        const int pending = std::min (positionColumns, count - group);
+
+        // The next group's positions do not depend on how this group renders: each drop moves only its own.
+        if (group + positionColumns < count)
+            sumPositions (group + positionColumns);
+
+        const double* groupColumns = columns + ((group / positionColumns) % positionSets) * positionColumns * positionStride;
 
         for (int d = 0; d < pending; ++d)
         {
@@ -500,6 +546,8 @@ void Engine::renderDrops (int numSamples) noexcept
 
             if (askAhead && t + distance < count)
                 ask = toAsk (t + distance);
+            else if (askAhead && distance < count)
+                ask = toAskNext (t + distance - count);
 
             if (! askWhileRendering)
                 askForRest (ask);
@@ -507,7 +555,7 @@ void Engine::renderDrops (int numSamples) noexcept
             const auto& job = jobs[(size_t) t];
             auto& drop = drops[job.index];
             renderDropRun (drop, job.left, job.right, job.frames, job.levels, job.first, job.last,
-                           dropPositions[(size_t) d].data(), askWhileRendering ? &ask : nullptr);
+                           groupColumns + d * positionStride, askWhileRendering ? &ask : nullptr);
             askForRest (ask); // what the kernel's steps left
 
             if (job.endsHere)
@@ -525,8 +573,8 @@ void Engine::renderDrops (int numSamples) noexcept
     }
 }
 
-void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
-                            const float* levels, int first, int last, const double* positions, DropAsk* ask) noexcept
+inline void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
+                                   const float* levels, int first, int last, const double* positions, DropAsk* ask) noexcept
 {
     const float* table = shapeTables.table (drop.shape).data();
     const float tableStep = (float) DropShapeTables::resolution / (float) drop.length;

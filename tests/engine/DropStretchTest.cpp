@@ -89,6 +89,7 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
         DropStretchKernel run;
         bool available;
         bool steps; // whether it takes wide steps here (SSE2 falls back to the scalar kernel off x86)
+        int widest; // samples in its widest step
     };
    #if defined (__x86_64__) || defined (__i386__)
     constexpr bool x86 = true;
@@ -96,11 +97,11 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
     constexpr bool x86 = false;
    #endif
     const Kernel kernels[] {
-        { "SSE2", dropStretchKernels::sse2, true, x86 },
-        { "AVX2", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), true },
-        { "AVX-512", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), true },
-        { "AVX2, the earlier way", dropStretchKernels::avx2Earlier, dropStretchKernels::avx2Available(), true },
-        { "AVX-512, the earlier way", dropStretchKernels::avx512Earlier, dropStretchKernels::avx512Available(), true },
+        { "SSE2", dropStretchKernels::sse2, true, x86, 4 },
+        { "AVX2", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), true, 8 },
+        { "AVX-512", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), true, 16 },
+        { "AVX2, the earlier way", dropStretchKernels::avx2Earlier, dropStretchKernels::avx2Available(), true, 8 },
+        { "AVX-512, the earlier way", dropStretchKernels::avx512Earlier, dropStretchKernels::avx512Available(), true, 16 },
     };
 
     const DropShapeTables tables;
@@ -135,9 +136,27 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
                 EXPECT_EQ (0, std::memcmp (expected.outLeft.data(), wide.outLeft.data(), expected.outLeft.size() * sizeof (float)));
                 EXPECT_EQ (0, std::memcmp (expected.outRight.data(), wide.outRight.data(), expected.outRight.size() * sizeof (float)));
 
-                // Wide steps ask for a line of each channel every two samples, the one-sample tail for none, and
-                // never past the last frame: what is left stays in the ask for the caller.
-                const int lines = kernel.steps && asking ? std::min (c.count / 4 * 2, (4000 - 5) / 16 + 1) : 0;
+                // Steps of four and eight samples ask for a line of each channel every two samples, steps of
+                // sixteen every four, the one-sample tail for none, and never past the last frame: what is left
+                // stays in the ask for the caller.
+                int lines = 0;
+
+                if (kernel.steps && asking)
+                {
+                    int rest = c.count;
+
+                    for (const int step : { 16, 8, 4 })
+                    {
+                        if (step > kernel.widest)
+                            continue;
+
+                        lines += rest / step * (step == 16 ? 4 : step / 2);
+                        rest %= step;
+                    }
+
+                    lines = std::min (lines, (4000 - 5) / 16 + 1);
+                }
+
                 EXPECT_EQ (ask.next, 5 + DropAsk::framesPerLine * lines);
             }
         }
