@@ -7,6 +7,7 @@
 // medians over the rounds: seconds of audio per second of CPU of each, and their ratio (engine over server).
 // The engine's turn comes first in every other round.
 // Needs `scsynth` (Debian's supercollider-server) on the PATH.
+#include "bench/EngineTurns.h"
 #include "bench/GrainBufScore.h"
 #include "bench/HeaviestChain.h"
 #include "engine/Engine.h"
@@ -31,18 +32,12 @@ extern char** environ;
 namespace
 {
 using namespace vesk::tolvane;
+using vesk::bench::median;
 using vesk::bench::threadCpuSeconds;
 
 constexpr double rate = 48000.0;
 constexpr int blockLength = 256;
 constexpr double serverStart = 2.0; // seconds: every grain of the reference load sounds from here on
-
-double median (std::vector<double> values)
-{
-    const auto middle = values.begin() + (std::ptrdiff_t) (values.size() / 2);
-    std::nth_element (values.begin(), middle, values.end());
-    return *middle;
-}
 
 // The server's CPU seconds rendering a score, or a negative number where it did not run to its end.
 double serverCpuSeconds (const std::string& score, const std::string& output, const std::string& log)
