@@ -6,6 +6,8 @@
 // how far above real time the engine can get on the machine that runs them.
 //
 // Arguments: drops (stereo streams); frames in each run; drops ahead whose run is asked for early, 0 for none.
+#include "engine/LargePages.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,11 +21,39 @@ namespace
 constexpr std::size_t threadFrames = (std::size_t) 120 * 44100;
 constexpr std::size_t numThreads = 5;
 
-// Five stereo threads, each channel one block, as the samples hold them.
-const std::vector<float>& threads()
+// Five stereo threads, each channel one block after another, in large pages where the system has them: as the
+// samples hold them.
+const float* threads()
 {
-    static const std::vector<float> memory (numThreads * 2 * threadFrames, 1.0f);
-    return memory;
+    static const juce::AudioBuffer<float> memory = []
+    {
+        juce::AudioBuffer<float> made ((int) (numThreads * 2), (int) threadFrames);
+
+        for (int ch = 0; ch < made.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::fill (made.getWritePointer (ch), 1.0f, made.getNumSamples());
+
+        vesk::tolvane::adviseLargePages (made);
+        return made;
+    }();
+
+    return memory.getReadPointer (0);
+}
+
+// Adds a run of whole cache lines into sixteen running sums, one per float of a line, so that every byte read is
+// used. Built for the widest vectors the processor has, so that the adding keeps up with what memory delivers.
+#if defined (__x86_64__)
+[[gnu::target_clones ("avx512f", "avx2", "default")]]
+#endif
+void addRun (const float* from, std::size_t run, float* sums) noexcept
+{
+    float kept[16];
+    std::copy (sums, sums + 16, kept);
+
+    for (std::size_t i = 0; i < run; i += 16)
+        for (std::size_t j = 0; j < 16; ++j)
+            kept[j] += from[i + j];
+
+    std::copy (kept, kept + 16, sums);
 }
 
 void memoryStreams (benchmark::State& state)
@@ -31,7 +61,7 @@ void memoryStreams (benchmark::State& state)
     const auto drops = (std::size_t) state.range (0);
     const auto run = (std::size_t) state.range (1) / 16 * 16; // whole cache lines
     const auto ahead = (std::size_t) state.range (2);
-    const float* memory = threads().data();
+    const float* memory = threads();
 
     // Each drop starts somewhere in its thread and goes on from there, wrapping at the thread's end.
     std::vector<std::size_t> left (drops), right (drops), at (drops);
@@ -71,22 +101,12 @@ void memoryStreams (benchmark::State& state)
                 if (ahead > 0 && d + ahead < drops)
                     askFor (d + ahead);
 
-                // Sixteen running sums, one per float of a cache line, so that every byte read is used.
-                const float* l = memory + left[d] + at[d];
-                const float* r = memory + right[d] + at[d];
-
-                for (std::size_t i = 0; i < run; i += 16)
-                    for (std::size_t j = 0; j < 16; ++j)
-                        sums[j] += l[i + j];
-
-                for (std::size_t i = 0; i < run; i += 16)
-                    for (std::size_t j = 0; j < 16; ++j)
-                        sums[j] += r[i + j];
+                addRun (memory + left[d] + at[d], run, sums.data());
+                addRun (memory + right[d] + at[d], run, sums.data());
                 at[d] = at[d] + 2 * run > threadFrames ? 0 : at[d] + run;
             }
         }
 
-        // Passed on by value: were the sums' address to escape, they could be the floats read, and stay in memory.
         float total = 0.0f;
 
         for (const float sum : sums)
