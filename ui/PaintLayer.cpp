@@ -36,14 +36,22 @@ void PaintLayer::copy (juce::Graphics& g, juce::Rectangle<int> part) const
                                 .scaled (1.0f / scale));
 }
 
-bool PaintLayer::clearOver (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area) const
+PaintLayer::Place PaintLayer::placeOf (juce::Graphics& g, const juce::Component& owner)
 {
     const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    if (isOpaque || ! picture.isValid() || area.isEmpty() || ! covered.contains (area) || s != scale)
+    if (! (s > 0.0f) || ! std::isfinite (s))
+        return { s, {} };
+
+    return { s, phaseInPixels (owner, s) };
+}
+
+bool PaintLayer::clearOver (const Place& place, juce::Rectangle<int> area) const
+{
+    if (isOpaque || ! picture.isValid() || area.isEmpty() || ! covered.contains (area) || place.scale != scale)
         return false;
 
-    if (phaseInPixels (owner, s) != phase)
+    if (place.phase != phase)
         return false;
 
     const auto under = (area.toFloat() * scale + phase).getSmallestIntegerContainer() - pixels.getPosition();
@@ -69,13 +77,12 @@ bool PaintLayer::clearOver (juce::Graphics& g, const juce::Component& owner, juc
     return true;
 }
 
-void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area,
-                       const Painter& painter)
+void PaintLayer::draw (juce::Graphics& g, const Place& place, juce::Rectangle<int> area, const Painter& painter)
 {
     if (area.isEmpty() || ! g.clipRegionIntersects (area))
         return;
 
-    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float s = place.scale;
 
     if (! (s > 0.0f) || ! std::isfinite (s))
     {
@@ -83,7 +90,7 @@ void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Re
         return;
     }
 
-    const auto fraction = phaseInPixels (owner, s);
+    const auto fraction = place.phase;
 
     if (! picture.isValid() || s != scale || fraction != phase || area != covered)
     {
