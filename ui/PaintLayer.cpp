@@ -9,6 +9,8 @@ namespace
 {
 // The side of the square pieces a picture is copied in, in its own pixels.
 constexpr int copyTile = 64;
+// The most pixels a piece filled with the picture has (see copy).
+constexpr int smallPiece = 256;
 
 // Where the owner's origin falls on the pixels that g paints, given g's scale.
 juce::Point<float> originInPixels (const juce::Component& owner, float scale)
@@ -30,6 +32,18 @@ juce::Point<float> phaseInPixels (const juce::Component& owner, float scale)
 
 void PaintLayer::copy (juce::Graphics& g, juce::Rectangle<int> part) const
 {
+    // A small piece on g's own pixels (a falling mote's) is filled as a
+    // rectangle with the picture as its fill: the renderer cuts a rectangle to
+    // the clip and copies the same pixels, where an image drawn is first made
+    // an edge table of its own. A large one is drawn, since a fill reads its
+    // picture as a repeating pattern, which costs more for every pixel.
+    if (scale == 1.0f && phase.isOrigin() && part.getWidth() * part.getHeight() <= smallPiece)
+    {
+        g.setFillType (juce::FillType (picture, juce::AffineTransform::translation (pixels.getPosition().toFloat())));
+        g.fillRect (part + pixels.getPosition());
+        return;
+    }
+
     // The piece's pixels fall on whole pixels of g: a copy, no resampling.
     g.drawImageTransformed (picture.getClippedImage (part),
                             juce::AffineTransform::translation ((pixels.getPosition() + part.getPosition()).toFloat() - phase)
