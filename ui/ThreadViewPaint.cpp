@@ -675,8 +675,15 @@ void ThreadView::paintDrops (juce::Graphics& g, const ThreadViewGeometry& geo) c
         if (! (std::isfinite (dot.position) && std::isfinite (dot.pitch) && std::isfinite (dot.span)))
             continue;
 
-        if (! g.clipRegionIntersects (dropArea (dot, geo)))
+        const auto area = dropArea (dot, geo);
+        if (! g.clipRegionIntersects (area))
             continue;
+
+        // The renderer makes each shape an edge table as tall as the clip's
+        // bounds, which reach over every band of drops: cut to the drop's own
+        // pixels, each shape is made only as tall as the drop.
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (area);
 
         const float x = geo.xAt (dot.position);
         const float yt = geo.yAt (juce::jlimit (0, ThreadViewGeometry::numRows - 1, dot.thread), dot.position);
