@@ -186,7 +186,7 @@ void VeskTolvaneEditor::paintCanvasTexts (juce::Graphics& g)
     if (g.clipRegionIntersects (countBox().expanded (2)))
     {
         g.setColour (display.drops > 0 ? palette.rollAccent : palette.dim);
-        vesk::legible::draw (g, countLine());
+        vesk::legible::draw (g, countLine(), keptCountLines);
     }
 
     // Thread names: lit while a drop falls on the thread, faint while the slot is empty.
@@ -320,26 +320,44 @@ juce::Rectangle<int> VeskTolvaneEditor::countReach() const
 juce::Rectangle<int> VeskTolvaneEditor::countInk() const
 {
     // Its letters' outlines, with the pixels their soft edges reach.
-    return vesk::legible::inkOf (countLine()).getSmallestIntegerContainer().expanded (2).getIntersection (countReach());
+    auto& count = measuredCount();
+    if (! count.ink.has_value())
+        count.ink = vesk::legible::inkOf (count.line);
+
+    return count.ink->getSmallestIntegerContainer().expanded (2).getIntersection (countReach());
 }
 
 Line VeskTolvaneEditor::countLine() const
 {
+    return measuredCount().line;
+}
+
+VeskTolvaneEditor::MeasuredCount& VeskTolvaneEditor::measuredCount() const
+{
     const auto drops = juce::String (display.drops) + " DROPS";
     const auto full = drops + (isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
                                                      : juce::String ("   THE DEW FORMS ON ITS OWN"));
-    auto line = lineOf ({ full, drops }, countFont(), countBox(), juce::Justification::centredLeft);
 
     // The captions of the knobs above reach down into the count's strip: the
     // count ends short of the first caption its letters would meet. The count
-    // changes often, the captions only with the plate: they are measured once.
+    // changes often, the captions only with the plate: they are measured once,
+    // and so is the count for each text while they stay.
     if (auto key = canvasPlateKey(); key != measuredCaptionsKey)
     {
         measuredCaptionsKey = std::move (key);
         measuredCaptions.clear();
         for (auto& caption : captionLines())
             measuredCaptions.push_back ({ std::move (caption), std::nullopt });
+
+        measuredCounts.clear();
+        nextMeasuredCount = 0;
     }
+
+    for (auto& count : measuredCounts)
+        if (count.text == full)
+            return count;
+
+    auto line = lineOf ({ full, drops }, countFont(), countBox(), juce::Justification::centredLeft);
 
     const auto tall = vesk::legible::inkOf (line).withX (line.box.getX()).withWidth (line.box.getWidth());
     for (auto& caption : measuredCaptions)
@@ -355,7 +373,18 @@ Line VeskTolvaneEditor::countLine() const
             line.box.setRight (std::max (line.box.getX(), std::min (line.box.getRight(), ink.getX() - 6.0f)));
     }
 
-    return line;
+    MeasuredCount measured { full, std::move (line), std::nullopt };
+
+    if (measuredCounts.size() < keptCounts)
+    {
+        measuredCounts.reserve (keptCounts); // a count handed out stays where it is
+        return measuredCounts.emplace_back (std::move (measured));
+    }
+
+    auto& slot = measuredCounts[nextMeasuredCount];
+    nextMeasuredCount = (nextMeasuredCount + 1) % keptCounts;
+    slot = std::move (measured);
+    return slot;
 }
 
 juce::String VeskTolvaneEditor::threadName (int slot) const

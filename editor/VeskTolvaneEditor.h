@@ -204,6 +204,21 @@ public:
     };
     mutable std::vector<int> measuredCaptionsKey;
     mutable std::vector<MeasuredCaption> measuredCaptions;
+    // The count's line for each of the last few texts it said, with its ink
+    // once asked: while drops fall the count moves among a few numbers, and
+    // measuring a line costs more than drawing it. Kept with the captions.
+    struct MeasuredCount
+    {
+        juce::String text;
+        vesk::legible::Line line;
+        std::optional<juce::Rectangle<float>> ink;
+    };
+    static constexpr size_t keptCounts = 8;
+    mutable std::vector<MeasuredCount> measuredCounts;
+    mutable size_t nextMeasuredCount = 0;
+    MeasuredCount& measuredCount() const;
+    // The count as last set in its box, for painting.
+    mutable vesk::legible::KeptLines keptCountLines;
     // Whether the window shows, as the refresh asks it.
     vesk::tolvane::editor::WindowShowing windowShowing;
     // What the refresh last asked to be painted, so that it asks again only on a change.

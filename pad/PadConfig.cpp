@@ -15,7 +15,10 @@ juce::String withoutBlanks (const juce::String& text) { return text.removeCharac
 
 juce::ValueTree Engine::padTree() const
 {
-    return state.state.getChildWithName (kPadType);
+    // The tick asks for it sixty times a second: the name is looked up in the
+    // framework's string pool once, not on every call.
+    static const juce::Identifier padType (kPadType);
+    return state.state.getChildWithName (padType);
 }
 
 juce::ValueTree Engine::makePadTree()
@@ -110,10 +113,11 @@ void Engine::applyTemplate (const Template& t, bool undoable)
 
 void Engine::ensureSetup()
 {
+    static const juce::Identifier firstAxis (key::axisTarget (0)), firstCorner (key::cornerTarget (0));
     const auto tree = makePadTree();
 
     // Presence decides, not content: a setup whose first axis is empty on purpose stays.
-    if (! tree.hasProperty (key::axisTarget (0)) && ! tree.hasProperty (key::cornerTarget (0)) && ! templates.empty())
+    if (! tree.hasProperty (firstAxis) && ! tree.hasProperty (firstCorner) && ! templates.empty())
         applyTemplate (templates.front(), false);
 }
 

@@ -9,6 +9,8 @@ namespace
 {
 // The side of the square pieces a picture is copied in, in its own pixels.
 constexpr int copyTile = 64;
+// The most pixels a piece filled with the picture has (see copy).
+constexpr int smallPiece = 256;
 
 // Where the owner's origin falls on the pixels that g paints, given g's scale.
 juce::Point<float> originInPixels (const juce::Component& owner, float scale)
@@ -30,20 +32,40 @@ juce::Point<float> phaseInPixels (const juce::Component& owner, float scale)
 
 void PaintLayer::copy (juce::Graphics& g, juce::Rectangle<int> part) const
 {
+    // A small piece on g's own pixels (a falling mote's) is filled as a
+    // rectangle with the picture as its fill: the renderer cuts a rectangle to
+    // the clip and copies the same pixels, where an image drawn is first made
+    // an edge table of its own. A large one is drawn, since a fill reads its
+    // picture as a repeating pattern, which costs more for every pixel.
+    if (scale == 1.0f && phase.isOrigin() && part.getWidth() * part.getHeight() <= smallPiece)
+    {
+        g.setFillType (juce::FillType (picture, juce::AffineTransform::translation (pixels.getPosition().toFloat())));
+        g.fillRect (part + pixels.getPosition());
+        return;
+    }
+
     // The piece's pixels fall on whole pixels of g: a copy, no resampling.
     g.drawImageTransformed (picture.getClippedImage (part),
                             juce::AffineTransform::translation ((pixels.getPosition() + part.getPosition()).toFloat() - phase)
                                 .scaled (1.0f / scale));
 }
 
-bool PaintLayer::clearOver (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area) const
+PaintLayer::Place PaintLayer::placeOf (juce::Graphics& g, const juce::Component& owner)
 {
     const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    if (isOpaque || ! picture.isValid() || area.isEmpty() || ! covered.contains (area) || s != scale)
+    if (! (s > 0.0f) || ! std::isfinite (s))
+        return { s, {} };
+
+    return { s, phaseInPixels (owner, s) };
+}
+
+bool PaintLayer::clearOver (const Place& place, juce::Rectangle<int> area) const
+{
+    if (isOpaque || ! picture.isValid() || area.isEmpty() || ! covered.contains (area) || place.scale != scale)
         return false;
 
-    if (phaseInPixels (owner, s) != phase)
+    if (place.phase != phase)
         return false;
 
     const auto under = (area.toFloat() * scale + phase).getSmallestIntegerContainer() - pixels.getPosition();
@@ -69,13 +91,12 @@ bool PaintLayer::clearOver (juce::Graphics& g, const juce::Component& owner, juc
     return true;
 }
 
-void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area,
-                       const Painter& painter)
+void PaintLayer::draw (juce::Graphics& g, const Place& place, juce::Rectangle<int> area, const Painter& painter)
 {
     if (area.isEmpty() || ! g.clipRegionIntersects (area))
         return;
 
-    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float s = place.scale;
 
     if (! (s > 0.0f) || ! std::isfinite (s))
     {
@@ -83,7 +104,7 @@ void PaintLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Re
         return;
     }
 
-    const auto fraction = phaseInPixels (owner, s);
+    const auto fraction = place.phase;
 
     if (! picture.isValid() || s != scale || fraction != phase || area != covered)
     {

@@ -22,16 +22,38 @@ public:
     // Paints the layer's contents in the owner's coordinates.
     using Painter = std::function<void (juce::Graphics&)>;
 
+    // Where an owner's painting falls on g's pixels: g's scale and the fraction
+    // of a pixel by which the owner's origin lies off g's pixel grid. Working
+    // it out walks the owner's parents, so a paint that draws many pieces
+    // works it out once and hands it to each.
+    struct Place
+    {
+        float scale = 0.0f;
+        juce::Point<float> phase;
+    };
+
+    static Place placeOf (juce::Graphics& g, const juce::Component& owner);
+
     // Copies the picture of `area` (the owner's coordinates) into g, painting
     // it first with `painter` when there is none yet for this scale and place.
     // What the picture holds outside `area` is never shown.
-    void draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area, const Painter& painter);
+    void draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area, const Painter& painter)
+    {
+        draw (g, placeOf (g, owner), area, painter);
+    }
+
+    void draw (juce::Graphics& g, const Place& place, juce::Rectangle<int> area, const Painter& painter);
 
     // Whether the picture, as it would be drawn into g now, is fully transparent
     // over `area` (the owner's coordinates): a copy of it there would change
     // nothing. False whenever that is not known (no picture yet for this scale
     // and place, an opaque layer, an area outside the picture).
-    bool clearOver (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area) const;
+    bool clearOver (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area) const
+    {
+        return clearOver (placeOf (g, owner), area);
+    }
+
+    bool clearOver (const Place& place, juce::Rectangle<int> area) const;
 
     // The next draw paints the picture anew.
     void invalidate() noexcept { picture = {}; }

@@ -217,8 +217,8 @@ private:
     // Paints everything the view shows where g's clip reaches, the motes where
     // they are, `fell` being the pieces they left and reach since the last
     // paint: where the clip may hold nothing else, those alone are painted.
-    void paintAll (juce::Graphics&, const ThreadViewGeometry&, const Motes&, const juce::RectangleList<int>& fell,
-                   bool mayBeMotesAlone);
+    void paintAll (juce::Graphics&, const ThreadViewGeometry&, const PaintLayer::Place&, const Motes&,
+                   const juce::RectangleList<int>& fell, bool mayBeMotesAlone);
     void paintSun (juce::Graphics&) const;
     void paintSprayAndPlayhead (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintPosts (juce::Graphics&, const ThreadViewGeometry&) const;
@@ -231,6 +231,10 @@ private:
     void paintDrops (juce::Graphics&, const ThreadViewGeometry&) const;
     void paintTexts (juce::Graphics&, const ThreadViewGeometry&) const;
     vesk::legible::Line nameLine (const ThreadViewGeometry&, int row) const;
+    // The boxes those lines are set in.
+    static juce::Rectangle<float> readoutBox (const ThreadViewGeometry&);
+    static juce::Rectangle<float> hintBox (const ThreadViewGeometry&);
+    static juce::Rectangle<float> emptyBox (const ThreadViewGeometry&);
     vesk::legible::Line readoutLine (const ThreadViewGeometry&) const;
     vesk::legible::Line hintLine (const ThreadViewGeometry&) const;
     vesk::legible::Line emptyLine (const ThreadViewGeometry&) const;

@@ -73,13 +73,14 @@ void ThreadView::paint (juce::Graphics& g)
     // clip holds (the motes' pieces, as a rule) with the bands left out.
     const auto drops = std::exchange (unpaintedDrops, {});
     const auto fell = fallenMotes (geo);
+    const auto place = PaintLayer::placeOf (g, *this);
 
     if (! drops.isEmpty() && g.clipRegionIntersects (drops.getBounds()))
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (drops);
         if (! g.isClipEmpty())
-            paintAll (g, geo, motes, fell, false);
+            paintAll (g, geo, place, motes, fell, false);
     }
 
     {
@@ -88,21 +89,21 @@ void ThreadView::paint (juce::Graphics& g)
             g.excludeClipRegion (piece);
 
         if (! g.isClipEmpty())
-            paintAll (g, geo, motes, fell, true);
+            paintAll (g, geo, place, motes, fell, true);
     }
 
     paintedFall = fallNow();
 }
 
-void ThreadView::paintAll (juce::Graphics& g, const ThreadViewGeometry& geo, const Motes& motes,
-                           const juce::RectangleList<int>& fell, bool mayBeMotesAlone)
+void ThreadView::paintAll (juce::Graphics& g, const ThreadViewGeometry& geo, const PaintLayer::Place& place,
+                           const Motes& motes, const juce::RectangleList<int>& fell, bool mayBeMotesAlone)
 {
     const auto inner = geo.inner();
     const auto inside = solidInside (geo);
 
-    const auto paintLanesLayer = [this, &g, &geo, &inner]
+    const auto paintLanesLayer = [this, &g, &geo, &inner, &place]
     {
-        lanesLayer.draw (g, *this, inner.toNearestInt(), [this, &geo] (juce::Graphics& layer) { paintLanes (layer, geo); });
+        lanesLayer.draw (g, place, inner.toNearestInt(), [this, &geo] (juce::Graphics& layer) { paintLanes (layer, geo); });
     };
 
     // When only the motes fell, the clip is the pixels each left and reaches: each
@@ -158,9 +159,9 @@ void ThreadView::paintAll (juce::Graphics& g, const ThreadViewGeometry& geo, con
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (inside);
 
-        const auto groundAndLanes = [this, &g, &geo, &inside]
+        const auto groundAndLanes = [this, &g, &geo, &inside, &place]
         {
-            groundAndLanesLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer)
+            groundAndLanesLayer.draw (g, place, inside, [this, &geo] (juce::Graphics& layer)
                                       {
                                           paintGround (layer, geo);
                                           paintLanes (layer, geo);
@@ -187,8 +188,8 @@ void ThreadView::paintAll (juce::Graphics& g, const ThreadViewGeometry& geo, con
                 pieces.clipTo (inside);
 
                 painted[(size_t) k] = ! pieces.isEmpty()
-                                      && std::all_of (pieces.begin(), pieces.end(), [this, &g] (const auto& piece)
-                                                      { return lanesLayer.clearOver (g, *this, piece); });
+                                      && std::all_of (pieces.begin(), pieces.end(), [this, &place] (const auto& piece)
+                                                      { return lanesLayer.clearOver (place, piece); });
 
                 if (! painted[(size_t) k])
                     pieces.subtract (standing);
@@ -244,14 +245,14 @@ void ThreadView::paintAll (juce::Graphics& g, const ThreadViewGeometry& geo, con
             g.reduceClipRegion (area);
 
             // Where no lane reaches, the ground and the lanes together are the ground alone: one copy serves.
-            if (lanesLayer.clearOver (g, *this, area))
+            if (lanesLayer.clearOver (place, area))
             {
                 groundAndLanes();
                 paintMotes (g, geo, motes);
                 continue;
             }
 
-            groundLayer.draw (g, *this, inside, [this, &geo] (juce::Graphics& layer) { paintGround (layer, geo); });
+            groundLayer.draw (g, place, inside, [this, &geo] (juce::Graphics& layer) { paintGround (layer, geo); });
             paintMotes (g, geo, motes); // a neighbour that reaches into this area too
             paintLanesLayer();
         }
@@ -674,8 +675,15 @@ void ThreadView::paintDrops (juce::Graphics& g, const ThreadViewGeometry& geo) c
         if (! (std::isfinite (dot.position) && std::isfinite (dot.pitch) && std::isfinite (dot.span)))
             continue;
 
-        if (! g.clipRegionIntersects (dropArea (dot, geo)))
+        const auto area = dropArea (dot, geo);
+        if (! g.clipRegionIntersects (area))
             continue;
+
+        // The renderer makes each shape an edge table as tall as the clip's
+        // bounds, which reach over every band of drops: cut to the drop's own
+        // pixels, each shape is made only as tall as the drop.
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (area);
 
         const float x = geo.xAt (dot.position);
         const float yt = geo.yAt (juce::jlimit (0, ThreadViewGeometry::numRows - 1, dot.thread), dot.position);
@@ -706,16 +714,24 @@ void ThreadView::paintTexts (juce::Graphics& g, const ThreadViewGeometry& geo) c
 {
     const auto& p = threadPalette();
 
-    if (readout != nullptr)
+    // Most repaints (falling motes, drops) reach none of these lines: a line's
+    // words and colour are only worked out where the clip reaches its box.
+    const auto reached = [&g] (juce::Rectangle<float> box)
+    { return g.clipRegionIntersects (box.getSmallestIntegerContainer().expanded (2)); };
+
+    if (readout != nullptr && reached (readoutBox (geo)))
     {
         g.setColour (secondary (p));
         legible::draw (g, readoutLine (geo), keptTexts);
     }
 
-    g.setColour (hoverZone >= threadsZone && hoverZone <= levelZone ? secondary (p) : faint (p));
-    legible::draw (g, hintLine (geo), keptTexts);
+    if (reached (hintBox (geo)))
+    {
+        g.setColour (hoverZone >= threadsZone && hoverZone <= levelZone ? secondary (p) : faint (p));
+        legible::draw (g, hintLine (geo), keptTexts);
+    }
 
-    if (! display.hasSource && ! geo.live)
+    if (! display.hasSource && ! geo.live && reached (emptyBox (geo)))
     {
         g.setColour (p.lightAccentDeep);
         legible::draw (g, emptyLine (geo), keptTexts);
@@ -741,12 +757,25 @@ legible::Line ThreadView::nameLine (const ThreadViewGeometry& geo, int row) cons
     return { { labelText (row) }, LookAndFeel::data (9.0f), geo.nameRow (row), juce::Justification::centredLeft };
 }
 
+juce::Rectangle<float> ThreadView::readoutBox (const ThreadViewGeometry& geo)
+{
+    return { 12.0f, 8.0f, std::max (geo.innerW - 100.0f, 0.0f), std::min (std::max (geo.innerH - 12.0f, 0.0f), 12.0f) };
+}
+
+juce::Rectangle<float> ThreadView::hintBox (const ThreadViewGeometry& geo)
+{
+    return { 12.0f, geo.innerH - 16.0f, std::max (geo.innerW - 20.0f, 0.0f), 12.0f };
+}
+
+juce::Rectangle<float> ThreadView::emptyBox (const ThreadViewGeometry& geo)
+{
+    return { 2.0f, geo.laneTop + geo.lanes - 18.0f, geo.innerW, 18.0f };
+}
+
 legible::Line ThreadView::readoutLine (const ThreadViewGeometry& geo) const
 {
     return { legible::withoutLastPieces (readout != nullptr ? readout() : juce::String(), "     "),
-             LookAndFeel::data (9.5f),
-             { 12.0f, 8.0f, std::max (geo.innerW - 100.0f, 0.0f), std::min (std::max (geo.innerH - 12.0f, 0.0f), 12.0f) },
-             juce::Justification::centredLeft };
+             LookAndFeel::data (9.5f), readoutBox (geo), juce::Justification::centredLeft };
 }
 
 legible::Line ThreadView::hintLine (const ThreadViewGeometry& geo) const
@@ -768,15 +797,13 @@ legible::Line ThreadView::hintLine (const ThreadViewGeometry& geo) const
         forms.add ("DROP A SOUND FILE ON A THREAD: IT FILLS IT");
     }
 
-    return { forms, LookAndFeel::data (9.5f), { 12.0f, geo.innerH - 16.0f, std::max (geo.innerW - 20.0f, 0.0f), 12.0f },
-             juce::Justification::centredLeft };
+    return { forms, LookAndFeel::data (9.5f), hintBox (geo), juce::Justification::centredLeft };
 }
 
 legible::Line ThreadView::emptyLine (const ThreadViewGeometry& geo) const
 {
     return { legible::withoutLastPieces ("NO THREAD YET  |  DROP A SOUND FILE ON A THREAD, OR CLICK A THREAD'S NAME", "  |  "),
-             LookAndFeel::font (12.0f), { 2.0f, geo.laneTop + geo.lanes - 18.0f, geo.innerW, 18.0f },
-             juce::Justification::centred };
+             LookAndFeel::font (12.0f), emptyBox (geo), juce::Justification::centred };
 }
 
 std::vector<legible::Line> ThreadView::textLines() const

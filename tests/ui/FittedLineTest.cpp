@@ -1,5 +1,6 @@
 #include "ui/FittedLine.h"
 #include "ui/LookAndFeel.h"
+#include "tests/ui/support/ComponentTester.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,10 @@ TEST (FittedLine, KeepsItsFirstPiecesAndCutsInsideAWordNoBoxHolds)
 // framework's own drawing of the whole set line shows there, at any scale and in either font.
 TEST (FittedLine, DrawnThroughManySmallPiecesShowsWhatTheWholeLineShowsThere)
 {
+    // Measured in the interface's own fonts, whatever ran before: a typeface once
+    // found for a name is kept by the framework after the look that found it goes.
+    vesk::test::ScopedLookAndFeel installed;
+
     struct Case
     {
         const char* name;
@@ -135,7 +140,7 @@ TEST (FittedLine, DrawnThroughManySmallPiecesShowsWhatTheWholeLineShowsThere)
         { "figures, left, 1x", tol::LookAndFeel::data (9.5f), juce::Justification::centredLeft, 1.0f, 300.0f, true },
         { "text, centred, 1.75x", tol::LookAndFeel::font (12.0f), juce::Justification::centred, 1.75f, 420.0f, true },
         { "figures, right, 1.25x", tol::LookAndFeel::data (9.0f), juce::Justification::centredRight, 1.25f, 300.0f, true },
-        { "text, smaller, 1x", tol::LookAndFeel::font (14.0f), juce::Justification::centred, 1.0f, 240.0f, false },
+        { "text, smaller, 1x", tol::LookAndFeel::font (14.0f), juce::Justification::centred, 1.0f, 150.0f, false },
         { "figures, cut, 1x", tol::LookAndFeel::data (9.5f), juce::Justification::centredLeft, 1.0f, 90.0f, false },
     };
 
