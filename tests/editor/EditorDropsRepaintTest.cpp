@@ -5,6 +5,7 @@
 // tick, is what a whole paint shows.
 #include "tests/editor/EditorFixture.h"
 
+#include "tests/ui/support/KeepingPeer.h"
 #include "tests/ui/support/SineSample.h"
 
 #include <gtest/gtest.h>
@@ -20,50 +21,6 @@ namespace editor_drops_repaint_test
 namespace
 {
 using namespace vesk::test;
-
-// A window that keeps its picture between paints and repaints only what it is
-// asked to, each piece cleared first, as the framework's own window does.
-class KeepingPeer : public HeadlessPeer
-{
-public:
-    using HeadlessPeer::HeadlessPeer;
-
-    void repaint (const juce::Rectangle<int>& area) override
-    {
-        pending.add (area.getIntersection (getBounds().withZeroOrigin()));
-        asked.add (area);
-    }
-
-    void performAnyPendingRepaintsNow() override
-    {
-        if (pending.isEmpty())
-            return;
-
-        if (picture.isNull())
-            picture = juce::Image (juce::Image::ARGB, getBounds().getWidth(), getBounds().getHeight(), true,
-                                   juce::SoftwareImageType());
-
-        for (const auto& area : pending)
-            picture.clear (area);
-
-        juce::LowLevelGraphicsSoftwareRenderer context (picture);
-        context.clipToRectangleList (pending);
-        handlePaint (context);
-        pending.clear();
-    }
-
-    juce::Image wholePaint()
-    {
-        juce::Image whole (juce::Image::ARGB, getBounds().getWidth(), getBounds().getHeight(), true,
-                           juce::SoftwareImageType());
-        juce::LowLevelGraphicsSoftwareRenderer context (whole);
-        handlePaint (context);
-        return whole;
-    }
-
-    juce::RectangleList<int> pending, asked;
-    juce::Image picture;
-};
 
 using Window = WindowOver<KeepingPeer>;
 

@@ -7,6 +7,7 @@
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/SineSample.h"
 #include "tests/ui/support/ComponentTester.h"
+#include "tests/ui/support/KeepingPeer.h"
 #include "ui/Skin.h"
 
 #include <gtest/gtest.h>
@@ -109,36 +110,6 @@ TEST_P (ThreadViewLayers, AfterEveryChangeAKeptViewShowsWhatAFreshOneShows)
         EXPECT_FALSE (differ (kept, render (first))) << change.what;
     }
 }
-
-// A window that keeps its picture between paints and repaints only what it is asked to, each piece cleared
-// first, as the framework's own window does.
-class KeepingPeer : public HeadlessPeer
-{
-public:
-    using HeadlessPeer::HeadlessPeer;
-
-    void repaint (const juce::Rectangle<int>& area) override { pending.add (area.getIntersection (getBounds().withZeroOrigin())); }
-
-    void performAnyPendingRepaintsNow() override
-    {
-        if (pending.isEmpty())
-            return;
-
-        if (picture.isNull())
-            picture = juce::Image (juce::Image::ARGB, getBounds().getWidth(), getBounds().getHeight(), true, juce::SoftwareImageType());
-
-        for (const auto& area : pending)
-            picture.clear (area);
-
-        juce::LowLevelGraphicsSoftwareRenderer context (picture);
-        context.clipToRectangleList (pending);
-        handlePaint (context);
-        pending.clear();
-    }
-
-    juce::RectangleList<int> pending;
-    juce::Image picture;
-};
 
 using KeepingWindow = WindowOver<KeepingPeer>;
 
