@@ -9,7 +9,8 @@
 // memory, rows filled by masked broadcasts), 1 the AVX2 kernel's (tap indices through memory), 2 the threads'
 // frames in large pages, 3 no change at all (the ratio should come out 1), 4 COLOR's drive curve worked several
 // samples at a time, 5 SPACE's oscillator by rotation, 6 the live overview's bin kept from frame to frame,
-// 7 those three at once.
+// 7 those three at once, 8 the threads' frames read from memory against frames the caches hold (threads of 20000
+// frames, so the outputs differ: the ratio is what waiting on memory costs the chain).
 #include "bench/EngineTurns.h"
 #include "bench/HeaviestChain.h"
 
@@ -32,6 +33,7 @@ struct Change
     const char* name;
     std::function<bool (Engine& before, Engine& now)> undo; // false where this processor cannot run it
     bool sameBits = true; // false where the change rounds differently: then how far apart they come out is shown
+    bool sameSound = true; // false where the two render different sources: then their outputs are not compared
 };
 
 const std::vector<Change>& changes()
@@ -82,6 +84,14 @@ const std::vector<Change>& changes()
               return true;
           },
           false },
+        { "the threads' frames from memory rather than from the caches (threads of 20000 frames)", [] (Engine&, Engine& now)
+          {
+              const auto cached = vesk::bench::copyOfLongThreads (true, 20000);
+              const juce::SpinLock::ScopedLockType lock (now.threadLock);
+              now.threads = cached;
+              return true;
+          },
+          false, false },
     };
 
     return all;
@@ -103,9 +113,9 @@ void chainTurns (benchmark::State& state)
 
     if (change.sameBits && largestDifference != 0.0f)
         state.SkipWithError ("the two engines' outputs differ");
-    else if (! change.sameBits)
+    else if (! change.sameBits && change.sameSound)
         state.counters["differenceDb"] = largestDifference > 0.0f ? 20.0 * std::log10 (largestDifference) : -999.0;
 }
 }
 
-BENCHMARK (chainTurns)->DenseRange (0, 7)->Iterations (7)->Unit (benchmark::kSecond);
+BENCHMARK (chainTurns)->DenseRange (0, 8)->Iterations (7)->Unit (benchmark::kSecond);

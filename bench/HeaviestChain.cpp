@@ -17,7 +17,7 @@ double threadCpuSeconds()
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
 }
 
-LongThreads copyOfLongThreads (bool largePages)
+LongThreads copyOfLongThreads (bool largePages, int frames)
 {
     LongThreads result;
     std::uint32_t state = 12345;
@@ -26,7 +26,7 @@ LongThreads copyOfLongThreads (bool largePages)
     {
         auto sample = std::make_shared<Sample>();
         sample->sampleRate = 44100.0;
-        sample->audio.setSize (2, 120 * 44100);
+        sample->audio.setSize (2, frames);
 
         for (int ch = 0; ch < 2; ++ch)
         {

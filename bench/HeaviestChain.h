@@ -21,7 +21,7 @@ const LongThreads& longThreads();
 
 // The same noise in threads of their own (in large pages or not): two engines compared in turns each read their
 // own copy, or the second would find in the shared caches the very frames the first just read.
-LongThreads copyOfLongThreads (bool largePages = true);
+LongThreads copyOfLongThreads (bool largePages = true, int frames = 120 * 44100);
 
 // The heaviest settings of the chain, free stream, the whole pool busy.
 tolvane::ParamValues heaviest();
