@@ -140,15 +140,25 @@ std::string label (int preset)
 
 // Arguments: block length, rate in Hz, factory preset (or -1: the heaviest chain, its sources in large pages as a
 // loaded sound's are; -2: the same in ordinary pages).
+struct BlockArguments
+{
+    explicit BlockArguments (const benchmark::State& state)
+        : block ((int) state.range (0)), rate ((double) state.range (1)), preset ((int) state.range (2)),
+          total ((iterationSamples + block - 1) / block * block)
+    {
+    }
+
+    int block;
+    double rate;
+    int preset;
+    int total; // whole blocks of at least an iteration's samples
+};
+
 void processorBlocks (benchmark::State& state)
 {
-    const int block = (int) state.range (0);
-    const auto rate = (double) state.range (1);
-    const int preset = (int) state.range (2);
+    const auto [block, rate, preset, total] = BlockArguments (state);
     const juce::ScopedJuceInitialiser_GUI gui;
     Rig rig (preset, rate);
-
-    const int total = (iterationSamples + block - 1) / block * block;
     const double started = threadCpuSeconds();
 
     for (auto _ : state)
@@ -167,13 +177,9 @@ void processorBlocks (benchmark::State& state)
 // on both alike: `ratio` is what a sample costs in blocks of the length under test over what it costs in 256.
 void processorBlocksAgainst256 (benchmark::State& state)
 {
-    const int block = (int) state.range (0);
-    const auto rate = (double) state.range (1);
-    const int preset = (int) state.range (2);
+    const auto [block, rate, preset, total] = BlockArguments (state);
     const juce::ScopedJuceInitialiser_GUI gui;
     Rig rig (preset, rate);
-
-    const int total = (iterationSamples + block - 1) / block * block;
     double cpu = 0.0, reference = 0.0;
 
     for (auto _ : state)
