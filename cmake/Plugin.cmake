@@ -137,6 +137,7 @@ vesk_add_layer(VeskEditor FOLDERS editor LAYERS VeskUi
 # compiled into its executable alone (below).
 vesk_add_layer(VeskStandalone FOLDERS standalone LAYERS VeskFiles
     SOURCES "${CMAKE_SOURCE_DIR}/standalone/SettingsLocation.cpp" "${CMAKE_SOURCE_DIR}/standalone/StateFileSave.cpp"
+            "${CMAKE_SOURCE_DIR}/standalone/FileSizeSignal.cpp"
     MODULES juce_audio_utils juce_audio_plugin_client)
 
 # The framework's entry point, which makes the processor and teaches it its editor,

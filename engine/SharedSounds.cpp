@@ -1,9 +1,11 @@
 #include "engine/SharedSounds.h"
 
 #include "engine/SampleLoader.h"
+#include "files/FileStamp.h"
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,24 +13,27 @@ namespace vesk::tolvane
 {
 namespace
 {
-// What tells one file's sound from another's: a file rewritten in place changes
-// its size or its modification time, and is decoded anew.
+// What tells one file's sound from another's: its path, and the stamp of what lies
+// there now. A file rewritten, copied over or moved over since gets another stamp,
+// even with the old length and modification time, and is decoded anew.
 struct FileIdentity
 {
     juce::String path;
-    juce::int64 size = -1;
-    juce::int64 modified = 0;
-
-    static FileIdentity of (const juce::File& file)
-    {
-        return { file.getFullPathName(), file.getSize(), file.getLastModificationTime().toMilliseconds() };
-    }
+    FileStamp stamp;
 
     bool operator== (const FileIdentity& other) const
     {
-        return size == other.size && modified == other.modified && path == other.path;
+        return stamp == other.stamp && path == other.path;
     }
 };
+
+std::optional<FileIdentity> identityOf (const juce::File& file)
+{
+    if (const auto stamp = stampOf (file))
+        return FileIdentity { file.getFullPathName(), *stamp };
+
+    return std::nullopt;
+}
 
 // The sounds loaded so far, held weakly: the registry never keeps a sound alive.
 class Registry
@@ -87,9 +92,13 @@ std::shared_ptr<const Sample> ownedBy (std::shared_ptr<const Sample> shared)
 std::shared_ptr<const Sample> loadSharedSampleFile (const juce::File& file, juce::AudioFormatManager& formats,
                                                     const std::function<bool()>& shouldStop)
 {
-    const auto before = FileIdentity::of (file);
+    const auto before = identityOf (file);
 
-    if (auto known = registry().find (before))
+    // What cannot be told apart from a later file is read for this caller alone.
+    if (! before.has_value())
+        return loadSampleFile (file, formats, shouldStop);
+
+    if (auto known = registry().find (*before))
         return ownedBy (std::move (known));
 
     auto sound = loadSampleFile (file, formats, shouldStop);
@@ -99,9 +108,9 @@ std::shared_ptr<const Sample> loadSharedSampleFile (const juce::File& file, juce
 
     // A file that changed while it was read is not what `before` names: it is
     // handed out, not shared.
-    if (! (FileIdentity::of (file) == before))
+    if (identityOf (file) != before)
         return sound;
 
-    return ownedBy (registry().publish (before, std::move (sound)));
+    return ownedBy (registry().publish (*before, std::move (sound)));
 }
 }

@@ -12,7 +12,7 @@
 namespace vesk::tolvane
 {
 // The sound in `file`, as loadSampleFile reads it, shared with every other load of
-// the same file (same full path, size and modification time) that is still held
+// the same file (same full path, and unchanged: FileStamp) that is still held
 // anywhere in the process. Each call hands out its own owner count over the shared
 // audio, so a caller that counts the owners of what it loaded sees only its own
 // copies, never other instances'. The decoded audio lives until the last of those

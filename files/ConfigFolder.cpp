@@ -1,5 +1,9 @@
 #include "files/ConfigFolder.h"
 
+#include "files/FileSizeLimit.h"
+
+#include <cstdio>
+
 namespace vesk::tolvane
 {
 juce::File userConfigFolder()
@@ -17,6 +21,11 @@ bool moveFromEarlierPlace (const juce::File& earlier, const juce::File& now)
 {
     if (earlier == now || ! earlier.existsAsFile() || now.exists() || ! now.getParentDirectory().createDirectory())
         return false;
+
+    // The framework copies a file it cannot rename (onto another disk): a copy past
+    // the file-size limit would end the process, so that one is only renamed.
+    if (! fitsFileSizeLimit (earlier.getSize()))
+        return ::rename (earlier.getFullPathName().toRawUTF8(), now.getFullPathName().toRawUTF8()) == 0;
 
     return earlier.moveFileTo (now);
 }

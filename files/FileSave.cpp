@@ -1,5 +1,7 @@
 #include "files/FileSave.h"
 
+#include "files/FileSizeLimit.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -70,6 +72,11 @@ bool writeAll (int fd, const char* bytes, size_t size, int& error)
 
 FileSave saveWholeFile (const juce::File& file, const void* data, size_t size)
 {
+    // Refused before anything is written: the write that crossed the limit would
+    // raise SIGXFSZ, and a process that does not ignore it (a host) would end there.
+    if (! fitsFileSizeLimit ((juce::int64) size))
+        return failed (EFBIG);
+
     const auto folder = file.getParentDirectory();
 
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())

@@ -1,7 +1,8 @@
 // Every file the program saves (state pieces, presets, templates, takes) goes to
 // the disk through here: written whole beside its place under a hidden name, each
 // write checked, flushed to the disk with the folder, and only then renamed over
-// the old file. A save that fails at any step leaves the old file as it was.
+// the old file. A save that fails at any step leaves the old file as it was; one
+// larger than the process may write (ulimit -f) is refused before a byte is written.
 #pragma once
 
 #include <juce_core/juce_core.h>

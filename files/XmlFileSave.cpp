@@ -1,5 +1,6 @@
 #include "files/XmlFileSave.h"
 
+#include "files/FileSizeLimit.h"
 #include "files/StrictXml.h"
 #include "files/UpperCase.h"
 
@@ -12,13 +13,14 @@ namespace vesk::tolvane
 namespace
 {
 // A second name for the unreadable file: a hard link where the file system has
-// them, else a copy. The file itself stays where it is until the save replaces it.
+// them, else a copy, when the copy fits the file-size limit. The file itself stays
+// where it is until the save replaces it.
 juce::File keepAside (const juce::File& file)
 {
     const auto aside = file.getParentDirectory().getNonexistentChildFile (file.getFileName(), ".unreadable", true);
 
     if (::link (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0
-        || file.copyFileTo (aside))
+        || (fitsFileSizeLimit (file.getSize()) && file.copyFileTo (aside)))
         return aside;
 
     return {};

@@ -1,5 +1,6 @@
 #include "standalone/StandaloneApp.h"
 
+#include "standalone/FileSizeSignal.h"
 #include "standalone/SettingsLocation.h"
 
 namespace vesk::tolvane::standalone
@@ -91,5 +92,7 @@ juce::JUCEApplicationBase* juce_CreateApplication();
 
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
+    // The first of the app's own code to run, before anything could save.
+    vesk::tolvane::standalone::ignoreFileSizeSignal();
     return new vesk::tolvane::standalone::StandaloneApp();
 }

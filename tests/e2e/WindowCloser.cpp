@@ -60,4 +60,15 @@ bool askWindowToClose (const juce::String& title)
     XCloseDisplay (display);
     return window != 0;
 }
+
+bool windowIsOpen (const juce::String& title)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    const Window window = findByTitle (display, DefaultRootWindow (display), title.toRawUTF8());
+    XCloseDisplay (display);
+    return window != 0;
+}
 }

@@ -8,4 +8,7 @@ namespace vesk::test
 {
 // True when a window of that name (its WM_CLASS) was found and asked to close.
 bool askWindowToClose (const juce::String& title);
+
+// True when a window of that name (its WM_CLASS) is on the display.
+bool windowIsOpen (const juce::String& title);
 }

@@ -1,4 +1,5 @@
 #include "files/FileSave.h"
+#include "files/SettingsFile.h"
 #include "files/StrictXml.h"
 #include "files/XmlFileSave.h"
 #include "tests/support/FileSizeLimit.h"
@@ -7,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
 
 namespace
 {
@@ -37,6 +43,23 @@ juce::XmlElement document (int children)
         root.createNewChildElement ("ITEM")->setAttribute ("value", juce::String (i) + " and some words to make it longer");
 
     return root;
+}
+
+// What a host leaves to a plug-in: a file-size limit of `bytes` (ulimit -f) and
+// SIGXFSZ at its default action, which ends the process. Run in a child process:
+// it tells how the save went and exits, unless the signal ended it first.
+[[noreturn]] void saveUnderAHostsLimit (rlim_t bytes, const std::function<vesk::tolvane::FileSave()>& save)
+{
+    std::signal (SIGXFSZ, SIG_DFL);
+    rlimit limit {};
+    ::getrlimit (RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    ::setrlimit (RLIMIT_FSIZE, &limit);
+
+    const auto result = save();
+    std::fprintf (stderr, "result: %s\n", result.saved ? "saved" : result.problem.toRawUTF8());
+    std::fflush (stderr);
+    std::_Exit (0);
 }
 }
 
@@ -72,6 +95,41 @@ TEST (FileSave, AWriteCutShortLeavesTheOldFileWholeAndSaysWhy)
     EXPECT_EQ (vesk::tolvane::describeSave (save), "NOT SAVED  |  THE FILE WOULD BE LARGER THAN ALLOWED");
     EXPECT_EQ (file.loadFileAsString(), before);
     EXPECT_EQ (scratch.entries(), 1); // no partial file left behind
+}
+
+TEST (FileSave, ASaveOverTheLimitIsRefusedBeforeTheSignalCouldEndTheProcess)
+{
+    SaveFolder scratch;
+    const auto blob = scratch.folder.getChildFile ("Take.wav");
+    const auto list = scratch.folder.getChildFile ("MIDI Map.xml");
+    const auto settings = scratch.folder.getChildFile ("VESK TOLVANE.settings");
+    ASSERT_TRUE (blob.replaceWithText ("old take"));
+    ASSERT_TRUE (saveXmlFile (list, document (1), WhenUnreadable::keepAside).saved);
+    const auto listBefore = list.loadFileAsString();
+    const std::string bytes (8192, 'x');
+
+    // Each of the program's writers: a whole file (takes, states), a document, settings.
+    EXPECT_EXIT (saveUnderAHostsLimit (4096, [&] { return saveWholeFile (blob, bytes.data(), bytes.size()); }),
+                 ::testing::ExitedWithCode (0), "result: THE FILE WOULD BE LARGER THAN ALLOWED");
+    EXPECT_EXIT (saveUnderAHostsLimit (4096, [&] { return saveXmlFile (list, document (200), WhenUnreadable::keepAside); }),
+                 ::testing::ExitedWithCode (0), "result: THE FILE WOULD BE LARGER THAN ALLOWED");
+    EXPECT_EXIT (saveUnderAHostsLimit (4096, [&]
+                 {
+                     vesk::tolvane::SettingsFile file (settings, -1);
+                     file.setValue ("filterState", juce::String::repeatedString ("state", 2000));
+                     return file.save();
+                 }),
+                 ::testing::ExitedWithCode (0), "result: THE FILE WOULD BE LARGER THAN ALLOWED");
+
+    EXPECT_EQ (blob.loadFileAsString(), "old take");
+    EXPECT_EQ (list.loadFileAsString(), listBefore);
+    EXPECT_FALSE (settings.exists());
+    EXPECT_EQ (scratch.entries(), 2) << "a partial file was left behind";
+
+    // A file of exactly the limit is allowed.
+    EXPECT_EXIT (saveUnderAHostsLimit (4096, [&] { return saveWholeFile (blob, bytes.data(), 4096); }),
+                 ::testing::ExitedWithCode (0), "result: saved");
+    EXPECT_EQ (blob.getSize(), 4096);
 }
 
 TEST (FileSave, AReadOnlyFolderLeavesTheOldFileAndSaysWhy)
