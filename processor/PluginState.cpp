@@ -197,7 +197,7 @@ juce::ValueTree VeskTolvaneProcessor::makeStateTree()
 {
     auto tree = state.copyState();
     tree.setProperty (presetNameKey, presetName, nullptr);
-    tree.setProperty (factoryKey, factory, nullptr);
+    tree.setProperty (factoryKey, factory.load(), nullptr);
     tree.setProperty (versionKey, stateVersion, nullptr);
     return tree;
 }

@@ -117,7 +117,7 @@ int VeskTolvaneProcessor::getNumPrograms()
 int VeskTolvaneProcessor::getCurrentProgram()
 {
     const int held = heldProgram.load();
-    return held >= 0 ? held : factory;
+    return held >= 0 ? held : factory.load();
 }
 
 void VeskTolvaneProcessor::setCurrentProgram (int index)

@@ -239,9 +239,10 @@ public:
     std::array<float, vesk::tolvane::kNumParams> crossed {};
     // ==== end shores & ferry: members ====
 
-    // The preset identity and the random dock's memory (message thread).
+    // The preset identity and the random dock's memory (message thread). The
+    // factory preset is also read from hosts' threads, as the current program.
     juce::String presetName { "INIT" };
-    int factory = 0;
+    std::atomic<int> factory { 0 };
     std::optional<std::array<float, vesk::tolvane::kNumParams>> original;
     std::optional<Held> originalHeld;
     std::array<float, vesk::tolvane::kNumParams> rolled {};
