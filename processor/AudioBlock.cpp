@@ -29,6 +29,14 @@ void VeskTolvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (! hostHasPlayed.load (std::memory_order_relaxed))
         hostHasPlayed.store (true, std::memory_order_relaxed);
 
+    // Bypassed, the block passes over as the framework's VST3 wrapper passed it
+    // while the bypass was its own.
+    if (hostBypass != nullptr && hostBypass->getValue() >= 0.5f)
+    {
+        processBlockBypassed (buffer, midi);
+        return;
+    }
+
     for (size_t row = 0; row < values.size(); ++row)
     {
         const float value = raw[row]->load (std::memory_order_relaxed);

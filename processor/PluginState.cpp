@@ -27,6 +27,7 @@ const juce::Identifier presetNameKey { "presetName" };
 const juce::Identifier factoryKey { "factory" };
 const juce::Identifier versionKey { "version" };
 const juce::Identifier mapFolderKey { "mapFolder" };
+const juce::Identifier bypassKey { "bypass" };
 
 const juce::Identifier midiMapType { "MIDI_MAP" };
 const juce::Identifier midiSettingsType { "MIDI_SETTINGS" };
@@ -173,6 +174,16 @@ void settleParameterValues (juce::AudioProcessorValueTreeState& state, juce::Val
     }
 }
 
+// As the framework's VST3 wrapper set its own bypass from a restored state: the host
+// hears of it only when it changes.
+void setBypass (juce::AudioProcessorParameter& bypass, bool on)
+{
+    const auto value = on ? 1.0f : 0.0f;
+
+    if (bypass.getValue() != value)
+        bypass.setValueNotifyingHost (value);
+}
+
 // The links are rewritten, and "MIDI Map.xml" with them, only when the state's
 // links differ from those in use: restoring the same project again leaves the
 // file alone.
@@ -197,7 +208,7 @@ juce::ValueTree VeskTolvaneProcessor::makeStateTree()
 {
     auto tree = state.copyState();
     tree.setProperty (presetNameKey, presetName, nullptr);
-    tree.setProperty (factoryKey, factory, nullptr);
+    tree.setProperty (factoryKey, factory.load(), nullptr);
     tree.setProperty (versionKey, stateVersion, nullptr);
     return tree;
 }
@@ -223,6 +234,11 @@ void VeskTolvaneProcessor::getStateInformation (juce::MemoryBlock& destination)
         tree.appendChild (pluginstate::makeThreadsTree (sounds, missingFiles), nullptr);
         tree.setProperty (mapFolderKey, map.folder.getFullPathName(), nullptr);
 
+        // A VST3 plug-in keeps its bypass in its own state, where hosts restore it
+        // from: the framework's wrapper did so while the bypass was its own.
+        if (hostBypass != nullptr)
+            tree.setProperty (bypassKey, hostBypass->getValue() >= 0.5f ? 1 : 0, nullptr);
+
         if (const auto xml = tree.createXml())
             pluginstate::wrapState (*xml, destination);
     });
@@ -234,7 +250,14 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
     const auto xml = pluginstate::unwrapState (data, sizeInBytes);
 
     if (xml == nullptr)
+    {
+        callOnMessageThread ([this]
+        {
+            if (onSay)
+                onSay ("STATE  |  DAMAGED, NOT LOADED");
+        });
         return;
+    }
 
     auto tree = juce::ValueTree::fromXml (*xml);
 
@@ -258,6 +281,12 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
 
         restoreMapFolder (*this, tree[mapFolderKey].toString());
         tree.removeProperty (mapFolderKey, nullptr);
+
+        // A state without it (another format's, an earlier build's) plays.
+        if (hostBypass != nullptr)
+            setBypass (*hostBypass, pluginstate::readWhole (tree[bypassKey], 0) != 0);
+
+        tree.removeProperty (bypassKey, nullptr);
 
         presetName = tree.getProperty (presetNameKey, "INIT").toString();
         factory = juce::jlimit (0, std::max (1, getNumPrograms()) - 1, pluginstate::readWhole (tree[factoryKey], 0));

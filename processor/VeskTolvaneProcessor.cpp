@@ -4,6 +4,7 @@
 #include "engine/FactoryThread.h" // thread slots
 #include "engine/ParamTable.h"
 #include "pad/PadTargets.h" // pad engine
+#include "processor/HostBypass.h"
 #include "processor/HostValues.h"
 #include "processor/MessageThreadCall.h"
 
@@ -15,7 +16,8 @@ VeskTolvaneProcessor::VeskTolvaneProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      state (*this, &undoManager, "VESK_TOLVANE", createLayout())
+      state (*this, &undoManager, "VESK_TOLVANE", createLayout()),
+      hostBypass (makeHostBypass (wrapperType))
 {
     rng.setSeedRandomly();
 
@@ -117,7 +119,7 @@ int VeskTolvaneProcessor::getNumPrograms()
 int VeskTolvaneProcessor::getCurrentProgram()
 {
     const int held = heldProgram.load();
-    return held >= 0 ? held : factory;
+    return held >= 0 ? held : factory.load();
 }
 
 void VeskTolvaneProcessor::setCurrentProgram (int index)

@@ -83,7 +83,8 @@ public:
     // called from a host's thread; the work runs on the message thread.
     void getStateInformation (juce::MemoryBlock& destination) override;
     // Restores a state as written above, as no undo step, and clears the undo
-    // history. A blob that is not such a state changes nothing.
+    // history. A blob that is not such a state changes nothing, and says so on the
+    // status line. The VST3's bypass goes with the state, outside the parameters' tree.
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     // A copy of the parameter state's tree (the values, "PAD") with the preset
@@ -92,6 +93,9 @@ public:
     // ==== end plug-in state ====
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // The VST3's own bypass (processor/HostBypass.h says why); null in the other formats.
+    juce::AudioProcessorParameter* getBypassParameter() const override { return hostBypass.get(); }
 
     void timerCallback() override;
 
@@ -239,9 +243,10 @@ public:
     std::array<float, vesk::tolvane::kNumParams> crossed {};
     // ==== end shores & ferry: members ====
 
-    // The preset identity and the random dock's memory (message thread).
+    // The preset identity and the random dock's memory (message thread). The
+    // factory preset is also read from hosts' threads, as the current program.
     juce::String presetName { "INIT" };
-    int factory = 0;
+    std::atomic<int> factory { 0 };
     std::optional<std::array<float, vesk::tolvane::kNumParams>> original;
     std::optional<Held> originalHeld;
     std::array<float, vesk::tolvane::kNumParams> rolled {};
@@ -256,6 +261,9 @@ public:
     std::atomic<bool> hostHasPlayed { false }; // set by the audio block
     // Loads the held program, if any. Message thread, or under its lock.
     void loadHeldProgram();
+
+    // The VST3's bypass, honoured by the audio block; null in the other formats.
+    const std::unique_ptr<juce::AudioProcessorParameter> hostBypass;
 
     // ==== MIDI map: members ====
     std::unique_ptr<vesk::MidiMap> midiMap;

@@ -202,5 +202,44 @@ TEST (HostProgram, AProgramSetFromTheHostsThreadBeforeAnyBlockIsLoadedOnceItPlay
     EXPECT_EQ (fresh.presetName, "Coal Seam");
     fresh.removeListener (&host);
 }
+// The VST3 wrapper reads the current program from a host's thread (its program
+// parameter) while the message thread restores a state and with it the program:
+// ThreadSanitizer reports an access that is not safe from any thread.
+TEST (HostProgram, TheCurrentProgramIsReadFromAHostsThreadWhileStatesAreRestored)
+{
+    const int coal = factoryPresetIndex ("Coal Seam");
+    ASSERT_GT (coal, 0);
+
+    VeskTolvaneProcessor processor;
+    juce::MemoryBlock atCoal, atInit;
+    processor.loadFactoryPreset (coal);
+    processor.getStateInformation (atCoal);
+    processor.loadFactoryPreset (0);
+    processor.getStateInformation (atInit);
+
+    const int programs = processor.getNumPrograms();
+    std::atomic<bool> restoring { true };
+    std::atomic<int> reads { 0 }, outOfRange { 0 };
+
+    std::thread host ([&]
+    {
+        while (restoring.load())
+        {
+            const int program = processor.getCurrentProgram();
+            outOfRange += program < 0 || program >= programs ? 1 : 0;
+            ++reads;
+        }
+    });
+
+    // Until the host has read the program many times over, however slowly it runs.
+    for (int round = 0; round < 20 || reads.load() < 100; ++round)
+        for (const auto* state : { &atCoal, &atInit })
+            processor.setStateInformation (state->getData(), (int) state->getSize());
+
+    restoring = false;
+    host.join();
+    EXPECT_EQ (outOfRange.load(), 0);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+}
 } // namespace host_program_test
 }

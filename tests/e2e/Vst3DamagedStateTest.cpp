@@ -1,0 +1,69 @@
+// Damaged VST3 states restored through the built bundle in a small host on the
+// framework's own VST3 hosting classes (tests/e2e/vst3host). The framework's VST3
+// wrapper appends a trailer to every state the processor saves (a value tree, its
+// size in 8 bytes, "JUCEPrivateData") and trusts that size on restore: damaged, it
+// once made the wrapper parse memory far past the state, and the host died. The
+// states in tests/e2e/vst3states are ones the plug-in saved, damaged there: the size
+// 0x7fffffff, and random bytes (in that one a byte of the text is damaged too).
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+namespace
+{
+namespace vst3_damaged_state_test
+{
+namespace
+{
+juce::File bundle()
+{
+    // The binary sits in <bundle>/Contents/<architecture>-linux.
+    return juce::File (VESK_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+}
+
+// The host's output, then "EXIT <status>": 128 and more for a signal, 137 when
+// `timeout` had to end it (a limit no honest run comes near).
+juce::StringArray runHost (const juce::StringArray& states)
+{
+    juce::StringArray command { "/bin/sh", "-c", "timeout -s KILL 900 \"$0\" \"$@\"; echo \"EXIT $?\"",
+                                VESK_VST3_STATE_HOST, bundle().getFullPathName() };
+    command.addArray (states);
+
+    juce::ChildProcess host;
+    juce::StringArray lines;
+
+    if (host.start (command, juce::ChildProcess::wantStdOut))
+        lines.addLines (host.readAllProcessOutput());
+
+    host.waitForProcessToFinish (60000);
+    lines.removeEmptyStrings();
+    return lines;
+}
+}
+
+TEST (Vst3DamagedState, ADamagedTrailerLoadsTheStateOrChangesNothingAndTheHostLives)
+{
+    const auto states = juce::File (VESK_E2E_DIR).getChildFile ("vst3states");
+    const auto lines = runHost ({ states.getChildFile ("size-field-0x7fffffff.bin").getFullPathName(),
+                                  states.getChildFile ("size-field-random.bin").getFullPathName() });
+    const auto output = lines.joinIntoString ("\n");
+
+    ASSERT_TRUE (lines.contains ("EXIT 0")) << output;
+    EXPECT_TRUE (lines.contains ("DONE")) << output;
+
+    // The bypass keeps the host id it had while the wrapper held it ('byps'), which
+    // sessions that automate it name.
+    EXPECT_TRUE (lines.contains ("BYPASS Bypass ID " + juce::String (0x62797073))) << output;
+
+    // Handed a negative size, or a text it cannot read, the processor changes
+    // nothing; handed more bytes than the state holds, it reads no further than its
+    // own length field says, and loads.
+    for (const auto* expected : { "STATE size-field-0x7fffffff.bin PRESET BASELINE FINITE yes",
+                                  "STATE size-field-random.bin PRESET BASELINE FINITE yes",
+                                  "STATE larger-by-a-page PRESET RESTORED FINITE yes",
+                                  "STATE larger-by-2-gb PRESET RESTORED FINITE yes",
+                                  "RANDOM 200 FINITE 200 LOADED-OR-KEPT 200" })
+        EXPECT_TRUE (lines.contains (expected)) << expected << "\n" << output;
+}
+}
+}
