@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "editor/OnScreenConstrainer.h"
 #include "editor/PressStart.h"
 #include "editor/WindowShowing.h"
 #include "engine/ParamIndex.h"
@@ -115,6 +116,8 @@ public:
     // the tests reach them by name.
     VeskTolvaneProcessor& audioProcessor;
     vesk::tolvane::LookAndFeel lookAndFeel; // before every component, so it outlives them
+    // The window's limits, aspect and screen; the corner resizer and the window hold it.
+    vesk::tolvane::editor::OnScreenConstrainer windowLimits;
     Content content { *this };
 
     using Knob = vesk::tolvane::ui::Learnable<juce::Slider>;
@@ -457,12 +460,7 @@ public:
     // system draws around it), what it adds around the editor, and the part of
     // its screen that windows may use. None while the editor is in no window
     // on a screen.
-    struct WindowPlace
-    {
-        juce::Rectangle<int> window;
-        juce::BorderSize<int> frame;
-        juce::Rectangle<int> area;
-    };
+    using WindowPlace = vesk::tolvane::editor::WindowPlace;
     std::optional<WindowPlace> windowPlace() const;
 
     // The usable part of the screen that holds most of `window`. Empty: the
