@@ -272,6 +272,16 @@ public:
     // back above the controls that a layout brought forward.
     void raiseOverlays();
 
+    // Whether audio blocks come: the last one came less than 400 ms ago. Without
+    // them nothing is heard and the engine's snapshot stands still. Empty: the
+    // processor's last block decides. A test stands in for it.
+    std::function<bool()> audioRuns;
+    bool audioIsRunning() const;
+    // The hint while no audio block comes: in the standalone app no audio
+    // device runs; in a host, the host runs no audio through the plug-in.
+    static const juce::String noAudioDeviceHint;
+    static const juce::String noHostAudioHint;
+
     // The hint while the sound waits for an input that the standalone wrapper
     // mutes: SOURCE LIVE, or a take of the input armed or running.
     static const juce::String mutedInputHint;
