@@ -198,18 +198,9 @@ public:
     std::array<bool, 8> lights {};
     vesk::tolvane::ui::PaintLayer canvasPlate;
     std::vector<int> plateKey;
-    // The captions as the count measures them, with the ink of those it has
-    // measured: kept while the plate's captions stay where they are.
-    struct MeasuredCaption
-    {
-        vesk::legible::Line line;
-        std::optional<juce::Rectangle<float>> ink;
-    };
-    mutable std::vector<int> measuredCaptionsKey;
-    mutable std::vector<MeasuredCaption> measuredCaptions;
     // The count's line for each of the last few texts it said, with its ink
     // once asked: while drops fall the count moves among a few numbers, and
-    // measuring a line costs more than drawing it. Kept with the captions.
+    // measuring a line costs more than drawing it. Kept while the plate stays.
     struct MeasuredCount
     {
         juce::String text;
@@ -217,6 +208,7 @@ public:
         std::optional<juce::Rectangle<float>> ink;
     };
     static constexpr size_t keptCounts = 8;
+    mutable std::vector<int> measuredCountsKey;
     mutable std::vector<MeasuredCount> measuredCounts;
     mutable size_t nextMeasuredCount = 0;
     MeasuredCount& measuredCount() const;
@@ -507,9 +499,9 @@ private:
     std::vector<vesk::legible::Line> captionLines() const;
     std::vector<vesk::legible::Line> labelLines() const;
     vesk::legible::Line countLine() const;
-    // The strip the count is drawn in, before it ends short of a caption.
+    // The strip the count is drawn in.
     juce::Rectangle<int> countBox() const;
-    // The pixels the count may touch, however it is cut, and those it touches as it stands.
+    // The pixels the count may touch, however it is set, and those it touches as it stands.
     juce::Rectangle<int> countReach() const;
     juce::Rectangle<int> countInk() const;
     juce::String threadName (int slot) const;
