@@ -217,7 +217,15 @@ void VeskTolvaneEditor::savePresetAs (const juce::File& chosen)
     // Whatever was typed ("Dusk/Dawn", ".."), the preset is one file directly in
     // the preset folder; two names may share it, so an existing one is asked about.
     const auto folder = VeskTolvaneProcessor::getUserPresetFolder();
-    const auto file = tol::userPresetFile (folder, tol::typedPresetName (folder, chosen, audioProcessor.presetName));
+    const auto typed = tol::typedPresetName (folder, chosen, audioProcessor.presetName);
+
+    if (tol::presetNameShowsNothing (typed))
+    {
+        say ("NOT SAVED  |  THE NAME SHOWS NOTHING  |  TYPE ONE WITH A LETTER OR A FIGURE IN IT");
+        return;
+    }
+
+    const auto file = tol::userPresetFile (folder, typed);
 
     // The chooser has asked about the file it gave; not about this one.
     if (file == chosen || ! file.exists())

@@ -434,7 +434,8 @@ public:
 
     void savePreset();
     // The save chooser's answer: writes the preset, first asking when a preset
-    // file other than the one the chooser asked about is there already.
+    // file other than the one the chooser asked about is there already; a name
+    // that shows nothing is refused, with the reason.
     void savePresetAs (const juce::File& chosen);
     // Writes the current settings as the preset the chooser's answer names, into
     // its one file in the preset folder; false when nothing was written.

@@ -92,6 +92,27 @@ TEST_F (EditorPresetNamesTest, ANameWithASlashIsOnePresetListedAndLoadedByThatNa
     EXPECT_EQ (everythingSaved(), "Presets, Presets/Dusk_Dawn.tolvane");
 }
 
+// A name with nothing visible in it is no preset's: nothing is written, the
+// preset keeps its name, and the status line says why.
+TEST_F (EditorPresetNamesTest, ANameThatShowsNothingIsRefusedWithTheReason)
+{
+    for (const auto& typed : { juce::String ("   "), juce::String ("\t"),
+                               juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x8b\xc2\xa0.tolvane")) })
+    {
+        SCOPED_TRACE (typed.quoted());
+        editor->sayText = {};
+        saveTyping (typed);
+
+        EXPECT_EQ (editor->sayText, "NOT SAVED  |  THE NAME SHOWS NOTHING  |  TYPE ONE WITH A LETTER OR A FIGURE IN IT");
+        EXPECT_EQ (processor->presetName, "INIT");
+        EXPECT_EQ (everythingSaved(), "Presets");
+    }
+
+    // Blanks around a name are no reason to refuse it.
+    saveTyping ("  Low Tide");
+    EXPECT_EQ (editor->sayText, "SAVED  |    LOW TIDE  |  MY PRESETS");
+}
+
 // Names that would leave the folder, hide the file or name a folder stay one
 // visible file in the preset folder.
 TEST_F (EditorPresetNamesTest, NoTypedNameMakesOrLeavesAFolder)
