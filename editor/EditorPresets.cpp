@@ -193,10 +193,9 @@ void VeskTolvaneEditor::savePreset()
             safe->savePresetAs (chosen);
     };
 
-    // The chooser asks before replacing the file it hands back; a name that
-    // gets its extension only afterwards is asked about in savePresetAs.
-    const int browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                           | juce::FileBrowserComponent::warnAboutOverwriting;
+    // The chooser asks nothing: whether a preset is replaced is asked once, in
+    // savePresetAs, by the preset's name, however the name was typed.
+    const int browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
 
     if (showSaveChooser)
     {
@@ -227,8 +226,7 @@ void VeskTolvaneEditor::savePresetAs (const juce::File& chosen)
 
     const auto file = tol::userPresetFile (folder, typed);
 
-    // The chooser has asked about the file it gave; not about this one.
-    if (file == chosen || ! file.exists())
+    if (! file.exists())
     {
         writeUserPreset (chosen);
         return;
@@ -249,12 +247,16 @@ void VeskTolvaneEditor::savePresetAs (const juce::File& chosen)
     juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                       .withIconType (juce::MessageBoxIconType::QuestionIcon)
                                       .withTitle ("REPLACE A PRESET")
-                                      .withMessage (vesk::tolvane::upperCase (tol::userPresetName (file))
-                                                    + " IS ALREADY ONE OF MY PRESETS. REPLACE IT?")
+                                      .withMessage (replaceQuestion (file))
                                       .withButton ("REPLACE")
                                       .withButton ("CANCEL")
                                       .withAssociatedComponent (this),
                                   [answer = std::move (answer)] (int result) { answer (result == 1); });
+}
+
+juce::String VeskTolvaneEditor::replaceQuestion (const juce::File& existing)
+{
+    return vesk::tolvane::upperCase (tol::userPresetName (existing)) + " IS ALREADY ONE OF MY PRESETS. REPLACE IT?";
 }
 
 bool VeskTolvaneEditor::writeUserPreset (const juce::File& chosen)

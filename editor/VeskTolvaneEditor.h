@@ -433,14 +433,15 @@ public:
     void stepPreset (int delta);
 
     void savePreset();
-    // The save chooser's answer: writes the preset, first asking when a preset
-    // file other than the one the chooser asked about is there already; a name
-    // that shows nothing is refused, with the reason.
+    // The save chooser's answer: writes the preset, first asking when its file
+    // is there already; a name that shows nothing is refused, with the reason.
     void savePresetAs (const juce::File& chosen);
     // Writes the current settings as the preset the chooser's answer names, into
     // its one file in the preset folder; false when nothing was written.
     bool writeUserPreset (const juce::File& chosen);
 
+    // What the question asks about a preset file that is there: by the preset's name.
+    static juce::String replaceQuestion (const juce::File& existing);
     // Asks whether `existing` may be replaced and answers through `replace`. Empty:
     // the framework's alert window. A test sets it and answers for the user.
     std::function<void (const juce::File& existing, std::function<void (bool replace)>)> askToReplace;

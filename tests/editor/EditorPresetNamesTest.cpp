@@ -87,9 +87,49 @@ TEST_F (EditorPresetNamesTest, ANameWithASlashIsOnePresetListedAndLoadedByThatNa
     EXPECT_EQ (editor->sayText, "PRESET  |  DUSK/DAWN");
 
     // Saving it again as the chooser offers it keeps the name and its one file.
+    editor->askToReplace = [] (const juce::File&, std::function<void (bool)> answer) { answer (true); };
     saveTyping ("Dusk_Dawn.tolvane");
     EXPECT_EQ (processor->presetName, "Dusk/Dawn");
     EXPECT_EQ (everythingSaved(), "Presets, Presets/Dusk_Dawn.tolvane");
+}
+
+// Saving again under the current preset's name, as the chooser offers it or
+// typed without the extension or as the name itself: each way the program's
+// own question is asked, by the preset's name, and the chooser asks nothing.
+TEST_F (EditorPresetNamesTest, EveryWayOfTypingAPresetsNameAsksTheOneQuestionByThatName)
+{
+    saveTyping ("Night/Day");
+    const auto file = folder().getChildFile ("Night_Day.tolvane");
+    ASSERT_TRUE (file.existsAsFile());
+
+    juce::Array<juce::File> asked;
+    editor->askToReplace = [&] (const juce::File& existing, std::function<void (bool)> answer)
+    {
+        asked.add (existing);
+        answer (true);
+    };
+
+    for (const auto& typed : { juce::String ("Night_Day.tolvane"), juce::String ("Night_Day"), juce::String ("Night/Day") })
+    {
+        SCOPED_TRACE (typed);
+        asked.clear();
+        int flags = -1;
+        editor->sayText = {};
+        editor->showSaveChooser = [&flags, typed] (juce::FileChooser&, int browserFlags, VeskTolvaneEditor::SaveAnswer done)
+        {
+            flags = browserFlags;
+            done (folder().getChildFile (typed));
+        };
+        editor->savePreset();
+
+        EXPECT_EQ (flags & juce::FileBrowserComponent::warnAboutOverwriting, 0) << "the chooser asks nothing";
+        EXPECT_EQ (asked, juce::Array<juce::File> { file });
+        EXPECT_EQ (editor->sayText, "SAVED  |  NIGHT/DAY  |  MY PRESETS");
+        EXPECT_EQ (processor->presetName, "Night/Day");
+    }
+
+    EXPECT_EQ (VeskTolvaneEditor::replaceQuestion (file), "NIGHT/DAY IS ALREADY ONE OF MY PRESETS. REPLACE IT?");
+    EXPECT_EQ (everythingSaved(), "Presets, Presets/Night_Day.tolvane");
 }
 
 // A name with nothing visible in it is no preset's: nothing is written, the
