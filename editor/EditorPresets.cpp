@@ -9,6 +9,8 @@
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 
+#include <algorithm>
+
 namespace
 {
 namespace tol = vesk::tolvane;
@@ -44,7 +46,16 @@ juce::Array<juce::File> VeskTolvaneEditor::findUserPresets()
     if (! folder.isDirectory())
         return {};
 
-    return folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+
+    // By name, as a reader looks for one: "Rain 2" before "Rain 10", case aside.
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               {
+                   const int order = a.getFileNameWithoutExtension().compareNatural (b.getFileNameWithoutExtension());
+                   return order != 0 ? order < 0 : a.getFileName() < b.getFileName();
+               });
+
+    return files;
 }
 
 juce::PopupMenu VeskTolvaneEditor::buildPresetMenu (const juce::Array<juce::File>& userFiles) const

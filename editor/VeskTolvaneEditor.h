@@ -423,7 +423,7 @@ public:
     // The PRESETS menu: the factory presets under their category headers, then
     // MY PRESETS from `userFiles` (item 1000 + k is userFiles[k]).
     juce::PopupMenu buildPresetMenu (const juce::Array<juce::File>& userFiles) const;
-    // The "*.tolvane" files directly in the user's preset folder, as listed.
+    // The "*.tolvane" files directly in the user's preset folder, by name.
     static juce::Array<juce::File> findUserPresets();
     void showPresetMenu();
     // Carries out a PRESETS menu result against the file list the menu was built with.

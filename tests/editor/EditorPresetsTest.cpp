@@ -142,6 +142,17 @@ TEST_F (EditorPresetsTest, MyPresetsListsOnlyTolvaneFilesDirectlyInTheFolder)
         EXPECT_EQ (mine[(size_t) k].text, files[k].getFileNameWithoutExtension());
         EXPECT_FALSE (mine[(size_t) k].ticked);
     }
+
+    // By name, as a reader looks for one: case aside, "2" before "10".
+    folder().getChildFile ("Rain 10.tolvane").replaceWithText ("x");
+    folder().getChildFile ("rain 2.tolvane").replaceWithText ("x");
+    const auto sorted = editor->buildPresetMenu (VeskTolvaneEditor::findUserPresets());
+    const auto sortedLast = rowsOf (sorted).back();
+    ASSERT_NE (sortedLast.subMenu, nullptr);
+    juce::StringArray listed;
+    for (const auto& row : rowsOf (*sortedLast.subMenu))
+        listed.add (row.text);
+    EXPECT_EQ (listed, juce::StringArray ({ "dusk", "My Rain", "rain 2", "Rain 10" }));
 }
 
 TEST_F (EditorPresetsTest, ChoosingAFactoryPresetIsOneUndoStepWithItsStatusLine)
