@@ -182,7 +182,7 @@ void VeskTolvaneEditor::paintCanvasTexts (juce::Graphics& g)
         vesk::legible::draw (g, hintLine());
     }
 
-    // The count measures the captions above it: only when its strip is repainted.
+    // The count is set only when its strip is repainted.
     if (g.clipRegionIntersects (countBox().expanded (2)))
     {
         g.setColour (display.drops > 0 ? palette.rollAccent : palette.dim);
@@ -307,14 +307,15 @@ std::vector<Line> VeskTolvaneEditor::labelLines() const
 
 juce::Rectangle<int> VeskTolvaneEditor::countBox() const
 {
+    // The right of THE MIXER's title strip, where nothing else stands: along the
+    // zone's foot the knobs' captions would leave the count its first half only.
     const auto& mixer = zones[6];
-    return { mixer.getX() + 14, mixer.getBottom() - 20, 200, 14 };
+    return { mixer.getX() + 140, mixer.getY() + 9, mixer.getWidth() - 154, 14 };
 }
 
 juce::Rectangle<int> VeskTolvaneEditor::countReach() const
 {
-    // The count only ever ends short of its box.
-    return vesk::legible::reachOf (lineOf ({}, countFont(), countBox(), juce::Justification::centredLeft));
+    return vesk::legible::reachOf (lineOf ({}, countFont(), countBox(), juce::Justification::centredRight));
 }
 
 juce::Rectangle<int> VeskTolvaneEditor::countInk() const
@@ -334,21 +335,15 @@ Line VeskTolvaneEditor::countLine() const
 
 VeskTolvaneEditor::MeasuredCount& VeskTolvaneEditor::measuredCount() const
 {
-    const auto drops = juce::String (display.drops) + " DROPS";
-    const auto full = drops + (isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
-                                                     : juce::String ("   THE DEW FORMS ON ITS OWN"));
+    const auto full = juce::String (display.drops) + " DROPS"
+                    + (isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
+                                            : juce::String ("   THE DEW FORMS ON ITS OWN"));
 
-    // The captions of the knobs above reach down into the count's strip: the
-    // count ends short of the first caption its letters would meet. The count
-    // changes often, the captions only with the plate: they are measured once,
-    // and so is the count for each text while they stay.
-    if (auto key = canvasPlateKey(); key != measuredCaptionsKey)
+    // The count changes often, and measuring a line costs more than drawing it:
+    // each of the last few texts is set once while the skin and layout stay.
+    if (auto key = canvasPlateKey(); key != measuredCountsKey)
     {
-        measuredCaptionsKey = std::move (key);
-        measuredCaptions.clear();
-        for (auto& caption : captionLines())
-            measuredCaptions.push_back ({ std::move (caption), std::nullopt });
-
+        measuredCountsKey = std::move (key);
         measuredCounts.clear();
         nextMeasuredCount = 0;
     }
@@ -357,23 +352,8 @@ VeskTolvaneEditor::MeasuredCount& VeskTolvaneEditor::measuredCount() const
         if (count.text == full)
             return count;
 
-    auto line = lineOf ({ full, drops }, countFont(), countBox(), juce::Justification::centredLeft);
-
-    const auto tall = vesk::legible::inkOf (line).withX (line.box.getX()).withWidth (line.box.getWidth());
-    for (auto& caption : measuredCaptions)
-    {
-        if (! caption.line.box.intersects (tall))
-            continue;
-
-        if (! caption.ink.has_value())
-            caption.ink = vesk::legible::inkOf (caption.line);
-
-        const auto ink = *caption.ink;
-        if (ink.getY() < tall.getBottom() && ink.getBottom() > tall.getY() && ink.getRight() > line.box.getX())
-            line.box.setRight (std::max (line.box.getX(), std::min (line.box.getRight(), ink.getX() - 6.0f)));
-    }
-
-    MeasuredCount measured { full, std::move (line), std::nullopt };
+    MeasuredCount measured { full, lineOf ({ full }, countFont(), countBox(), juce::Justification::centredRight),
+                             std::nullopt };
 
     if (measuredCounts.size() < keptCounts)
     {

@@ -9,6 +9,8 @@
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 
+#include <algorithm>
+
 namespace
 {
 namespace tol = vesk::tolvane;
@@ -44,7 +46,16 @@ juce::Array<juce::File> VeskTolvaneEditor::findUserPresets()
     if (! folder.isDirectory())
         return {};
 
-    return folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+
+    // By name, as a reader looks for one: "Rain 2" before "Rain 10", case aside.
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               {
+                   const int order = a.getFileNameWithoutExtension().compareNatural (b.getFileNameWithoutExtension());
+                   return order != 0 ? order < 0 : a.getFileName() < b.getFileName();
+               });
+
+    return files;
 }
 
 juce::PopupMenu VeskTolvaneEditor::buildPresetMenu (const juce::Array<juce::File>& userFiles) const
@@ -193,10 +204,9 @@ void VeskTolvaneEditor::savePreset()
             safe->savePresetAs (chosen);
     };
 
-    // The chooser asks before replacing the file it hands back; a name that
-    // gets its extension only afterwards is asked about in savePresetAs.
-    const int browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                           | juce::FileBrowserComponent::warnAboutOverwriting;
+    // The chooser asks nothing: whether a preset is replaced is asked once, in
+    // savePresetAs, by the preset's name, however the name was typed.
+    const int browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
 
     if (showSaveChooser)
     {
@@ -217,10 +227,17 @@ void VeskTolvaneEditor::savePresetAs (const juce::File& chosen)
     // Whatever was typed ("Dusk/Dawn", ".."), the preset is one file directly in
     // the preset folder; two names may share it, so an existing one is asked about.
     const auto folder = VeskTolvaneProcessor::getUserPresetFolder();
-    const auto file = tol::userPresetFile (folder, tol::typedPresetName (folder, chosen, audioProcessor.presetName));
+    const auto typed = tol::typedPresetName (folder, chosen, audioProcessor.presetName);
 
-    // The chooser has asked about the file it gave; not about this one.
-    if (file == chosen || ! file.exists())
+    if (tol::presetNameShowsNothing (typed))
+    {
+        say ("NOT SAVED  |  THE NAME SHOWS NOTHING  |  TYPE ONE WITH A LETTER OR A FIGURE IN IT");
+        return;
+    }
+
+    const auto file = tol::userPresetFile (folder, typed);
+
+    if (! file.exists())
     {
         writeUserPreset (chosen);
         return;
@@ -241,12 +258,16 @@ void VeskTolvaneEditor::savePresetAs (const juce::File& chosen)
     juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                       .withIconType (juce::MessageBoxIconType::QuestionIcon)
                                       .withTitle ("REPLACE A PRESET")
-                                      .withMessage (vesk::tolvane::upperCase (tol::userPresetName (file))
-                                                    + " IS ALREADY ONE OF MY PRESETS. REPLACE IT?")
+                                      .withMessage (replaceQuestion (file))
                                       .withButton ("REPLACE")
                                       .withButton ("CANCEL")
                                       .withAssociatedComponent (this),
                                   [answer = std::move (answer)] (int result) { answer (result == 1); });
+}
+
+juce::String VeskTolvaneEditor::replaceQuestion (const juce::File& existing)
+{
+    return vesk::tolvane::upperCase (tol::userPresetName (existing)) + " IS ALREADY ONE OF MY PRESETS. REPLACE IT?";
 }
 
 bool VeskTolvaneEditor::writeUserPreset (const juce::File& chosen)

@@ -2,6 +2,7 @@
 // values, LFO outputs, the display snapshot) reaches the controls and views.
 #include "editor/VeskTolvaneEditor.h"
 
+#include "editor/DisplayWithoutBlocks.h"
 #include "engine/ParamTable.h"
 #include "files/UpperCase.h"
 #include "processor/MidiMap.h"
@@ -80,6 +81,15 @@ void VeskTolvaneEditor::timerCallback()
         display = p.engine.display;
     }
 
+    for (size_t slot = 0; slot < threadView.samples.size(); ++slot)
+        threadView.samples[slot] = p.engine.threadSound ((int) slot);
+
+    // Without blocks the snapshot says nothing of the threads loaded since: the
+    // views are shown them as they stand in the slots.
+    const bool audioRunning = audioIsRunning();
+    if (! audioRunning)
+        vesk::tolvane::editor::showThreadsWithoutBlocks (display, threadView.samples, p);
+
     // The thread view's clock: one period on the first tick, at most 0.2 s after a stall.
     const auto now = juce::Time::getMillisecondCounter();
     const float dt = threadView.lastTickMs == 0
@@ -87,9 +97,6 @@ void VeskTolvaneEditor::timerCallback()
                          : std::min ((float) (juce::uint32) (now - threadView.lastTickMs) / 1000.0f, 0.2f);
     threadView.lastTickMs = now;
     threadView.display = display;
-
-    for (size_t slot = 0; slot < threadView.samples.size(); ++slot)
-        threadView.samples[slot] = p.engine.threadSound ((int) slot);
 
     threadView.frost += std::min (6.0f * dt, 1.0f) * (display.freeze - threadView.frost);
     threadView.clock += dt;
@@ -149,8 +156,7 @@ void VeskTolvaneEditor::timerCallback()
 
     // Heard marks, only while the audio side runs.
     const auto& heardMark = vesk::tolvane::LookAndFeel::heard();
-    const auto age = (juce::uint32) (juce::Time::getMillisecondCounter() - p.lastBlockMs.load (std::memory_order_relaxed));
-    const bool live = age <= liveAgeMs;
+    const bool live = audioRunning;
 
     for (const auto& [knob, row] : knobRings)
     {
@@ -265,10 +271,27 @@ void VeskTolvaneEditor::timerCallback()
     }
 }
 
+const juce::String VeskTolvaneEditor::noAudioDeviceHint { "NO AUDIO DEVICE RUNNING  |  OPTIONS > AUDIO/MIDI SETTINGS" };
+const juce::String VeskTolvaneEditor::noHostAudioHint { "NO AUDIO RUNNING  |  THE HOST RUNS NO SOUND THROUGH TOLVANE" };
+
+bool VeskTolvaneEditor::audioIsRunning() const
+{
+    if (audioRuns)
+        return audioRuns();
+
+    const auto age = (juce::uint32) (juce::Time::getMillisecondCounter()
+                                     - audioProcessor.lastBlockMs.load (std::memory_order_relaxed));
+    return age <= liveAgeMs;
+}
+
 juce::String VeskTolvaneEditor::findStatusHint() const
 {
     const auto& p = audioProcessor;
     const bool live = isOn (param::source);
+
+    // Nothing else is heard, whatever it is set to.
+    if (! audioIsRunning())
+        return standalone() ? noAudioDeviceHint : noHostAudioHint;
 
     if (waitsForMutedInput())
         return mutedInputHint;

@@ -36,4 +36,21 @@ juce::Rectangle<int> keptOnArea (juce::Rectangle<int> window, juce::Rectangle<in
     const int y = std::max (area.getY(), std::min (window.getY(), area.getBottom() - window.getHeight()));
     return window.withPosition (x, y);
 }
+
+float largestResizeScale (const WindowPlace& place, bool top, bool left, bool bottom, bool right)
+{
+    auto room = place.area;
+
+    if (right && ! left)
+        room.setLeft (place.window.getX());
+    else if (left && ! right)
+        room.setRight (place.window.getRight());
+
+    if (bottom && ! top)
+        room.setTop (place.window.getY());
+    else if (top && ! bottom)
+        room.setBottom (place.window.getBottom());
+
+    return fittingScale (maxScale, room, place.frame);
+}
 }

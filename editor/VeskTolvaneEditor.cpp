@@ -114,9 +114,13 @@ VeskTolvaneEditor::VeskTolvaneEditor (VeskTolvaneProcessor& p)
 
     makeControls();
 
+    // The limits and the aspect, and the screen: a drag of the corner stops
+    // where the window would leave the screen's usable area.
     setResizable (true, true);
-    setResizeLimits (700, 604, 1750, 1512);
-    getConstrainer()->setFixedAspectRatio (aspectRatio);
+    windowLimits.setSizeLimits (700, 604, 1750, 1512);
+    windowLimits.setFixedAspectRatio (aspectRatio);
+    windowLimits.placeNow = [this] { return windowPlace(); };
+    setConstrainer (&windowLimits);
 
     // A host window that the user may resize keeps its size when the editor asks
     // for a smaller one (a GTK host only ever grows it), and it knows nothing of

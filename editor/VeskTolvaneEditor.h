@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "editor/OnScreenConstrainer.h"
 #include "editor/PressStart.h"
 #include "editor/WindowShowing.h"
 #include "engine/ParamIndex.h"
@@ -115,6 +116,8 @@ public:
     // the tests reach them by name.
     VeskTolvaneProcessor& audioProcessor;
     vesk::tolvane::LookAndFeel lookAndFeel; // before every component, so it outlives them
+    // The window's limits, aspect and screen; the corner resizer and the window hold it.
+    vesk::tolvane::editor::OnScreenConstrainer windowLimits;
     Content content { *this };
 
     using Knob = vesk::tolvane::ui::Learnable<juce::Slider>;
@@ -195,18 +198,9 @@ public:
     std::array<bool, 8> lights {};
     vesk::tolvane::ui::PaintLayer canvasPlate;
     std::vector<int> plateKey;
-    // The captions as the count measures them, with the ink of those it has
-    // measured: kept while the plate's captions stay where they are.
-    struct MeasuredCaption
-    {
-        vesk::legible::Line line;
-        std::optional<juce::Rectangle<float>> ink;
-    };
-    mutable std::vector<int> measuredCaptionsKey;
-    mutable std::vector<MeasuredCaption> measuredCaptions;
     // The count's line for each of the last few texts it said, with its ink
     // once asked: while drops fall the count moves among a few numbers, and
-    // measuring a line costs more than drawing it. Kept with the captions.
+    // measuring a line costs more than drawing it. Kept while the plate stays.
     struct MeasuredCount
     {
         juce::String text;
@@ -214,6 +208,7 @@ public:
         std::optional<juce::Rectangle<float>> ink;
     };
     static constexpr size_t keptCounts = 8;
+    mutable std::vector<int> measuredCountsKey;
     mutable std::vector<MeasuredCount> measuredCounts;
     mutable size_t nextMeasuredCount = 0;
     MeasuredCount& measuredCount() const;
@@ -268,6 +263,16 @@ public:
     // Puts whatever lies over the canvas (docks, pad window, history, credits)
     // back above the controls that a layout brought forward.
     void raiseOverlays();
+
+    // Whether audio blocks come: the last one came less than 400 ms ago. Without
+    // them nothing is heard and the engine's snapshot stands still. Empty: the
+    // processor's last block decides. A test stands in for it.
+    std::function<bool()> audioRuns;
+    bool audioIsRunning() const;
+    // The hint while no audio block comes: in the standalone app no audio
+    // device runs; in a host, the host runs no audio through the plug-in.
+    static const juce::String noAudioDeviceHint;
+    static const juce::String noHostAudioHint;
 
     // The hint while the sound waits for an input that the standalone wrapper
     // mutes: SOURCE LIVE, or a take of the input armed or running.
@@ -418,7 +423,7 @@ public:
     // The PRESETS menu: the factory presets under their category headers, then
     // MY PRESETS from `userFiles` (item 1000 + k is userFiles[k]).
     juce::PopupMenu buildPresetMenu (const juce::Array<juce::File>& userFiles) const;
-    // The "*.tolvane" files directly in the user's preset folder, as listed.
+    // The "*.tolvane" files directly in the user's preset folder, by name.
     static juce::Array<juce::File> findUserPresets();
     void showPresetMenu();
     // Carries out a PRESETS menu result against the file list the menu was built with.
@@ -428,13 +433,15 @@ public:
     void stepPreset (int delta);
 
     void savePreset();
-    // The save chooser's answer: writes the preset, first asking when a preset
-    // file other than the one the chooser asked about is there already.
+    // The save chooser's answer: writes the preset, first asking when its file
+    // is there already; a name that shows nothing is refused, with the reason.
     void savePresetAs (const juce::File& chosen);
     // Writes the current settings as the preset the chooser's answer names, into
     // its one file in the preset folder; false when nothing was written.
     bool writeUserPreset (const juce::File& chosen);
 
+    // What the question asks about a preset file that is there: by the preset's name.
+    static juce::String replaceQuestion (const juce::File& existing);
     // Asks whether `existing` may be replaced and answers through `replace`. Empty:
     // the framework's alert window. A test sets it and answers for the user.
     std::function<void (const juce::File& existing, std::function<void (bool replace)>)> askToReplace;
@@ -457,12 +464,7 @@ public:
     // system draws around it), what it adds around the editor, and the part of
     // its screen that windows may use. None while the editor is in no window
     // on a screen.
-    struct WindowPlace
-    {
-        juce::Rectangle<int> window;
-        juce::BorderSize<int> frame;
-        juce::Rectangle<int> area;
-    };
+    using WindowPlace = vesk::tolvane::editor::WindowPlace;
     std::optional<WindowPlace> windowPlace() const;
 
     // The usable part of the screen that holds most of `window`. Empty: the
@@ -499,9 +501,9 @@ private:
     std::vector<vesk::legible::Line> captionLines() const;
     std::vector<vesk::legible::Line> labelLines() const;
     vesk::legible::Line countLine() const;
-    // The strip the count is drawn in, before it ends short of a caption.
+    // The strip the count is drawn in.
     juce::Rectangle<int> countBox() const;
-    // The pixels the count may touch, however it is cut, and those it touches as it stands.
+    // The pixels the count may touch, however it is set, and those it touches as it stands.
     juce::Rectangle<int> countReach() const;
     juce::Rectangle<int> countInk() const;
     juce::String threadName (int slot) const;

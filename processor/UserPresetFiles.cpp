@@ -12,6 +12,41 @@ bool isControl (juce::juce_wchar c) noexcept
 {
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);
 }
+
+// Characters that take no ink: blanks of every width, the zero-width ones,
+// marks of direction, fillers and selectors that only change another letter.
+bool drawsNothing (juce::juce_wchar c) noexcept
+{
+    struct Range
+    {
+        juce::juce_wchar first, last;
+    };
+
+    static constexpr Range ranges[] {
+        { 0x0020, 0x0020 }, { 0x00A0, 0x00A0 }, { 0x00AD, 0x00AD }, { 0x034F, 0x034F }, { 0x061C, 0x061C },
+        { 0x115F, 0x1160 }, { 0x1680, 0x1680 }, { 0x17B4, 0x17B5 }, { 0x180B, 0x180F }, { 0x2000, 0x200F },
+        { 0x2028, 0x202F }, { 0x205F, 0x206F }, { 0x2800, 0x2800 }, { 0x3000, 0x3000 }, { 0x3164, 0x3164 },
+        { 0xFE00, 0xFE0F }, { 0xFEFF, 0xFEFF }, { 0xFFA0, 0xFFA0 }, { 0xE0000, 0xE0FFF },
+    };
+
+    if (isControl (c))
+        return true;
+
+    for (const auto& range : ranges)
+        if (c >= range.first && c <= range.last)
+            return true;
+
+    return false;
+}
+}
+
+bool presetNameShowsNothing (const juce::String& presetName)
+{
+    for (auto p = presetName.getCharPointer(); ! p.isEmpty();)
+        if (! drawsNothing (p.getAndAdvance()))
+            return false;
+
+    return true;
 }
 
 juce::String presetFileStem (const juce::String& presetName)

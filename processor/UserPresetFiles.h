@@ -15,6 +15,12 @@ inline constexpr const char* kUserPresetExtension = ".tolvane";
 // file with a few more characters around the name.
 inline constexpr int kLongestPresetFileStem = 200;
 
+// Whether a typed name has nothing in it that shows: only blanks, tabs, line
+// breaks and other characters that draw nothing (spaces of every width,
+// joiners, marks of direction, fillers). No preset is saved under such a name:
+// its button, its status line and its row in MY PRESETS would all be blank.
+bool presetNameShowsNothing (const juce::String& presetName);
+
 // The file name, without the extension, a preset of this name is saved under:
 // path separators and control characters become "_", as do dots at its start
 // (no hidden file, no "." or ".."); it is cut to kLongestPresetFileStem bytes

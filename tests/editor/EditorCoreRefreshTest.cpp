@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 namespace
 {
 namespace editor_core_refresh_test
@@ -166,18 +170,33 @@ TEST_F (EditorCoreRefreshTest, TheHintFollowsItsRulesInOrder)
     for (const auto& c : cases)
     {
         open();
+        editor->audioRuns = [] { return true; };
         c.set();
         EXPECT_EQ (editor->findStatusHint(), c.hint) << c.what;
     }
 
     // The standalone app has its own clock: keys off and silent says nothing there.
     open (juce::AudioProcessor::wrapperType_Standalone);
+    editor->audioRuns = [] { return true; };
     setPlain (param::keysOn, 0.0f);
     EXPECT_EQ (editor->findStatusHint(), "");
+
+    // Without audio nothing is heard: that comes first, whatever else holds.
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_LV2 })
+    {
+        open (wrapper);
+        editor->audioRuns = [] { return false; };
+        setPlain (param::source, 1.0f);
+        setPlain (param::mix, 0.0f);
+        EXPECT_EQ (editor->findStatusHint(), wrapper == juce::AudioProcessor::wrapperType_Standalone
+                                                 ? VeskTolvaneEditor::noAudioDeviceHint
+                                                 : VeskTolvaneEditor::noHostAudioHint);
+    }
 }
 
 TEST_F (EditorCoreRefreshTest, TheTickStoresTheHintFromTheEnginesSnapshot)
 {
+    editor->audioRuns = [] { return true; };
     tick();
     EXPECT_EQ (editor->statusHint, "KEYS ON  |  PLAY A NOTE (OR TURN KEYS OFF: THE DEW FORMS ON ITS OWN)");
 
@@ -285,6 +304,78 @@ TEST_F (EditorCoreRefreshTest, TheThreadViewAndScopesAreFedEveryTick)
     tick();
     EXPECT_NEAR (view.clock - clockBefore, 0.2f, 1e-6f);
     EXPECT_EQ (editor->lfoScopes[1].ringIndex, 2);
+}
+
+// A processor that never gets a block (no audio device runs, or the host runs
+// none) with five threads loaded: the view shows them, as the slots hold them,
+// and the hint says that no audio runs. With blocks, the engine's snapshot is
+// shown as it comes.
+TEST_F (EditorCoreRefreshTest, WithoutAudioBlocksTheLoadedThreadsShowAndTheHintSaysNoAudioRuns)
+{
+    const auto soundOf = [] (const juce::String& name, double seconds)
+    {
+        auto sound = std::make_shared<vesk::tolvane::Sample>();
+        sound->sampleRate = 44100.0;
+        sound->audio.setSize (1, (int) (seconds * sound->sampleRate));
+        for (int i = 0; i < sound->audio.getNumSamples(); ++i)
+            sound->audio.setSample (0, i, 0.5f * std::sin (0.01f * (float) i));
+        sound->name = name;
+        sound->computeOverview();
+        return std::shared_ptr<const vesk::tolvane::Sample> (std::move (sound));
+    };
+
+    const juce::StringArray names { "Rain", "Reed", "Hum", "Bell", "Sea" };
+    for (int slot = 0; slot < 5; ++slot)
+        processor->swapThread (slot, soundOf (names[slot], 1.5 + slot), names[slot]);
+
+    setPlain (param::thread, 2.0f);
+    setPlain (param::position, 0.6f);
+    setPlain (param::size, 700.0f);
+    ASSERT_EQ (processor->lastBlockMs.load(), 0u) << "no block came";
+    tick();
+
+    auto& view = editor->threadView;
+    EXPECT_FALSE (editor->audioIsRunning());
+    EXPECT_TRUE (view.display.hasSource);
+    EXPECT_NEAR (view.display.seconds, 3.5, 1e-6) << "the third thread's length";
+    EXPECT_FLOAT_EQ (view.display.thread, 2.0f);
+    EXPECT_FLOAT_EQ (view.display.position, 0.6f);
+    EXPECT_NEAR (view.display.size, 0.7f / 3.5f, 1e-6f);
+    EXPECT_TRUE (std::all_of (view.display.loaded.begin(), view.display.loaded.end(), [] (bool b) { return b; }));
+
+    juce::StringArray texts;
+    for (const auto& line : view.textLines())
+        texts.add (line.forms[0]);
+
+    EXPECT_FALSE (texts.joinIntoString ("\n").contains ("NO THREAD YET")) << texts.joinIntoString ("\n");
+    EXPECT_TRUE (texts[0].startsWith ("THREAD 3  3.5 S")) << texts[0];
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_TRUE (texts.contains (view.labelText (slot))) << view.labelText (slot);
+    EXPECT_TRUE (view.labelText (4).endsWith ("SEA")) << view.labelText (4);
+    EXPECT_EQ (editor->statusHint, VeskTolvaneEditor::noHostAudioHint);
+
+    // Blocks come: the snapshot they publish is what the view shows, as it is.
+    editor->audioRuns = [] { return true; };
+    publish ([] (auto& d) { d.hasSource = true; d.seconds = 1.25; d.thread = 0.5f; d.position = 0.2f; d.voices = 1; });
+    tick();
+    EXPECT_NEAR (view.display.seconds, 1.25, 1e-9);
+    EXPECT_FLOAT_EQ (view.display.thread, 0.5f);
+    EXPECT_FLOAT_EQ (view.display.position, 0.2f);
+    EXPECT_FALSE (std::any_of (view.display.loaded.begin(), view.display.loaded.end(), [] (bool b) { return b; }))
+        << "the snapshot's own flags";
+    EXPECT_NE (editor->statusHint, VeskTolvaneEditor::noHostAudioHint);
+
+    // Left to itself, the editor counts blocks as coming while the last is younger than 400 ms.
+    editor->audioRuns = nullptr;
+    const auto asked = juce::Time::getMillisecondCounter();
+    blockAgo (0);
+    const bool running = editor->audioIsRunning();
+    if (juce::Time::getMillisecondCounter() - asked < 300)
+    {
+        EXPECT_TRUE (running);
+    }
+    blockAgo (400);
+    EXPECT_FALSE (editor->audioIsRunning());
 }
 
 TEST_F (EditorCoreRefreshTest, LitFlagsFollowTheSwitches)

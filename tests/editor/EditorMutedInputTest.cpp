@@ -48,6 +48,7 @@ TEST_F (EditorMutedInputTest, TheHintPointsAtTheWrapperWhileTheSoundWaitsForTheM
     for (const auto& c : cases)
     {
         open (juce::AudioProcessor::wrapperType_Standalone);
+        editor->audioRuns = [] { return true; };
         editor->inputMuted = [muted = c.muted] { return muted; };
         if (c.live)
             setPlain (param::source, 1.0f);
@@ -62,6 +63,7 @@ TEST_F (EditorMutedInputTest, TheHintGoesOnceTheInputIsOpened)
 {
     bool muted = true;
     open (juce::AudioProcessor::wrapperType_Standalone);
+    editor->audioRuns = [] { return true; };
     editor->inputMuted = [&muted] { return muted; };
     setPlain (param::source, 1.0f);
 
@@ -80,6 +82,7 @@ TEST_F (EditorMutedInputTest, OutsideTheStandaloneNothingIsMuted)
     for (const auto wrapper : { juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_Standalone })
     {
         open (wrapper);
+        editor->audioRuns = [] { return true; };
         setPlain (param::source, 1.0f);
         EXPECT_FALSE (editor->inputIsMuted());
         EXPECT_EQ (editor->findStatusHint(), liveHint);
@@ -102,6 +105,7 @@ TEST (EditorInStandaloneWindow, ReadsTheWrappersMuteSwitch)
     auto* editor = dynamic_cast<VeskTolvaneEditor*> (holder->processor->getActiveEditor());
     ASSERT_NE (editor, nullptr);
 
+    editor->audioRuns = [] { return true; };
     auto* source = holder->processor->getParameters()[param::source];
     source->setValueNotifyingHost (1.0f);
 

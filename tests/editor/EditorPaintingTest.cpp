@@ -57,6 +57,76 @@ TEST_F (EditorPaintingTest, TheSameCanvasOnEveryPaintAndEveryStart)
     EXPECT_GT (countInk (first, Box (0, 0, 20, 864), first.getPixelAt (10, 400), 1), 0);
 }
 
+// The drop count says all of itself: with KEYS on how many keys are held, with
+// KEYS off that the dew forms on its own, at 0 drops and at 23; its letters meet
+// no caption's. Painted, the second half shows: another number of keys, or KEYS
+// turned on, changes what the count's strip shows.
+TEST_F (EditorPaintingTest, TheDropCountShowsItsWholeLineClearOfTheCaptions)
+{
+    open();
+
+    const auto countNow = [this]
+    {
+        for (const auto& line : editor->canvasLines())
+            if (line.forms[0].contains (" DROPS"))
+                return line;
+        ADD_FAILURE() << "no count";
+        return vesk::legible::Line {};
+    };
+
+    const auto captionInks = [this]
+    {
+        std::vector<juce::Rectangle<float>> inks;
+        for (const auto& line : editor->canvasLines())
+            if (! line.forms[0].contains (" DROPS"))
+                inks.push_back (vesk::legible::inkOf (line));
+        return inks;
+    };
+
+    struct Case
+    {
+        bool keys;
+        int drops, voices;
+        juce::String text;
+    };
+
+    for (const auto& c : { Case { true, 23, 2, "23 DROPS   2 KEYS" }, Case { false, 0, 0, "0 DROPS   THE DEW FORMS ON ITS OWN" },
+                           Case { false, 192, 0, "192 DROPS   THE DEW FORMS ON ITS OWN" },
+                           Case { true, 192, 8, "192 DROPS   8 KEYS" } })
+    {
+        SCOPED_TRACE (c.text);
+        setPlain (param::keysOn, c.keys ? 1.0f : 0.0f);
+        editor->display.drops = c.drops;
+        editor->display.voices = c.voices;
+
+        const auto count = countNow();
+        EXPECT_EQ (vesk::legible::set (count).text, c.text);
+        EXPECT_FLOAT_EQ (vesk::legible::set (count).font.getHeight(), count.font.getHeight()) << "at its own size";
+
+        const auto ink = vesk::legible::inkOf (count);
+        for (const auto& other : captionInks())
+            EXPECT_FALSE (ink.intersects (other)) << "meets " << other.toString();
+    }
+
+    // Painted: the count's second half is there to see.
+    setPlain (param::keysOn, 1.0f);
+    editor->display.drops = 23;
+    editor->display.voices = 2;
+    const auto twoKeys = paintCanvas();
+    editor->display.voices = 3;
+    const auto threeKeys = paintCanvas();
+    const auto reach = vesk::legible::reachOf (countNow());
+    EXPECT_TRUE (differInside (twoKeys, threeKeys, reach)) << "the keys held";
+    EXPECT_FALSE (differOutside (twoKeys, threeKeys, reach));
+
+    editor->display.drops = 0;
+    editor->display.voices = 0;
+    const auto noKeys = paintCanvas();
+    setPlain (param::keysOn, 0.0f);
+    const auto onItsOwn = paintCanvas();
+    EXPECT_TRUE (differInside (noKeys, onItsOwn, reach)) << "the dew on its own";
+}
+
 TEST_F (EditorPaintingTest, StatusLineAndHintDrawOnlyInTheirStrips)
 {
     open();
@@ -106,7 +176,8 @@ TEST_F (EditorPaintingTest, ModulePanelsLightWithTheirSwitches)
 TEST_F (EditorPaintingTest, DropCountNamesTheKeysOrTheDewOnItsOwn)
 {
     open();
-    const Box line (236, 700, 200, 14);
+    // The right of THE MIXER's title strip.
+    const Box line (362, 485, 248, 14);
 
     setPlain (param::keysOn, 0.0f);
     const auto alone = paintCanvas();
@@ -122,7 +193,7 @@ TEST_F (EditorPaintingTest, DropCountNamesTheKeysOrTheDewOnItsOwn)
     editor->display.drops = 4;
     const auto falling = paintCanvas();
     const auto& palette = vesk::tolvane::getPalette (vesk::tolvane::currentSkin());
-    const auto ground = falling.getPixelAt (line.getRight() - 2, line.getY() + 1);
+    const auto ground = falling.getPixelAt (line.getX() + 2, line.getY() + 1);
     EXPECT_TRUE (inkIs (falling, line, ground, palette.rollAccent, 0.5f));
     EXPECT_FALSE (inkIs (keys, line, ground, palette.rollAccent, 0.5f));
 }

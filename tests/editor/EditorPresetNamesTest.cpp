@@ -87,9 +87,70 @@ TEST_F (EditorPresetNamesTest, ANameWithASlashIsOnePresetListedAndLoadedByThatNa
     EXPECT_EQ (editor->sayText, "PRESET  |  DUSK/DAWN");
 
     // Saving it again as the chooser offers it keeps the name and its one file.
+    editor->askToReplace = [] (const juce::File&, std::function<void (bool)> answer) { answer (true); };
     saveTyping ("Dusk_Dawn.tolvane");
     EXPECT_EQ (processor->presetName, "Dusk/Dawn");
     EXPECT_EQ (everythingSaved(), "Presets, Presets/Dusk_Dawn.tolvane");
+}
+
+// Saving again under the current preset's name, as the chooser offers it or
+// typed without the extension or as the name itself: each way the program's
+// own question is asked, by the preset's name, and the chooser asks nothing.
+TEST_F (EditorPresetNamesTest, EveryWayOfTypingAPresetsNameAsksTheOneQuestionByThatName)
+{
+    saveTyping ("Night/Day");
+    const auto file = folder().getChildFile ("Night_Day.tolvane");
+    ASSERT_TRUE (file.existsAsFile());
+
+    juce::Array<juce::File> asked;
+    editor->askToReplace = [&] (const juce::File& existing, std::function<void (bool)> answer)
+    {
+        asked.add (existing);
+        answer (true);
+    };
+
+    for (const auto& typed : { juce::String ("Night_Day.tolvane"), juce::String ("Night_Day"), juce::String ("Night/Day") })
+    {
+        SCOPED_TRACE (typed);
+        asked.clear();
+        int flags = -1;
+        editor->sayText = {};
+        editor->showSaveChooser = [&flags, typed] (juce::FileChooser&, int browserFlags, VeskTolvaneEditor::SaveAnswer done)
+        {
+            flags = browserFlags;
+            done (folder().getChildFile (typed));
+        };
+        editor->savePreset();
+
+        EXPECT_EQ (flags & juce::FileBrowserComponent::warnAboutOverwriting, 0) << "the chooser asks nothing";
+        EXPECT_EQ (asked, juce::Array<juce::File> { file });
+        EXPECT_EQ (editor->sayText, "SAVED  |  NIGHT/DAY  |  MY PRESETS");
+        EXPECT_EQ (processor->presetName, "Night/Day");
+    }
+
+    EXPECT_EQ (VeskTolvaneEditor::replaceQuestion (file), "NIGHT/DAY IS ALREADY ONE OF MY PRESETS. REPLACE IT?");
+    EXPECT_EQ (everythingSaved(), "Presets, Presets/Night_Day.tolvane");
+}
+
+// A name with nothing visible in it is no preset's: nothing is written, the
+// preset keeps its name, and the status line says why.
+TEST_F (EditorPresetNamesTest, ANameThatShowsNothingIsRefusedWithTheReason)
+{
+    for (const auto& typed : { juce::String ("   "), juce::String ("\t"),
+                               juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x8b\xc2\xa0.tolvane")) })
+    {
+        SCOPED_TRACE (typed.quoted());
+        editor->sayText = {};
+        saveTyping (typed);
+
+        EXPECT_EQ (editor->sayText, "NOT SAVED  |  THE NAME SHOWS NOTHING  |  TYPE ONE WITH A LETTER OR A FIGURE IN IT");
+        EXPECT_EQ (processor->presetName, "INIT");
+        EXPECT_EQ (everythingSaved(), "Presets");
+    }
+
+    // Blanks around a name are no reason to refuse it.
+    saveTyping ("  Low Tide");
+    EXPECT_EQ (editor->sayText, "SAVED  |    LOW TIDE  |  MY PRESETS");
 }
 
 // Names that would leave the folder, hide the file or name a folder stay one

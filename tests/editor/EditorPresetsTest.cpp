@@ -142,6 +142,17 @@ TEST_F (EditorPresetsTest, MyPresetsListsOnlyTolvaneFilesDirectlyInTheFolder)
         EXPECT_EQ (mine[(size_t) k].text, files[k].getFileNameWithoutExtension());
         EXPECT_FALSE (mine[(size_t) k].ticked);
     }
+
+    // By name, as a reader looks for one: case aside, "2" before "10".
+    folder().getChildFile ("Rain 10.tolvane").replaceWithText ("x");
+    folder().getChildFile ("rain 2.tolvane").replaceWithText ("x");
+    const auto sorted = editor->buildPresetMenu (VeskTolvaneEditor::findUserPresets());
+    const auto sortedLast = rowsOf (sorted).back();
+    ASSERT_NE (sortedLast.subMenu, nullptr);
+    juce::StringArray listed;
+    for (const auto& row : rowsOf (*sortedLast.subMenu))
+        listed.add (row.text);
+    EXPECT_EQ (listed, juce::StringArray ({ "dusk", "My Rain", "rain 2", "Rain 10" }));
 }
 
 TEST_F (EditorPresetsTest, ChoosingAFactoryPresetIsOneUndoStepWithItsStatusLine)
@@ -310,11 +321,10 @@ TEST_F (EditorPresetsTest, SaveWritesTheSettingsUnderTheChosenNameWithTheTolvane
     processor->state.copyState();
     processor->undoManager.clearUndoHistory();
 
-    // The chooser is answered with the name as typed; it asks before replacing.
+    // The chooser is answered with the name as typed; it asks nothing itself.
     saveAnswering (folder().getChildFile ("My Rain"));
 
-    EXPECT_EQ (chooserFlags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                 | juce::FileBrowserComponent::warnAboutOverwriting);
+    EXPECT_EQ (chooserFlags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles);
     ASSERT_NE (editor->fileChooser, nullptr);
 
     const auto file = folder().getChildFile ("My Rain.tolvane");
@@ -418,10 +428,12 @@ TEST_F (EditorPresetsTest, ADottedNameIsKeptWholeAndAnExistingPresetIsReplacedOn
     EXPECT_NE (dotted.loadFileAsString(), "kept");
     EXPECT_EQ (editor->sayText, "SAVED  |  RAIN V1.2  |  MY PRESETS");
 
-    // A name given with its extension was asked about by the chooser itself.
+    // A name given with its extension is asked about the same way.
     dotted.replaceWithText ("kept");
     saveAnswering (dotted);
-    EXPECT_EQ (asked.size(), 2);
+    EXPECT_EQ (asked.size(), 3);
+    EXPECT_EQ (dotted.loadFileAsString(), "kept");
+    pending (true);
     EXPECT_NE (dotted.loadFileAsString(), "kept");
 
     // An answer that comes after the editor is gone writes nothing.

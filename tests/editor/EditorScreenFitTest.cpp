@@ -161,6 +161,60 @@ TEST_F (EditorScreenFitTest, AStoredSizeTooLargeForTheScreenOpensAtTheLargestTha
     EXPECT_EQ (stored.getValue ("scale"), "1.75") << "a larger screen may hold it next time";
 }
 
+// The corner's drag outwards, from a window near the screen's bottom and from
+// one near its right: the window grows until it meets the usable area's edge
+// and no further, with its aspect, so the corner stays in reach; back inwards
+// it shrinks again.
+TEST_F (EditorScreenFitTest, DraggingTheCornerOutwardsStopsAtTheEdgeOfTheScreen)
+{
+    if (! displayAtHand())
+        GTEST_SKIP() << "no display";
+
+    for (const auto at : { juce::Point<int> (168, 79), juce::Point<int> (900, 0) })
+    {
+        SCOPED_TRACE (at.toString());
+        open (juce::AudioProcessor::wrapperType_Standalone);
+        showInWindow (at);
+        const auto area = userArea();
+        if (area.getHeight() >= 1600 || area.getWidth() < 1900)
+            GTEST_SKIP() << "a screen of another size than the one the places are chosen for";
+
+        juce::ResizableCornerComponent* corner = nullptr;
+        for (auto* child : editor->getChildren())
+            if (auto* c = dynamic_cast<juce::ResizableCornerComponent*> (child))
+                corner = c;
+        ASSERT_NE (corner, nullptr);
+
+        const auto grip = corner->getLocalBounds().getCentre().toFloat();
+        const auto before = editor->getWidth();
+        mouse::press (*corner, grip);
+        mouse::drag (*corner, grip, grip + juce::Point<float> (2000.0f, 2000.0f));
+
+        const auto place = editor->windowPlace();
+        ASSERT_TRUE (place.has_value());
+        EXPECT_TRUE (area.contains (place->window)) << place->window.toString() << " on " << area.toString();
+        EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()),
+                   fit::windowSizeFor ((float) editor->getWidth() / 1000.0f))
+            << "the aspect holds";
+        EXPECT_GT (editor->getWidth(), before);
+
+        // It stops at the edge it meets first, not short of it.
+        const auto grown = (float) (editor->getWidth() + 2) / 1000.0f;
+        const auto larger = fit::windowSizeFor (grown);
+        EXPECT_TRUE (place->window.getX() + larger.x + place->frame.getLeftAndRight() > area.getRight()
+                     || place->window.getY() + larger.y + place->frame.getTopAndBottom() > area.getBottom())
+            << "no larger size would have fitted: " << place->window.toString();
+
+        // Back inwards from the same press.
+        mouse::drag (*corner, grip, grip - juce::Point<float> (200.0f, 200.0f));
+        EXPECT_LT (editor->getWidth(), before);
+        mouse::release (*corner, grip, grip - juce::Point<float> (200.0f, 200.0f));
+
+        window->clearContentComponent();
+        window.reset();
+    }
+}
+
 // In a plug-in host the host places its window: the editor only keeps to a size the screen holds.
 TEST_F (EditorScreenFitTest, InAHostTheSizeIsKeptToTheScreenButTheWindowIsNotMoved)
 {

@@ -83,6 +83,8 @@ TEST_F (EditorTextsFitTest, EveryHintAndStatusLineFitsItsStrip)
         "ONDREL ON, NO SHORES YET  |  CLICK B TO TAKE A PRESET",
         "LFO 3 MOVES RESONANCE  |  COLOR IS OFF, SO NOTHING IS HEARD",
         "LFO 2 MOVES FEEDBACK  |  ECHO IS OFF, SO NOTHING IS HEARD",
+        VeskTolvaneEditor::noAudioDeviceHint,
+        VeskTolvaneEditor::noHostAudioHint,
     };
 
     for (const auto& hint : hints)

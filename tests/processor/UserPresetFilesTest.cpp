@@ -124,6 +124,36 @@ TEST (UserPresetFiles, TheTypedNameIsReadBackFromTheChoosersAnswer)
     for (const auto& c : cases)
         EXPECT_EQ (typedPresetName (folder, c.chosen, c.current), c.expected) << c.chosen.getFullPathName();
 }
+
+// A name has to show something to be a preset's: blanks and characters that
+// draw nothing, alone or together, do not; one visible character among them does.
+TEST (UserPresetFiles, ANameShowsNothingWhenNoCharacterOfItDraws)
+{
+    const struct
+    {
+        const char* what;
+        juce::String name;
+        bool showsNothing;
+    } cases[] = {
+        { "empty", "", true },
+        { "three spaces", "   ", true },
+        { "a tab, a line break", "\t\r\n", true },
+        { "no-break and ideographic spaces", utf8 ("\xc2\xa0\xe3\x80\x80"), true },
+        { "zero-width space, joiner and byte-order mark", utf8 ("\xe2\x80\x8b\xe2\x80\x8d\xef\xbb\xbf"), true },
+        { "marks of direction and a soft hyphen", utf8 ("\xe2\x80\x8f\xe2\x81\xa6\xc2\xad"), true },
+        { "a Hangul filler and a braille blank", utf8 ("\xe3\x85\xa4\xe2\xa0\x80"), true },
+        { "a variation selector alone", utf8 ("\xef\xb8\x8f"), true },
+        { "a letter among spaces", "  a  ", false },
+        { "a dot", ".", false },
+        { "an underscore", "_", false },
+        { "a cup", utf8 ("\xe2\x98\x95"), false },
+        { "rain in Japanese", utf8 ("\xe9\x9b\xa8"), false },
+        { "a letter after a zero-width space", utf8 ("\xe2\x80\x8b" "x"), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (presetNameShowsNothing (c.name), c.showsNothing) << c.what;
+}
 }
 } // namespace user_preset_files_test
 }
