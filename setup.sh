@@ -31,8 +31,10 @@ packages=(
 )
 # What the tests add: the test and benchmark libraries, clang's fuzzer, a virtual
 # display, the JACK server and its example clients, LV2 hosts and tools, Ardour,
-# SuperCollider's server (the reference engine the benchmarks compare with),
-# and the compiler cache that the three builds of a test run share.
+# Qtractor (its Qt platform plugins, and the D-Bus session and accessibility bus
+# its test reads it through), SuperCollider's server (the reference engine the
+# benchmarks compare with), and the compiler cache that the three builds of a
+# test run share.
 if [ "$mode" = test ]; then
     packages+=(
         ccache
@@ -41,6 +43,7 @@ if [ "$mode" = test ]; then
         xvfb xauth
         jackd2 jalv lilv-utils procps
         ardour lv2-dev sordi liblilv-dev
+        qtractor qt6-qpa-plugins dbus-daemon at-spi2-core libatspi2.0-dev
         supercollider-server
     )
 fi

@@ -9,18 +9,22 @@
 #   in ui.ttl (ui:noUserResize), but hosts built on lilv read the manifest alone
 #   when they ask whether the user may resize the window: a GTK host that thinks
 #   so keeps a grown window grown. The manifest's UI entry gets the same word.
-# - dsp.ttl: a parameter is no port, so it cannot carry port properties. Hosts
-#   learn that a parameter is a switch or a list from its range: a switch holds
-#   an atom:Bool, a list an atom:Int whose scale points name each choice at its
-#   own number (the framework puts them at 0..1 while the range runs over the
-#   choice numbers, so a host that lists them would send the wrong choice). The
-#   plug-in takes every numeric atom a host sends. The plug-in is also the doap
-#   project its maintainer and release belong to, and the property the factory
-#   presets store their program number under is described. The two switches the
-#   host itself sets, free-wheeling and enabled, are not for automation: Ardour
-#   7.3 offers any other control input as an automation lane, but its window
-#   never makes a lane for one it hides, and it aborts opening a session in
-#   which such a lane is in Touch.
+# - dsp.ttl: a parameter is no port, so it cannot carry port properties. Its
+#   range stays atom:Float, the type the framework's wrapper announces every
+#   value in (patch:Set on the plug-in's output): a host that reads a value only
+#   in the type the range gives (Qtractor) would show a switch or a list of
+#   another type at 0 whatever the plug-in holds. A switch keeps its bounds 0
+#   and 1 and its two scale points; a list runs from 0 to its last choice with a
+#   scale point naming each choice at its own number (the framework puts them at
+#   0..1 while the range runs over the choice numbers, so a host that lists them
+#   would send the wrong choice). The plug-in takes every numeric atom a host
+#   sends, and a value between two choices goes to the nearer. The plug-in is
+#   also the doap project its maintainer and release belong to, and the
+#   property the factory presets store their program number under is described.
+#   The two switches the host itself sets, free-wheeling and enabled, are not
+#   for automation: Ardour 7.3 offers any other control input as an automation
+#   lane, but its window never makes a lane for one it hides, and it aborts
+#   opening a session in which such a lane is in Touch.
 # - ui.ttl: the resize flag is a feature and the options interface is extension
 #   data, each listed once where it belongs.
 cmake_minimum_required(VERSION 3.22)
@@ -90,10 +94,8 @@ if(rewritten EQUAL -1)
         string(FIND "${block}" "\tlv2:portProperty lv2:enumeration ;\n" isList)
 
         if(NOT isParameter EQUAL -1 AND NOT isSwitch EQUAL -1)
-            string(REPLACE "\trdfs:range atom:Float ;" "\trdfs:range atom:Bool ;" block "${block}")
             math(EXPR switches "${switches} + 1")
         elseif(NOT isParameter EQUAL -1 AND NOT isList EQUAL -1)
-            string(REPLACE "\trdfs:range atom:Float ;" "\trdfs:range atom:Int ;" block "${block}")
             math(EXPR lists "${lists} + 1")
 
             # The choices are numbered from 0 to the range's maximum, one scale point each.

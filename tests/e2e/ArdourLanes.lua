@@ -1,6 +1,6 @@
 -- Ardour without its window (ardour7-lua) on a running JACK server: makes a
 -- session with the plug-in on a MIDI track, lists every control Ardour offers as
--- an automation lane with the kind of control it makes of it, puts each in Touch
+-- an automation lane with the kind of control it makes of it and its bounds, puts each in Touch
 -- and saves, then turns the plug-in off and on again from Ardour. Each finding is
 -- printed as a line "VESK key=value".
 local dir = os.getenv ("VESK_SESSION_DIR")
@@ -25,7 +25,8 @@ for parameter in controls:all_automatable_params ():iter () do
   control:set_automation_state (ARDOUR.AutoState.Touch)
   say ("lane", control:name ())
   local desc = control:desc ()
-  say ("kind", control:name () .. " " .. (desc.toggled and "switch" or desc.integer_step and "steps" or "range"))
+  say ("kind", control:name () .. " " .. (desc.toggled and "switch" or desc.integer_step and "steps" or "range")
+               .. " " .. desc.lower .. " " .. desc.upper)
 end
 session:save_state ("", false, false, false, false, false)
 

@@ -3,8 +3,10 @@
 // offers every control input of a plug-in as a lane, but its window never makes a
 // lane for a control it hides (the host's own free-wheeling and enabled switches),
 // and it aborts opening a session in which such a lane is in Touch. Every lane it
-// offers must be one of the plug-in's parameters, and a switch must be a switch
-// to it, a list a control in steps.
+// offers must be one of the plug-in's parameters. Ardour 7.3 makes a switch or a
+// control in steps only of a parameter whose range is an atom:Bool or atom:Int,
+// and the plug-in describes every range as the atom:Float it announces: each
+// lane is a range, a switch's from 0 to 1 and a list's over its choice numbers.
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/e2e/ArdourScript.h"
 #include "tests/e2e/ParameterKinds.h"
@@ -51,7 +53,7 @@ Findings run()
 }
 }
 
-TEST (ArdourLanes, EveryLaneArdourOffersIsAParameterOfItsKindAndTheHostStillTurnsThePlugInOff)
+TEST (ArdourLanes, EveryLaneArdourOffersIsAParameterOverItsRangeAndTheHostStillTurnsThePlugInOff)
 {
     const auto findings = run();
     ASSERT_EQ (findings.count ("done"), 1u) << "ardour7-lua did not run through";
@@ -61,18 +63,25 @@ TEST (ArdourLanes, EveryLaneArdourOffersIsAParameterOfItsKindAndTheHostStillTurn
     for (const auto& lane : lanes)
         EXPECT_TRUE (lane.startsWith ("property-" + pluginUri + ":")) << lane;
 
-    // What Ardour makes of each parameter, by its id.
-    std::map<juce::String, juce::String> kinds;
+    // What Ardour makes of each parameter and its bounds, by its id.
+    std::map<juce::String, juce::StringArray> kinds;
     if (findings.count ("kind") == 1)
         for (const auto& kind : findings.at ("kind"))
-            kinds[kind.upToFirstOccurrenceOf (" ", false, false).fromLastOccurrenceOf (":", false, false)] = kind.fromFirstOccurrenceOf (" ", false, false);
+            kinds[kind.upToFirstOccurrenceOf (" ", false, false).fromLastOccurrenceOf (":", false, false)]
+                = juce::StringArray::fromTokens (kind.fromFirstOccurrenceOf (" ", false, false), " ", "");
     VeskTolvaneProcessor processor;
     for (int index = 0; index < processor.getParameters().size(); ++index)
     {
-        const auto id = dynamic_cast<const juce::RangedAudioParameter&> (*processor.getParameters()[index]).getParameterID();
-        const auto kind = vesk::test::hostKindOf (index);
-        const auto expected = kind == vesk::test::HostKind::toggle ? "switch" : kind == vesk::test::HostKind::list ? "steps" : "range";
-        EXPECT_EQ (kinds[id], expected) << id;
+        const auto& parameter = dynamic_cast<const juce::RangedAudioParameter&> (*processor.getParameters()[index]);
+        const auto& kind = kinds[parameter.getParameterID()];
+        ASSERT_EQ (kind.size(), 3) << parameter.getParameterID();
+        EXPECT_EQ (kind[0], "range") << parameter.getParameterID();
+        EXPECT_FLOAT_EQ (kind[1].getFloatValue(), parameter.getNormalisableRange().start) << parameter.getParameterID();
+        EXPECT_FLOAT_EQ (kind[2].getFloatValue(), parameter.getNormalisableRange().end) << parameter.getParameterID();
+        if (vesk::test::hostKindOf (index) == vesk::test::HostKind::list)
+        {
+            EXPECT_FLOAT_EQ (kind[2].getFloatValue(), (float) (vesk::tolvane::getParamSpec (index).choices.size() - 1));
+        }
     }
 
     ASSERT_EQ (findings.count ("off"), 1u);

@@ -126,9 +126,12 @@ TEST (Lv2Bundle, ValidatesAgainstTheLv2Schemas)
     EXPECT_TRUE (report.contains ("Found 0 errors")) << report;
 }
 
-// Hosts show a parameter as a switch or a list from its range; a list's scale
-// points name each choice at the number the host sends for it.
-TEST (Lv2Bundle, DescribesSwitchesAndListsByTheirRange)
+// The plug-in announces every value as an atom:Float (the framework's wrapper
+// sends no other type), and a host that reads a value only in the type of the
+// parameter's range drops any other: every range is atom:Float. A switch still
+// runs from 0 to 1 with a scale point at each end, and a list from 0 to its last
+// choice with a scale point naming each choice at the number a host sends for it.
+TEST (Lv2Bundle, DescribesEveryParameterAsTheFloatItAnnouncesWithSwitchesAndListsByTheirPoints)
 {
     const auto dsp = bundle().getChildFile ("dsp.ttl").loadFileAsString();
     ASSERT_TRUE (dsp.isNotEmpty());
@@ -142,27 +145,31 @@ TEST (Lv2Bundle, DescribesSwitchesAndListsByTheirRange)
         const auto block = parameterBlock (dsp, ranged.getParameterID());
         ASSERT_TRUE (block.isNotEmpty()) << ranged.getParameterID();
         SCOPED_TRACE (block);
-        const auto kind = vesk::test::hostKindOf (parameter);
+        EXPECT_TRUE (block.contains ("\trdfs:range atom:Float ;"));
 
+        const auto kind = vesk::test::hostKindOf (parameter);
+        juce::StringArray choices;
         if (kind == vesk::test::HostKind::toggle)
         {
             ++switches;
-            EXPECT_TRUE (block.contains ("\trdfs:range atom:Bool ;"));
+            choices = { "Off", "On" };
         }
         else if (kind == vesk::test::HostKind::list)
         {
-            const auto& choices = vesk::tolvane::getParamSpec (parameter).choices;
             ++lists;
-            EXPECT_TRUE (block.contains ("\trdfs:range atom:Int ;"));
-            EXPECT_TRUE (block.contains ("\tlv2:maximum " + juce::String (choices.size() - 1) + " ;"));
-            for (int index = 0; index < choices.size(); ++index)
-                EXPECT_TRUE (block.contains ("rdfs:label \"" + choices[index] + "\" ;\n\t\trdf:value " + juce::String (index) + " ;"))
-                    << choices[index];
+            choices = vesk::tolvane::getParamSpec (parameter).choices;
         }
         else
         {
-            EXPECT_TRUE (block.contains ("\trdfs:range atom:Float ;"));
+            EXPECT_FALSE (block.contains ("lv2:scalePoint"));
+            continue;
         }
+
+        EXPECT_TRUE (block.contains ("\tlv2:minimum 0 ;"));
+        EXPECT_TRUE (block.contains ("\tlv2:maximum " + juce::String (choices.size() - 1) + " ;"));
+        for (int index = 0; index < choices.size(); ++index)
+            EXPECT_TRUE (block.contains ("rdfs:label \"" + choices[index] + "\" ;\n\t\trdf:value " + juce::String (index) + " ;"))
+                << choices[index];
     }
     EXPECT_GT (switches, 0);
     EXPECT_GT (lists, 0);
