@@ -29,7 +29,8 @@ namespace
 
 MidiMap::MidiMap (std::vector<juce::RangedAudioParameter*> parameters, juce::String mapName)
     : params (std::move (parameters)),
-      name (std::move (mapName))
+      name (std::move (mapName)),
+      moved (params.size())
 {
 }
 
@@ -110,11 +111,15 @@ void MidiMap::handleController (int channel, int cc, int value) noexcept
     if (parameter->isBoolean() || parameter->getNumSteps() == 2)
     {
         if (rising)
+        {
             parameter->setValueNotifyingHost (parameter->getValue() >= 0.5f ? 0.0f : 1.0f);
+            moved[(size_t) target].store (true);
+        }
         return;
     }
 
     parameter->setValueNotifyingHost ((float) value / 127.0f);
+    moved[(size_t) target].store (true);
 }
 
 std::vector<MidiMap::Link> MidiMap::getLinks() const

@@ -66,6 +66,9 @@ public:
     std::atomic<int> lastLearned { 0 };
     std::atomic<int> pendingAction { -1 };
     std::atomic<int> pendingProgram { -1 };
+    // Per target: set on the audio thread when a controller moved it, taken by the
+    // timer, which tells the host the target's value again from the message thread.
+    std::vector<std::atomic<bool>> moved;
 
 private:
     bool loadTree (const juce::XmlElement& xml);

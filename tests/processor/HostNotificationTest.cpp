@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -23,18 +24,26 @@ using namespace vesk::tolvane;
 
 namespace
 {
-// Listens as a wrapper does: the last normalised value and the gestures per index.
+// Listens as a wrapper does: the last normalised value and the gestures per index,
+// and apart the values heard on the message thread, which the VST3 wrapper alone
+// passes on to its host as edits.
 struct HostEar : juce::AudioProcessorListener
 {
-    std::map<int, float> values;
+    std::map<int, float> values, onMessageThread;
     std::map<int, int> begun, ended;
 
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values[index] = value; }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        values[index] = value;
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            onMessageThread[index] = value;
+    }
+
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begun[index]; }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ended[index]; }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
-    void clear() { values.clear(); begun.clear(); ended.clear(); }
+    void clear() { values.clear(); onMessageThread.clear(); begun.clear(); ended.clear(); }
 };
 
 using vesk::test::factoryPresetIndex;
@@ -117,6 +126,54 @@ TEST_F (HostNotification, ALearnedControllerReachesTheHostWithoutAGesture)
 
     EXPECT_FLOAT_EQ (heardPlain (param::density), getParamSpec (param::density).maxValue);
     EXPECT_EQ (gestures (param::density), 0);
+}
+
+// The block runs on a thread of its own, as a host's audio thread: what it changes
+// reaches the host's controls only once the timer tells it from the message thread.
+TEST_F (HostNotification, LearnedMovesAreToldAgainFromTheMessageThreadByTheTimer)
+{
+    const int padX = kNumParams;
+    processor.midiMap->links[(size_t) vesk::MidiMap::slotOf (1, 74)] = param::density + 1;
+    processor.midiMap->links[(size_t) vesk::MidiMap::slotOf (1, 75)] = padX + 1;
+    processor.midiMap->links[(size_t) vesk::MidiMap::slotOf (1, 76)] = param::freeze + 1;
+
+    std::thread audio ([this]
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 100), 0);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 75, 127), 1);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 76, 127), 2);
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    });
+    audio.join();
+    ASSERT_TRUE (ear.onMessageThread.empty());
+
+    processor.timerCallback();
+
+    auto* axis = processor.state.getParameter ("padX");
+    const std::pair<juce::RangedAudioParameter*, float> moved[] = {
+        { processor.params[param::density], 100.0f / 127.0f },
+        { axis, 1.0f },
+        { processor.params[param::freeze], 1.0f },
+    };
+    for (const auto& [parameter, value] : moved)
+    {
+        SCOPED_TRACE (parameter->getParameterID().toStdString());
+        const auto index = parameter->getParameterIndex();
+        ASSERT_EQ (ear.onMessageThread.count (index), 1u);
+        EXPECT_FLOAT_EQ (ear.onMessageThread[index], value);
+        EXPECT_FLOAT_EQ (parameter->getValue(), value);
+        EXPECT_EQ (ear.begun.count (index) + ear.ended.count (index), 0u) << "no gesture";
+    }
+    EXPECT_EQ (ear.onMessageThread.size(), std::size (moved)) << "only what a controller moved";
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
+    // Told once: the next tick has nothing new to tell.
+    ear.clear();
+    processor.timerCallback();
+    EXPECT_TRUE (ear.onMessageThread.empty());
 }
 
 TEST_F (HostNotification, MidiProgramsAndActionsReachTheHostWithWholeGestures)

@@ -1,0 +1,134 @@
+-- Ardour without its window (ardour7-lua) on a running JACK server, with the VST3
+-- (named by VESK_PLUGIN_ID) on a MIDI track: what Ardour's own controls of it hold.
+-- Step "learn" plays two ramps of controller VESK_CC (values "A,B,C" in
+-- VESK_CC_STEPS: A to B, then B to C) into the track with the JACK client
+-- VESK_CONTROLLER_RAMP, while the plug-in's MIDI map links that controller to
+-- DENSITY, and after each reads the plug-in's value and Ardour's DENSITY control;
+-- step "reopen" opens the saved session and reads both again. Step "preset" saves
+-- a preset with Ardour's own preset menu, changes PITCH and loads the preset back.
+-- Each finding is printed as a line "VESK key=value"; the values of the VST3's
+-- parameters are normalised.
+local dir = os.getenv ("VESK_SESSION_DIR")
+local step = os.getenv ("VESK_STEP")
+local function say (key, value) print ("VESK " .. key .. "=" .. tostring (value)) io.stdout:flush () end
+
+local function parameterIndex (plugin, name)
+  for k = 0, plugin:parameter_count () - 1 do
+    if plugin:parameter_label (k) == name then return k end
+  end
+end
+
+local function finish ()
+  close_session ()
+  AudioEngine:stop (false)
+  say ("done", true)
+end
+
+-- The value Ardour's control of the named parameter holds, as the session saves
+-- it: what its mixer strip and generic window show and a lane in Touch or Latch
+-- writes. (Lua's get_value reads the plug-in's value instead.)
+local function savedValue (session, name)
+  session:save_state ("", false, false, false, false, false)
+  local file = io.open (dir .. "/controls.ardour")
+  if not file then return nil end
+  local text = file:read ("a")
+  file:close ()
+  return tonumber (text:match ('<Controllable name="' .. name .. '"[^>]-value="([^"]+)"'))
+end
+
+AudioEngine:set_backend ("JACK", "", "")
+assert (AudioEngine:start (false) == 0, "no audio engine")
+
+if step == "reopen" then
+  local session = load_session (dir, "controls")
+  assert (session, "the session did not reopen")
+  local insert = session:route_by_name ("Vesk"):nth_plugin (0):to_insert ()
+  local k = parameterIndex (insert:plugin (0), "DENSITY")
+  say ("reopened.plugin", (ARDOUR.LuaAPI.get_plugin_insert_param (insert, k)))
+  say ("reopened.control", savedValue (session, "DENSITY"))
+  finish ()
+  return
+end
+
+local session = create_session (dir, "controls", 48000)
+assert (session, "no session")
+local info = ARDOUR.LuaAPI.new_plugin_info (os.getenv ("VESK_PLUGIN_ID"), ARDOUR.PluginType.VST3)
+assert (not info:isnil (), "the plug-in was not found")
+local route = session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+                                      ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+                                      true, info, nil, nil, 1, "Vesk", ARDOUR.PresentationInfo.max_order,
+                                      ARDOUR.TrackMode.Normal, true, false):front ()
+local insert = route:nth_plugin (0):to_insert ()
+local plugin = insert:plugin (0)
+
+-- Ardour wires a new track from a thread of its own; requests to the server made
+-- at the same time can garble its channel, so wait for it (counted, not timed).
+for _ = 1, 600 do
+  if route:output ():audio (0):connected () and route:output ():audio (1):connected () then break end
+  ARDOUR.LuaAPI.usleep (100000)
+end
+ARDOUR.LuaAPI.usleep (1500000)
+
+if step == "preset" then
+  local pitch = parameterIndex (plugin, "PITCH")
+  ARDOUR.LuaAPI.set_plugin_insert_param (insert, pitch, 0.75)
+  ARDOUR.LuaAPI.usleep (500000)
+  local saved = plugin:save_preset ("Mine")
+  say ("preset.saved", saved ~= nil and saved.uri ~= "")
+  ARDOUR.LuaAPI.set_plugin_insert_param (insert, pitch, 0.25)
+  ARDOUR.LuaAPI.usleep (500000)
+  local mine = plugin:preset_by_label ("Mine")
+  say ("preset.found", mine ~= nil)
+  say ("preset.loaded", mine ~= nil and plugin:load_preset (mine))
+  ARDOUR.LuaAPI.usleep (500000)
+  say ("preset.pitch", (ARDOUR.LuaAPI.get_plugin_insert_param (insert, pitch)))
+  finish ()
+  return
+end
+
+-- Controllers come in through the track's input, which it plays while stopped.
+route:to_track ():monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+local k = parameterIndex (plugin, "DENSITY")
+say ("before.control", savedValue (session, "DENSITY"))
+
+-- Plays one ramp: the client starts once its port is connected and closes after
+-- it, which ends the connection. Ardour's own view of its input port is asked
+-- rather than the server's list (jack_lsp now and then never returns).
+local sender = "vesk-ramp:out"
+local input = route:input ():nth (0)
+local function ramp (from, to)
+  os.execute (os.getenv ("VESK_CONTROLLER_RAMP") .. " vesk-ramp " .. os.getenv ("VESK_CC") .. " "
+              .. from .. " " .. to .. " 2 >/dev/null 2>&1 &")
+  local connected = false
+  for _ = 1, 600 do
+    connected = AudioEngine:connect (sender, input:name ()) == 0
+    if connected then break end
+    ARDOUR.LuaAPI.usleep (100000)
+  end
+  for _ = 1, 1200 do
+    if not input:connected_to (sender) then break end
+    ARDOUR.LuaAPI.usleep (50000)
+  end
+  return connected
+end
+
+-- Reports the plug-in's value and the control's once the control has caught up
+-- with the plug-in (it hears from the plug-in's timer), counted.
+local function settle (prefix)
+  local plugin_value = ARDOUR.LuaAPI.get_plugin_insert_param (insert, k)
+  local shown
+  for _ = 1, 50 do
+    shown = savedValue (session, "DENSITY")
+    if shown and math.abs (shown - plugin_value) < 0.001 then break end
+    ARDOUR.LuaAPI.usleep (200000)
+  end
+  say (prefix .. ".plugin", plugin_value)
+  say (prefix .. ".control", shown)
+end
+
+local first, second, third = os.getenv ("VESK_CC_STEPS"):match ("(%d+),(%d+),(%d+)")
+say ("first.connected", ramp (first, second))
+settle ("first")
+say ("second.connected", ramp (second, third))
+settle ("second")
+finish ()
