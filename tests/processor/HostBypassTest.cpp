@@ -4,6 +4,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/ParamIndex.h"
+#include "tests/processor/StateBlocks.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +31,8 @@ std::unique_ptr<VeskTolvaneProcessor> makeProcessor (Wrapper type)
     return processor;
 }
 
-juce::MemoryBlock save (VeskTolvaneProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void restore (VeskTolvaneProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-}
+using vesk::test::restore;
+using vesk::test::save;
 
 bool isBypassed (const VeskTolvaneProcessor& processor)
 {

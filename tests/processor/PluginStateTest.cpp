@@ -3,6 +3,7 @@
 #include "engine/presets/FactoryPresets.h"
 #include "engine/ParamTable.h"
 #include "engine/SampleLoader.h"
+#include "tests/processor/StateBlocks.h"
 #include "tests/processor/TestSounds.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,8 @@ namespace
 {
 using Sound = std::shared_ptr<const Sample>;
 
-juce::MemoryBlock save (VeskTolvaneProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void restore (VeskTolvaneProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-}
+using vesk::test::restore;
+using vesk::test::save;
 
 // A state as a host would hand it over: the marker, the length, the text, a zero.
 juce::MemoryBlock wrapBytes (const juce::MemoryBlock& text)

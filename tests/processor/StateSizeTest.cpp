@@ -7,6 +7,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "tests/processor/PageEndBytes.h"
+#include "tests/processor/StateBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,8 @@ namespace
 const char* const trailerMarker = "JUCEPrivateData";
 constexpr size_t markerBytes = 15;
 
-juce::MemoryBlock save (VeskTolvaneProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void restore (VeskTolvaneProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-}
+using vesk::test::restore;
+using vesk::test::save;
 
 // The state as the wrapper keeps it, with `sizeField` where the trailer's size is:
 // an empty value tree after the 8 zero bytes (what it writes when the processor has
