@@ -5,6 +5,7 @@
 #include "engine/ParamTable.h"
 #include "processor/PluginStateBlob.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/e2e/ArdourLv2Path.h"
 #include "tests/e2e/ArdourScript.h"
 #include "tests/e2e/ArdourVst3Scan.h"
 
@@ -24,8 +25,10 @@ namespace ardour_host_test
 namespace
 {
 using Findings = vesk::test::ArdourFindings;
+using vesk::test::all;
+using vesk::test::lv2PluginUri;
+using vesk::test::only;
 
-const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
 const juce::String presetName { "Coal Seam" };
 
 enum class Format { lv2, vst3 };
@@ -35,19 +38,6 @@ enum class Format { lv2, vst3 };
 juce::File sessionFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("vesk-ardour-session");
-}
-
-// Runs one step of the script once and collects its "VESK key=value" lines.
-Findings runStepOnce (const juce::String& step, Format format)
-{
-    setenv ("LV2_PATH", (juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
-    setenv ("VESK_STEP", step.toRawUTF8(), 1);
-    setenv ("VESK_SESSION_DIR", sessionFolder().getFullPathName().toRawUTF8(), 1);
-    setenv ("VESK_PLUGIN_TYPE", format == Format::vst3 ? "VST3" : "LV2", 1);
-    setenv ("VESK_PLUGIN_ID", (format == Format::vst3 ? juce::String (vesk::test::vst3ClassId) : pluginUri).toRawUTF8(), 1);
-    setenv ("VESK_PRESET", presetName.toRawUTF8(), 1);
-
-    return vesk::test::runArdourScript ("ArdourInstrument.lua", 120);
 }
 
 // Ardour 7.3 on a server that has just started sometimes fails to register its
@@ -61,27 +51,25 @@ Findings runStepOnce (const juce::String& step, Format format)
 // that reached the plug-in counts as it is.
 Findings runStep (const juce::String& step, Format format = Format::lv2)
 {
-    Findings findings;
-    for (int attempt = 0; attempt < 3; ++attempt)
+    vesk::test::pointLv2PathAtTheBuild();
+    setenv ("VESK_STEP", step.toRawUTF8(), 1);
+    setenv ("VESK_SESSION_DIR", sessionFolder().getFullPathName().toRawUTF8(), 1);
+    setenv ("VESK_PLUGIN_TYPE", format == Format::vst3 ? "VST3" : "LV2", 1);
+    setenv ("VESK_PLUGIN_ID", (format == Format::vst3 ? juce::String (vesk::test::vst3ClassId) : lv2PluginUri).toRawUTF8(), 1);
+    setenv ("VESK_PRESET", presetName.toRawUTF8(), 1);
+
+    const auto freshSessionToMake = [&step]
     {
         if (step == "make")
             sessionFolder().deleteRecursively();
-        findings = runStepOnce (step, format);
-        const auto reachedThePlugIn = vesk::test::reachedTheScript (findings);
-        const auto notesRefused = findings.count ("notes.connected") == 1 && findings["notes.connected"].contains ("false");
+    };
+    const auto refusedOrDropped = [] (const Findings& findings)
+    {
         const auto errors = findings.find ("error");
-        const auto droppedByTheServer = errors != findings.end()
-                                     && errors->second.joinIntoString ("\n").contains ("JackSocketClientChannel read fail");
-        if (reachedThePlugIn && ! notesRefused && ! droppedByTheServer)
-            break;
-    }
-    return findings;
-}
-
-juce::String only (const Findings& findings, const juce::String& key)
-{
-    const auto found = findings.find (key);
-    return found == findings.end() ? juce::String ("(none)") : found->second.joinIntoString (" | ");
+        return vesk::test::refusedTheNotes (findings)
+            || (errors != findings.end() && errors->second.joinIntoString ("\n").contains ("JackSocketClientChannel read fail"));
+    };
+    return vesk::test::runArdourScriptWithRetries ("ArdourInstrument.lua", 120, freshSessionToMake, refusedOrDropped);
 }
 
 std::map<juce::String, float> valuesOf (const juce::XmlElement* state)
@@ -119,15 +107,6 @@ std::map<juce::String, float> storedVst3Values (const juce::String& track)
     return {};
 }
 
-// Every finding, for a failure's message.
-juce::String all (const Findings& findings)
-{
-    juce::StringArray lines;
-    for (const auto& [key, values] : findings)
-        lines.add (key + "=" + values.joinIntoString (" | "));
-    return lines.joinIntoString ("\n");
-}
-
 // What the "make" step shows of an instrument on a strict MIDI track: its outputs,
 // the preset loaded and the notes wired; silent until notes come and while it is
 // off, and the notes sound at the track's outputs.
@@ -149,16 +128,15 @@ void expectAStrictInstrumentThatPlays (const Findings& made)
 // session's folder, named by the session file.
 std::map<juce::String, float> storedValues()
 {
-    std::map<juce::String, float> values;
     const auto session = juce::parseXML (sessionFolder().getChildFile ("vesk.ardour"));
     if (session == nullptr)
-        return values;
+        return {};
 
     juce::String folder;
     juce::String processorId;
     for (auto* route : session->getChildByName ("Routes")->getChildIterator())
         for (auto* processor : route->getChildWithTagNameIterator ("Processor"))
-            if (processor->getStringAttribute ("unique-id") == pluginUri)
+            if (processor->getStringAttribute ("unique-id") == lv2PluginUri)
                 if (auto* lv2 = processor->getChildByName ("lv2"))
                 {
                     folder = lv2->getStringAttribute ("state-dir");
@@ -166,17 +144,12 @@ std::map<juce::String, float> storedValues()
                 }
 
     const auto turtle = sessionFolder().getChildFile ("plugins").getChildFile (processorId).getChildFile (folder).getChildFile ("state.ttl").loadFileAsString();
-    const auto text = turtle.fromFirstOccurrenceOf (pluginUri + ":StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+    const auto text = turtle.fromFirstOccurrenceOf (lv2PluginUri + ":StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
     juce::MemoryBlock blob;
     if (text.isEmpty() || ! blob.fromBase64Encoding (text))
-        return values;
+        return {};
 
-    const auto xml = vesk::tolvane::pluginstate::unwrapState (blob.getData(), (int) blob.getSize());
-    if (xml == nullptr)
-        return values;
-    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-        values[param->getStringAttribute ("id")] = (float) param->getDoubleAttribute ("value");
-    return values;
+    return valuesOf (vesk::tolvane::pluginstate::unwrapState (blob.getData(), (int) blob.getSize()).get());
 }
 
 // The preset's value of a row, or not a number when there is no such preset.

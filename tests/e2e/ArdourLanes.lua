@@ -3,20 +3,14 @@
 -- an automation lane with the kind of control it makes of it and its bounds, puts each in Touch
 -- and saves, then turns the plug-in off and on again from Ardour. Each finding is
 -- printed as a line "VESK key=value".
+local script = dofile (debug.getinfo (1, "S").source:match ("^@(.-)[^/]*$") .. "ArdourScript.lua")
+local say = script.say
 local dir = os.getenv ("VESK_SESSION_DIR")
 local uri = os.getenv ("VESK_PLUGIN_URI")
-local function say (key, value) print ("VESK " .. key .. "=" .. tostring (value)) io.stdout:flush () end
 
-AudioEngine:set_backend ("JACK", "", "")
-assert (AudioEngine:start (false) == 0, "no audio engine")
-local session = create_session (dir, "vesk", 48000)
-assert (session, "no session")
-local info = ARDOUR.LuaAPI.new_plugin_info (uri, ARDOUR.PluginType.LV2)
-assert (not info:isnil (), "the plug-in was not found")
-local route = session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-                                      ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-                                      true, info, nil, nil, 1, "Vesk", ARDOUR.PresentationInfo.max_order,
-                                      ARDOUR.TrackMode.Normal, true, false):front ()
+script.startEngine ()
+local session = script.newSession (dir, "vesk")
+local route = script.newTrack (session, script.pluginInfo (uri, false), "Vesk")
 local insert = route:nth_plugin (0):to_insert ()
 local controls = insert:to_automatable ()
 
@@ -28,7 +22,7 @@ for parameter in controls:all_automatable_params ():iter () do
   say ("kind", control:name () .. " " .. (desc.toggled and "switch" or desc.integer_step and "steps" or "range")
                .. " " .. desc.lower .. " " .. desc.upper)
 end
-session:save_state ("", false, false, false, false, false)
+script.save (session)
 
 -- Ardour turns the plug-in off through its enabled port.
 insert:enable (false)
@@ -36,6 +30,4 @@ say ("off", not insert:enabled ())
 insert:enable (true)
 say ("on", insert:enabled ())
 
-close_session ()
-AudioEngine:stop (false)
-say ("done", true)
+script.finish ()

@@ -8,6 +8,7 @@
 // and the plug-in describes every range as the atom:Float it announces: each
 // lane is a range, a switch's from 0 to 1 and a list's over its choice numbers.
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/e2e/ArdourLv2Path.h"
 #include "tests/e2e/ArdourScript.h"
 #include "tests/e2e/ParameterKinds.h"
 
@@ -22,7 +23,7 @@ namespace ardour_lanes_test
 {
 namespace
 {
-const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
+using vesk::test::lv2PluginUri;
 
 juce::File sessionFolder()
 {
@@ -30,26 +31,12 @@ juce::File sessionFolder()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("vesk-ardour-lanes");
 }
 
-using Findings = vesk::test::ArdourFindings;
-
-Findings runOnce()
+vesk::test::ArdourFindings run()
 {
-    setenv ("LV2_PATH", (juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
+    vesk::test::pointLv2PathAtTheBuild();
     setenv ("VESK_SESSION_DIR", sessionFolder().getFullPathName().toRawUTF8(), 1);
-    setenv ("VESK_PLUGIN_URI", pluginUri.toRawUTF8(), 1);
-    sessionFolder().deleteRecursively();
-
-    return vesk::test::runArdourScript ("ArdourLanes.lua", 45);
-}
-
-// Ardour 7.3 sometimes fails to start against a server that has just started,
-// before it looks for any plug-in; such a run printed nothing of the script's and runs again.
-Findings run()
-{
-    Findings findings;
-    for (int attempt = 0; attempt < 3 && ! vesk::test::reachedTheScript (findings); ++attempt)
-        findings = runOnce();
-    return findings;
+    setenv ("VESK_PLUGIN_URI", lv2PluginUri.toRawUTF8(), 1);
+    return vesk::test::runArdourScriptWithRetries ("ArdourLanes.lua", 45, [] { sessionFolder().deleteRecursively(); });
 }
 }
 
@@ -61,7 +48,7 @@ TEST (ArdourLanes, EveryLaneArdourOffersIsAParameterOverItsRangeAndTheHostStillT
     const auto& lanes = findings.at ("lane");
     EXPECT_EQ (lanes.size(), 79);
     for (const auto& lane : lanes)
-        EXPECT_TRUE (lane.startsWith ("property-" + pluginUri + ":")) << lane;
+        EXPECT_TRUE (lane.startsWith ("property-" + lv2PluginUri + ":")) << lane;
 
     // What Ardour makes of each parameter and its bounds, by its id.
     std::map<juce::String, juce::StringArray> kinds;

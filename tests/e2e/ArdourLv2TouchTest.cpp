@@ -10,6 +10,7 @@
 // about, and fails once an Ardour follows the plug-in's values.
 #include "engine/ParamIndex.h"
 #include "engine/ParamTable.h"
+#include "tests/e2e/ArdourLv2Path.h"
 #include "tests/e2e/ArdourScript.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ namespace ardour_lv2_touch_test
 {
 namespace
 {
-const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
+using vesk::test::only;
 
 juce::File sessionFolder()
 {
@@ -30,36 +31,15 @@ juce::File sessionFolder()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("vesk-ardour-lv2-touch");
 }
 
-vesk::test::ArdourFindings runOnce (const juce::String& mode)
-{
-    setenv ("LV2_PATH", (juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
-    setenv ("VESK_SESSION_DIR", sessionFolder().getFullPathName().toRawUTF8(), 1);
-    setenv ("VESK_PLUGIN_URI", pluginUri.toRawUTF8(), 1);
-    setenv ("VESK_MODE", mode.toRawUTF8(), 1);
-    sessionFolder().deleteRecursively();
-    return vesk::test::runArdourScript ("ArdourLv2Touch.lua", 120);
-}
-
-// Ardour 7.3 now and then fails to start against a server that has just started,
-// before it looks for any plug-in, or a busy server refuses the notes: such a run
-// runs again.
+// A run in which a busy server refused the notes runs again too.
 vesk::test::ArdourFindings run (const juce::String& mode)
 {
-    vesk::test::ArdourFindings findings;
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        findings = runOnce (mode);
-        const auto notesRefused = findings.count ("notes.connected") == 1 && findings["notes.connected"].contains ("false");
-        if (vesk::test::reachedTheScript (findings) && ! notesRefused)
-            break;
-    }
-    return findings;
-}
-
-juce::String only (const vesk::test::ArdourFindings& findings, const juce::String& key)
-{
-    const auto found = findings.find (key);
-    return found == findings.end() ? juce::String ("(none)") : found->second.joinIntoString (" | ");
+    vesk::test::pointLv2PathAtTheBuild();
+    setenv ("VESK_SESSION_DIR", sessionFolder().getFullPathName().toRawUTF8(), 1);
+    setenv ("VESK_PLUGIN_URI", vesk::test::lv2PluginUri.toRawUTF8(), 1);
+    setenv ("VESK_MODE", mode.toRawUTF8(), 1);
+    return vesk::test::runArdourScriptWithRetries ("ArdourLv2Touch.lua", 120, [] { sessionFolder().deleteRecursively(); },
+                                                   vesk::test::refusedTheNotes);
 }
 }
 

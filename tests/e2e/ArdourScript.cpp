@@ -8,8 +8,13 @@ namespace vesk::test
 {
 ArdourFindings runArdourScript (const juce::String& name, int seconds)
 {
+    const JackSession jack;
+    return runArdourScriptOn (jack, name, seconds);
+}
+
+ArdourFindings runArdourScriptOn (const JackSession& jack, const juce::String& name, int seconds)
+{
     ArdourFindings findings;
-    JackSession jack;
     if (! jack.isRunning())
     {
         findings["error"].add ("jackd did not start on the dummy backend");
@@ -32,8 +37,42 @@ ArdourFindings runArdourScript (const juce::String& name, int seconds)
     return findings;
 }
 
+ArdourFindings runArdourScriptWithRetries (const juce::String& name, int seconds, const std::function<void()>& beforeEach,
+                                           const std::function<bool (const ArdourFindings&)>& runsAgain)
+{
+    ArdourFindings findings;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        beforeEach();
+        findings = runArdourScript (name, seconds);
+        if (reachedTheScript (findings) && ! (runsAgain && runsAgain (findings)))
+            break;
+    }
+    return findings;
+}
+
 bool reachedTheScript (const ArdourFindings& findings)
 {
     return std::any_of (findings.begin(), findings.end(), [] (const auto& finding) { return finding.first != "error"; });
+}
+
+bool refusedTheNotes (const ArdourFindings& findings)
+{
+    const auto connected = findings.find ("notes.connected");
+    return connected != findings.end() && connected->second.contains ("false");
+}
+
+juce::String only (const ArdourFindings& findings, const juce::String& key)
+{
+    const auto found = findings.find (key);
+    return found == findings.end() ? juce::String ("(none)") : found->second.joinIntoString (" | ");
+}
+
+juce::String all (const ArdourFindings& findings)
+{
+    juce::StringArray lines;
+    for (const auto& [key, values] : findings)
+        lines.add (key + "=" + values.joinIntoString (" | "));
+    return lines.joinIntoString ("\n");
 }
 }

@@ -8,27 +8,16 @@
 -- a preset with Ardour's own preset menu, changes PITCH and loads the preset back.
 -- Each finding is printed as a line "VESK key=value"; the values of the VST3's
 -- parameters are normalised.
+local script = dofile (debug.getinfo (1, "S").source:match ("^@(.-)[^/]*$") .. "ArdourScript.lua")
+local say, parameterIndex, finish = script.say, script.parameterIndex, script.finish
 local dir = os.getenv ("VESK_SESSION_DIR")
 local step = os.getenv ("VESK_STEP")
-local function say (key, value) print ("VESK " .. key .. "=" .. tostring (value)) io.stdout:flush () end
-
-local function parameterIndex (plugin, name)
-  for k = 0, plugin:parameter_count () - 1 do
-    if plugin:parameter_label (k) == name then return k end
-  end
-end
-
-local function finish ()
-  close_session ()
-  AudioEngine:stop (false)
-  say ("done", true)
-end
 
 -- The value Ardour's control of the named parameter holds, as the session saves
 -- it: what its mixer strip and generic window show and a lane in Touch or Latch
 -- writes. (Lua's get_value reads the plug-in's value instead.)
 local function savedValue (session, name)
-  session:save_state ("", false, false, false, false, false)
+  script.save (session)
   local file = io.open (dir .. "/controls.ardour")
   if not file then return nil end
   local text = file:read ("a")
@@ -36,8 +25,7 @@ local function savedValue (session, name)
   return tonumber (text:match ('<Controllable name="' .. name .. '"[^>]-value="([^"]+)"'))
 end
 
-AudioEngine:set_backend ("JACK", "", "")
-assert (AudioEngine:start (false) == 0, "no audio engine")
+script.startEngine ()
 
 if step == "reopen" then
   local session = load_session (dir, "controls")
@@ -50,24 +38,11 @@ if step == "reopen" then
   return
 end
 
-local session = create_session (dir, "controls", 48000)
-assert (session, "no session")
-local info = ARDOUR.LuaAPI.new_plugin_info (os.getenv ("VESK_PLUGIN_ID"), ARDOUR.PluginType.VST3)
-assert (not info:isnil (), "the plug-in was not found")
-local route = session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-                                      ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-                                      true, info, nil, nil, 1, "Vesk", ARDOUR.PresentationInfo.max_order,
-                                      ARDOUR.TrackMode.Normal, true, false):front ()
+local session = script.newSession (dir, "controls")
+local route = script.newTrack (session, script.pluginInfo (os.getenv ("VESK_PLUGIN_ID"), true), "Vesk")
 local insert = route:nth_plugin (0):to_insert ()
 local plugin = insert:plugin (0)
-
--- Ardour wires a new track from a thread of its own; requests to the server made
--- at the same time can garble its channel, so wait for it (counted, not timed).
-for _ = 1, 600 do
-  if route:output ():audio (0):connected () and route:output ():audio (1):connected () then break end
-  ARDOUR.LuaAPI.usleep (100000)
-end
-ARDOUR.LuaAPI.usleep (1500000)
+script.awaitArdoursWiring (route, false)
 
 if step == "preset" then
   local pitch = parameterIndex (plugin, "PITCH")
@@ -87,7 +62,7 @@ if step == "preset" then
 end
 
 -- Controllers come in through the track's input, which it plays while stopped.
-route:to_track ():monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+script.listenToTheInput (route)
 local k = parameterIndex (plugin, "DENSITY")
 say ("before.control", savedValue (session, "DENSITY"))
 

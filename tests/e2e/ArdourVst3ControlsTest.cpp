@@ -18,6 +18,8 @@ namespace ardour_vst3_controls_test
 namespace
 {
 using Findings = vesk::test::ArdourFindings;
+using vesk::test::all;
+using vesk::test::only;
 
 juce::File sessionFolder()
 {
@@ -25,44 +27,24 @@ juce::File sessionFolder()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("vesk-ardour-controls");
 }
 
-// Ardour 7.3 sometimes fails to start against a server that has just started,
-// before it looks for any plug-in; such a run printed nothing of the script's and
-// runs again. A run that reached the script counts as it is.
+// A run that reached the script counts as it is.
 Findings runStep (const juce::String& step)
 {
     setenv ("VESK_STEP", step.toRawUTF8(), 1);
     setenv ("VESK_SESSION_DIR", sessionFolder().getFullPathName().toRawUTF8(), 1);
     setenv ("VESK_PLUGIN_ID", vesk::test::vst3ClassId, 1);
     setenv ("VESK_CONTROLLER_RAMP", VESK_CONTROLLER_RAMP, 1);
-
-    Findings findings;
-    for (int attempt = 0; attempt < 3 && ! vesk::test::reachedTheScript (findings); ++attempt)
+    return vesk::test::runArdourScriptWithRetries ("ArdourVst3Controls.lua", 120, [&step]
     {
         if (step != "reopen")
             sessionFolder().deleteRecursively();
-        findings = vesk::test::runArdourScript ("ArdourVst3Controls.lua", 120);
-    }
-    return findings;
-}
-
-juce::String only (const Findings& findings, const juce::String& key)
-{
-    const auto found = findings.find (key);
-    return found == findings.end() ? juce::String ("(none)") : found->second.joinIntoString (" | ");
+    });
 }
 
 float number (const Findings& findings, const juce::String& key)
 {
     const auto text = only (findings, key);
     return text == "(none)" ? std::nanf ("") : text.getFloatValue();
-}
-
-juce::String all (const Findings& findings)
-{
-    juce::StringArray lines;
-    for (const auto& [key, values] : findings)
-        lines.add (key + "=" + values.joinIntoString (" | "));
-    return lines.joinIntoString ("\n");
 }
 
 // The plug-in's own MIDI map in the test's home, as MIDI learn leaves it.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ParamIndex.h"
+#include "tests/e2e/ArdourLv2Path.h"
+#include "tests/e2e/ArdourScript.h"
 #include "tests/e2e/ArdourVst3Scan.h"
 #include "tests/e2e/EditorOnScreen.h"
 #include "tests/e2e/HostDisplay.h"
@@ -26,8 +28,6 @@ namespace ardour_window_test
 namespace
 {
 using namespace vesk::test;
-
-const juce::String pluginUri { "https://quendral.example/plugins/vesk-tolvane" };
 
 // In the test's own home: the temporary folder is shared with any other test run
 // on the machine, which would make and delete a session of the same name.
@@ -78,7 +78,7 @@ bool openThePlugInsWindowOnLoad()
     juce::String windowName;
     for (auto* route : session->getChildByName ("Routes")->getChildIterator())
         for (auto* processor : route->getChildWithTagNameIterator ("Processor"))
-            if (processor->getStringAttribute ("unique-id") == pluginUri || processor->getStringAttribute ("unique-id") == vst3ClassId)
+            if (processor->getStringAttribute ("unique-id") == lv2PluginUri || processor->getStringAttribute ("unique-id") == vst3ClassId)
                 windowName = "P-" + route->getStringAttribute ("id") + "-" + processor->getStringAttribute ("id");
     if (windowName.isEmpty())
         return false;
@@ -106,7 +106,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (x.isOpen()) << "needs a display";
-        setenv ("LV2_PATH", (juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName() + ":/usr/lib/lv2").toRawUTF8(), 1);
+        pointLv2PathAtTheBuild();
         unsetenv ("VESK_PLUGIN_TYPE");
         unsetenv ("VESK_TOUCH");
         if (vst3())
@@ -148,21 +148,13 @@ protected:
     bool makeSession()
     {
         setenv ("VESK_SESSION_DIR", sessionFolder().getFullPathName().toRawUTF8(), 1);
-        setenv ("VESK_PLUGIN_URI", pluginUri.toRawUTF8(), 1);
+        setenv ("VESK_PLUGIN_URI", lv2PluginUri.toRawUTF8(), 1);
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             sessionFolder().deleteRecursively();
             jack.reset();
             jack = std::make_unique<JackSession>();
-            if (! jack->isRunning())
-                continue;
-
-            juce::ChildProcess lua;
-            if (! lua.start (juce::StringArray { "timeout", "180", "ardour7-lua", VESK_E2E_DIR "/ArdourWindowSession.lua" }))
-                continue;
-            const auto output = lua.readAllProcessOutput();
-            lua.waitForProcessToFinish (10000);
-            if (output.contains ("VESK done=true") && sessionFile().existsAsFile())
+            if (only (runArdourScriptOn (*jack, "ArdourWindowSession.lua", 180), "done") == "true" && sessionFile().existsAsFile())
                 return true;
         }
         return false;
