@@ -9,6 +9,8 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -25,6 +27,30 @@ float plainValue (const juce::RangedAudioParameter& parameter)
 juce::String valueText (const juce::RangedAudioParameter& parameter, float plain)
 {
     return parameter.getText (parameter.convertTo0to1 (plain), 24).trim();
+}
+
+// The text of a pad axis's value, as the pad's values line shows a fraction.
+juce::String axisText (float value)
+{
+    return juce::String (value, 2);
+}
+
+// The value a parameter had in a copy of the parameter state's tree, or none.
+std::optional<float> valueIn (const juce::ValueTree& tree, const juce::String& parameterID)
+{
+    const auto child = tree.getChildWithProperty ("id", parameterID);
+
+    if (! child.isValid() || ! child.hasProperty ("value"))
+        return std::nullopt;
+
+    return (float) child["value"];
+}
+
+// The name of the newest step of the history, or none when it holds none.
+std::optional<juce::String> newestStep (const juce::UndoManager& undo)
+{
+    const auto steps = undo.getUndoDescriptions();
+    return steps.isEmpty() ? std::nullopt : std::optional<juce::String> (steps[0]);
 }
 
 // "04  COLOR" -> "COLOR", "01  EL HILO  |  ..." -> "EL HILO".
@@ -83,6 +109,11 @@ void VeskTolvaneEditor::mouseDown (const juce::MouseEvent& event)
     // values from before that move are the start.
     gestureStart = pressStart.take (event.mouseDownTime).value_or (pressStart.current());
 
+    // The tree as it stands: what the press moved in its own handler reaches
+    // the tree only on the parameter state's next hand-over.
+    gestureTree = audioProcessor.state.state.createCopy();
+    gestureNewest = newestStep (audioProcessor.undoManager);
+
     ++gestureSerial;
     gestureHeld = true;
     audioProcessor.undoManager.beginNewTransaction();
@@ -90,7 +121,25 @@ void VeskTolvaneEditor::mouseDown (const juce::MouseEvent& event)
 
 void VeskTolvaneEditor::mouseUp (const juce::MouseEvent&)
 {
+    const bool endsPlainPress = gestureHeld;
     gestureHeld = false;
+
+    auto& undo = audioProcessor.undoManager;
+    audioProcessor.state.copyState();
+
+    // A gesture that left everything as it found it (the pad played with HOLD
+    // off springs back) is no step: what it passed through is taken out again.
+    // Only the step its press began: the one right after the newest then.
+    const auto history = undo.getUndoDescriptions();
+    const bool pressStep = gestureNewest.has_value() ? history.size() >= 2 && history[1] == *gestureNewest : history.size() == 1;
+
+    if (endsPlainPress && pressStep && gestureTree.isValid() && undo.getCurrentTransactionName().isEmpty()
+        && undo.getNumActionsInCurrentTransaction() > 0 && audioProcessor.state.state.isEquivalentTo (gestureTree))
+    {
+        undo.undoCurrentTransactionOnly();
+        return;
+    }
+
     nameGesture();
 }
 
@@ -120,23 +169,58 @@ void VeskTolvaneEditor::nameGesture()
     if (undo.getNumActionsInCurrentTransaction() <= 0 || undo.getCurrentTransactionName().isNotEmpty())
         return;
 
+    // Where each row started: as the tree held it at the press, which is what
+    // this step's changes are made against. A change made just before the
+    // press (the second click of a double-click puts a knob back to its
+    // default) reaches the tree only with the press's own, in this step.
     std::vector<int> moved;
     std::array<float, vesk::tolvane::kNumParams> now {};
+    std::array<float, vesk::tolvane::kNumParams> start {};
 
     for (size_t row = 0; row < now.size(); ++row)
     {
         now[row] = plainValue (*audioProcessor.params[row]);
-        if (std::abs (now[row] - gestureStart[row]) > movedThreshold)
+        start[row] = valueIn (gestureTree, audioProcessor.params[row]->paramID).value_or (gestureStart[row]);
+
+        if (std::abs (now[row] - start[row]) > movedThreshold)
             moved.push_back ((int) row);
     }
 
     juce::String label { "CHANGE" };
 
+    // No row moved: the pad's own axes may have (dragged with nothing to move).
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> axesMoved;
+
+    if (moved.empty() && audioProcessor.padEngine != nullptr)
+    {
+        for (auto* axis : audioProcessor.padEngine->axisParams)
+        {
+            if (axis == nullptr)
+                continue;
+
+            const auto axisStart = valueIn (gestureTree, axis->paramID);
+
+            if (axisStart.has_value() && std::abs (plainValue (*axis) - *axisStart) > movedThreshold)
+                axesMoved.emplace_back (axis, *axisStart);
+        }
+    }
+
+    if (axesMoved.size() == 1)
+    {
+        const auto& [axis, axisStart] = axesMoved.front();
+        label = vesk::tolvane::upperCase (axis->getName (40)) + "  " + axisText (axisStart) + " > " + axisText (plainValue (*axis));
+    }
+    else if (axesMoved.size() > 1)
+    {
+        label = vesk::tolvane::upperCase (axesMoved.front().first->getName (40)) + " + "
+              + juce::String ((int) axesMoved.size() - 1) + " MORE";
+    }
+
     if (moved.size() == 1)
     {
         const auto row = (size_t) moved.front();
         const auto& parameter = *audioProcessor.params[row];
-        label = vesk::tolvane::upperCase (vesk::tolvane::getParamSpec ((int) row).name) + "  " + valueText (parameter, gestureStart[row])
+        label = vesk::tolvane::upperCase (vesk::tolvane::getParamSpec ((int) row).name) + "  " + valueText (parameter, start[row])
               + " > " + valueText (parameter, now[row]);
     }
     else if (moved.size() > 1)

@@ -189,6 +189,10 @@ public:
     int gestureSerial = 0;
     // Between a plain press and its release.
     bool gestureHeld = false;
+    // The parameter state's tree as the last plain press found it, and the
+    // newest step of the history then (none when it held none).
+    juce::ValueTree gestureTree;
+    std::optional<juce::String> gestureNewest;
     vesk::tolvane::editor::PressStart pressStart;
     juce::String sayText;
     juce::uint32 sayTime = 0;

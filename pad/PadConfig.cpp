@@ -91,6 +91,12 @@ void Engine::set (const juce::String& key, const juce::var& value)
     ++changeCount;
 }
 
+void Engine::setOutsideHistory (const juce::String& key, const juce::var& value)
+{
+    makePadTree().setProperty (key, value, nullptr);
+    ++changeCount;
+}
+
 void Engine::applyTemplate (const Template& t, bool undoable)
 {
     endTouch();

@@ -58,8 +58,12 @@ public:
     int target (int i) const; // the corner target in corner mode, else the axis target
 
     // One "PAD" property through the state's undo manager: it joins whatever
-    // transaction is open; the pad never begins one of its own.
+    // transaction is open; the pad window names the steps it makes.
     void set (const juce::String& key, const juce::var& value);
+
+    // One "PAD" property outside the undo history: a value a drag passes
+    // through, or a name the pad takes without any of its setup changing.
+    void setOutsideHistory (const juce::String& key, const juce::var& value);
 
     // Writes the template's mode, targets, pulls and name (after ending an open
     // touch). Moves no parameter: the targets keep their values until the pad moves.

@@ -37,9 +37,39 @@ void StandaloneWindow::chooseInOptions (int result)
         case audioSettingsItem: pluginHolder->showAudioSettingsDialog(); break;
         case saveStateItem:     askUserToSaveState(); break;
         case loadStateItem:     pluginHolder->askUserToLoadState(); break;
-        case resetStateItem:    resetToDefaultState(); break;
+        case resetStateItem:    askThenReset(); break;
         default: break;
     }
+}
+
+void StandaloneWindow::askThenReset()
+{
+    // The reset makes the plug-in anew: its threads, shores, values and history
+    // all go at once, so it happens only once the user has said yes.
+    auto answer = [window = juce::Component::SafePointer<StandaloneWindow> (this)] (bool reset)
+    {
+        if (window != nullptr && reset)
+            window->resetToDefaultState();
+    };
+
+    if (askToReset)
+    {
+        askToReset (std::move (answer));
+        return;
+    }
+
+    // Over the plug-in's own window, so the question takes its look.
+    auto* processor = getAudioProcessor();
+    auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
+
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                      .withTitle (resetTitle)
+                                      .withMessage (resetMessage)
+                                      .withButton ("RESET")
+                                      .withButton ("CANCEL")
+                                      .withAssociatedComponent (editor),
+                                  [answer = std::move (answer)] (int result) { answer (result == 1); });
 }
 
 void StandaloneWindow::askUserToSaveState()

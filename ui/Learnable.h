@@ -41,6 +41,14 @@ public:
             Control::mouseUp (event);
     }
 
+    // Two popup clicks in a row are no double-click of the control's own (a
+    // knob's would put it back to its default).
+    void mouseDoubleClick (const juce::MouseEvent& event) override
+    {
+        if (! popupPress)
+            Control::mouseDoubleClick (event);
+    }
+
 private:
     bool popupPress = false;
 };

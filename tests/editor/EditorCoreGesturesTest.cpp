@@ -131,6 +131,26 @@ TEST_F (EditorCoreGesturesTest, AChoicePickedLongAfterTheReleaseIsNamedAfterIt)
     EXPECT_EQ (currentLabel(), "SOURCE  " + from + " > " + to);
 }
 
+// Three clicks on a knob: the second puts it back to its default after its
+// release, and the third press begins a step before that change has reached
+// the history. The step holds the change, and says so.
+TEST_F (EditorCoreGesturesTest, AKnobPutBackByADoubleClickIsNamedWhenAThirdClickFollows)
+{
+    HeadlessWindow window (*editor);
+    setPlain (param::size, 600.0f);
+    processor->state.copyState();
+    undo().clearUndoHistory();
+
+    const auto at = editor->size.getBounds().getCentre().toFloat();
+    for (int click = 0; click < 3; ++click)
+        window.click (at);
+
+    ASSERT_TRUE (pumpUntil ([this] { return undo().getCurrentTransactionName().isNotEmpty(); }));
+    const float start = vesk::tolvane::getParamSpec (param::size).defaultValue;
+    EXPECT_EQ (plain (param::size), start);
+    EXPECT_EQ (currentLabel(), "SIZE  " + textOf (param::size, 600.0f) + " > " + textOf (param::size, start));
+}
+
 // The parameter state may hand a drag's first moves to the undo manager while
 // the button is still down: the step is named from where the drag ended.
 TEST_F (EditorCoreGesturesTest, ADragHandedOverMidwayIsNamedFromWhereItEnded)

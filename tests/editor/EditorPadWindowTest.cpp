@@ -144,6 +144,49 @@ TEST_F (EditorPadWindow, MidiLearnOfThePadAsksForItsAxesAsTargets)
     EXPECT_EQ (asked[1].title, "PAD Z");
 }
 
+TEST_F (EditorPadWindow, APadPlayedWithHoldOffLeavesNoStepAndAxesWithNothingToMoveAreNamed)
+{
+    open();
+    HeadlessWindow window (*editor);
+    editor->toggleVeskPad();
+    auto& panel = *editor->padPanel;
+    auto& engine = *processor->padEngine;
+
+    // The pad's square, in the window's coordinates.
+    const auto at = [&] (float x, float y) { return editor->getLocalPoint (&panel, juce::Point<float> (226.0f + x * 316.0f, 280.0f - y * 230.0f)); };
+
+    // A drag that lasts: the engine moves the targets on its ticks, and the
+    // parameter state hands the moves to the history on its way.
+    const auto drag = [&]
+    {
+        window.press (at (0.5f, 0.5f));
+        for (const auto x : { 0.7f, 0.9f })
+        {
+            pumpFor (std::chrono::milliseconds (40));
+            processor->state.copyState();
+            window.drag (at (x, 0.8f));
+        }
+        pumpFor (std::chrono::milliseconds (40));
+        processor->state.copyState();
+        window.release (at (0.9f, 0.8f));
+    };
+
+    processor->state.copyState();
+    const auto steps = processor->undoManager.getUndoDescriptions();
+    const auto start = values();
+    drag();
+    ASSERT_NE (engine.axisTarget (0), -1);
+    EXPECT_EQ (values(), start) << "the targets sprang back";
+    EXPECT_EQ (processor->undoManager.getUndoDescriptions(), steps) << "no step";
+
+    // HOLD on with nothing on X and Y: the dot stays where it was left, and the step says it moved.
+    for (const auto* key : { "t0", "t1" })
+        engine.set (key, juce::String());
+    engine.set ("hold", true);
+    drag();
+    EXPECT_EQ (undoLabels()[0], "WXYZ X + 1 MORE");
+}
+
 TEST_F (EditorPadWindow, ThePadMovesItsTargetsWithTheWindowClosed)
 {
     open();

@@ -71,6 +71,21 @@ TEST_F (LearnableSlider, PopupClicksNeitherMoveNorStartADrag)
     }
 }
 
+TEST_F (LearnableSlider, TwoPopupClicksInARowAreNoDoubleClick)
+{
+    slider.setDoubleClickReturnValue (true, 0.5);
+
+    for (auto mods : { mouse::right(), mouse::ctrlLeft() })
+    {
+        mouse::press (slider, at, mods);
+        mouse::release (slider, at, at, mods);
+        slider.mouseDown (mouse::event (slider, at, mods, at, 2));
+        slider.mouseUp (mouse::event (slider, at, mods, at, 2));
+        slider.mouseDoubleClick (mouse::event (slider, at, mods, at, 2));
+        EXPECT_EQ (slider.getValue(), 0.0) << "not put back to its default";
+    }
+}
+
 TEST_F (LearnableSlider, PlainClicksAndDragsAreTheSlidersOwn)
 {
     mouse::press (slider, at);

@@ -6,6 +6,7 @@
 #include "files/UpperCase.h"
 #include "pad/Drive.h"
 #include "pad/PadKeys.h"
+#include "ui/HistoryPanel.h"
 
 #include <cmath>
 #include <utility>
@@ -18,6 +19,16 @@ namespace
 constexpr int kTimerMs = 33;
 constexpr float kSmallestSize = 0.1f;
 constexpr float kLargestSize = 1.0f;
+
+juce::String onOff (bool on)
+{
+    return on ? "ON" : "OFF";
+}
+
+juce::String percent (float size)
+{
+    return juce::String (juce::roundToInt (size * 100.0f)) + "%";
+}
 }
 
 Panel::Panel (Engine& engineToUse, Style styleToUse, MidiLearn midiLearn, Say sayer)
@@ -71,7 +82,10 @@ Panel::Panel (Engine& engineToUse, Style styleToUse, MidiLearn midiLearn, Say sa
               showChoice (shapeButton, "DRIVE SHAPE", kNumDriveShapes, engine.driveShape(), driveShapeName,
                           [this] (int k)
                           {
-                              engine.set (key::shape, juce::jlimit (0, kNumDriveShapes - 1, k));
+                              const int shape = juce::jlimit (0, kNumDriveShapes - 1, k);
+                              beginStep ("DRIVE SHAPE  " + driveShapeName (juce::jlimit (0, kNumDriveShapes - 1, engine.driveShape()))
+                                         + " > " + driveShapeName (shape));
+                              engine.set (key::shape, shape);
                               engine.restartDrift(); // a DRIFT starts again from its centre
                           });
           });
@@ -79,7 +93,13 @@ Panel::Panel (Engine& engineToUse, Style styleToUse, MidiLearn midiLearn, Say sa
           [this]
           {
               showChoice (rateButton, "ONE TURN TAKES", kNumDriveRates, engine.driveRate(), driveRateName,
-                          [this] (int k) { engine.set (key::rate, juce::jlimit (0, kNumDriveRates - 1, k)); });
+                          [this] (int k)
+                          {
+                              const int rate = juce::jlimit (0, kNumDriveRates - 1, k);
+                              beginStep ("ONE TURN  " + driveRateName (juce::jlimit (0, kNumDriveRates - 1, engine.driveRate()))
+                                         + " > " + driveRateName (rate));
+                              engine.set (key::rate, rate);
+                          });
           });
 
     sizeSlider.setComponentID ("size");
@@ -87,6 +107,8 @@ Panel::Panel (Engine& engineToUse, Style styleToUse, MidiLearn midiLearn, Say sa
     sizeSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     sizeSlider.setRange (kSmallestSize, kLargestSize, 0.0);
     sizeSlider.onValueChange = [this] { sizeMoved(); };
+    sizeSlider.onDragStart = [this] { sizeAtDragStart = shownSize(); };
+    sizeSlider.onDragEnd = [this] { sizeDragEnded(); };
     sizeSlider.setTooltip ("DRIVE SIZE: how far the shape reaches from where the dot was");
 
     for (auto* button : { &onButton, &modeButton, &holdButton, &resetButton, &templatesButton, &closeButton,
@@ -130,6 +152,24 @@ void Panel::say (const juce::String& text) const
 {
     if (onSay)
         onSay (text);
+}
+
+void Panel::beginStep (const juce::String& what) const
+{
+    if (auto* undo = engine.state.undoManager)
+        undo->beginNewTransaction (tolvane::ui::HistoryPanel::name ("PAD  " + what));
+}
+
+bool Panel::stepOpen (const juce::String& what) const
+{
+    auto* undo = engine.state.undoManager;
+    return undo != nullptr && tolvane::ui::HistoryPanel::labelOf (undo->getCurrentTransactionName()) == "PAD  " + what;
+}
+
+juce::String Panel::stepTargetName (int position) const
+{
+    const auto name = targetName (position);
+    return name == "-" ? juce::String ("NOTHING") : name;
 }
 
 void Panel::refresh()
@@ -177,6 +217,7 @@ void Panel::refresh()
 void Panel::flipSign (int corner)
 {
     const bool down = engine.cornerDown (corner);
+    beginStep ("CORNER " + cornerLetter (corner) + (down ? "  PULLS UP" : "  PULLS DOWN"));
     engine.endTouch();
     engine.set (key::cornerDown (corner), ! down);
     engine.set (key::templateName, juce::String());
@@ -186,6 +227,7 @@ void Panel::flipSign (int corner)
 void Panel::toggleOn()
 {
     const bool on = engine.isOn();
+    beginStep (onOff (! on));
     engine.endTouch();
     engine.set (key::on, ! on);
     refresh();
@@ -194,6 +236,7 @@ void Panel::toggleOn()
 void Panel::toggleMode()
 {
     const bool corners = engine.isCorners();
+    beginStep (corners ? "AXES" : "CORNERS");
     engine.endTouch();
     engine.set (key::corners, ! corners);
     refresh();
@@ -201,12 +244,17 @@ void Panel::toggleMode()
 
 void Panel::toggleHold()
 {
-    engine.set (key::hold, ! engine.isHold());
+    const bool hold = ! engine.isHold();
+    beginStep ("HOLD  " + onOff (hold));
+    engine.set (key::hold, hold);
     refresh();
 }
 
 void Panel::resetPad()
 {
+    // The axes' moves reach the history on the parameter state's timer, and
+    // the targets' on the engine's next tick: both join this step.
+    beginStep ("RESET");
     engine.setDrive (false);
     engine.endTouch();
 
@@ -222,15 +270,46 @@ void Panel::resetPad()
 
 void Panel::toggleDrive()
 {
-    engine.setDrive (! engine.isDriveOn());
+    const bool drive = ! engine.isDriveOn();
+    beginStep ("DRIVE  " + onOff (drive));
+    engine.setDrive (drive);
     refresh();
 }
 
 void Panel::sizeMoved()
 {
     const float size = juce::jlimit (kSmallestSize, kLargestSize, (float) sizeSlider.getValue());
-    engine.set (key::size, (double) size);
+
+    // A drag (or a turn of the wheel) passes through its values outside the
+    // history and becomes one step when it ends; a move without one is a step.
+    if (sizeAtDragStart.has_value())
+    {
+        engine.setOutsideHistory (key::size, (double) size);
+    }
+    else
+    {
+        beginStep ("DRIVE SIZE  " + percent (shownSize()) + " > " + percent (size));
+        engine.set (key::size, (double) size);
+    }
+
     repaint();
+}
+
+void Panel::sizeDragEnded()
+{
+    if (! sizeAtDragStart.has_value())
+        return;
+
+    const float from = *sizeAtDragStart;
+    const float to = shownSize();
+    sizeAtDragStart.reset();
+
+    if (from == to)
+        return;
+
+    engine.setOutsideHistory (key::size, (double) from);
+    beginStep ("DRIVE SIZE  " + percent (from) + " > " + percent (to));
+    engine.set (key::size, (double) to);
 }
 
 void Panel::close()
@@ -257,6 +336,7 @@ void Panel::randomTargets()
             for (int k = (int) candidates.size() - 1; k >= 1; --k)
                 std::swap (candidates[(size_t) k], candidates[(size_t) random.nextInt (k + 1)]);
 
+            beginStep ("RANDOM");
             engine.endTouch();
             const bool corners = engine.isCorners();
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vesk::pad
@@ -80,9 +81,18 @@ private:
     void resetPad();
     void toggleDrive();
     void sizeMoved();
+    void sizeDragEnded();
     void randomTargets();
     void close();
     void say (const juce::String& text) const;
+
+    // Every change the window makes is an undo step of its own, named "PAD  "
+    // and what it does ("PAD  HOLD  ON"); the changes that follow join it.
+    void beginStep (const juce::String& what) const;
+    // The step the window began last, when it is still the one open.
+    bool stepOpen (const juce::String& what) const;
+    // What a target is called in a step's name: its name, or NOTHING.
+    juce::String stepTargetName (int position) const;
     float shownSize() const; // the drive size, its default when the stored one is no number
     juce::StringArray hintWordings() const; // the hint over the pad, the whole first
 
@@ -136,6 +146,8 @@ private:
     std::array<TrailPoint, trailLength> trail {};
     int trailHead = 0;
     juce::Point<float> lastDot { -1.0f, -1.0f };
+    // The drive size when the slider's drag began: the drag is one step, made when it ends.
+    std::optional<float> sizeAtDragStart;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Panel)
 };

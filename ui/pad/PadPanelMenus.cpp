@@ -125,9 +125,12 @@ void Panel::targetChosen (int i, int result)
     }
 
     const int position = result == nothingItem ? -1 : result - 1;
+    const bool corners = engine.isCorners();
+    beginStep ((corners ? "CORNER " + cornerLetter (i) : axisLetter (i)) + "  " + stepTargetName (engine.target (i))
+               + " > " + stepTargetName (position));
     engine.endTouch();
 
-    const auto key = engine.isCorners() ? key::cornerTarget (i) : key::axisTarget (i);
+    const auto key = corners ? key::cornerTarget (i) : key::axisTarget (i);
     const bool known = position >= 0 && (size_t) position < engine.targets.size() && engine.targets[(size_t) position] != nullptr;
     engine.set (key, known ? engine.targets[(size_t) position]->paramID : juce::String());
     engine.set (key::templateName, juce::String());
@@ -189,21 +192,22 @@ void Panel::templateChosen (int result, const std::vector<Template>& user)
 
     const auto inRange = [] (int k, size_t size) { return k >= 0 && (size_t) k < size; };
 
+    const auto apply = [this] (const Template& t)
+    {
+        beginStep (t.name);
+        engine.applyTemplate (t, true);
+        say ("PAD  |  " + engine.templateName());
+    };
+
     if (result < firstUserTemplateItem)
     {
         if (inRange (result - 1, engine.templates.size()))
-        {
-            engine.applyTemplate (engine.templates[(size_t) (result - 1)], true);
-            say ("PAD  |  " + engine.templateName());
-        }
+            apply (engine.templates[(size_t) (result - 1)]);
     }
     else if (result < firstDeleteItem)
     {
         if (inRange (result - firstUserTemplateItem, user.size()))
-        {
-            engine.applyTemplate (user[(size_t) (result - firstUserTemplateItem)], true);
-            say ("PAD  |  " + engine.templateName());
-        }
+            apply (user[(size_t) (result - firstUserTemplateItem)]);
     }
     else if (result < saveTemplateItem)
     {
@@ -279,7 +283,9 @@ void Panel::saveTemplateAs (const juce::String& name)
         return;
     }
 
-    engine.set (key::templateName, name);
+    // Saving writes a file, which no undo takes back; the pad's setup stays as
+    // it is and only takes the name it was saved under, so that is no step either.
+    engine.setOutsideHistory (key::templateName, name);
     const auto aboutFile = tolvane::describeSave (save);
     say ("PAD  |  SAVED AS " + name + (aboutFile.isEmpty() ? juce::String() : "  |  " + aboutFile));
     refresh();

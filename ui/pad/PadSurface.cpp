@@ -469,6 +469,13 @@ void Panel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDet
     if (engine.axisParams[(size_t) axis] == nullptr)
         return;
 
+    // Turns of the wheel in a row on one axis are one step; the target's move
+    // follows on the engine's next tick and joins it.
+    const auto what = axisLetter (axis) + "  " + stepTargetName (engine.axisTarget (axis));
+
+    if (! stepOpen (what))
+        beginStep (what);
+
     const float delta = std::abs (wheel.deltaX) >= std::abs (wheel.deltaY) ? wheel.deltaX : wheel.deltaY;
     setAxis (axis, axisValueOf (axis) + 0.5f * delta);
 }

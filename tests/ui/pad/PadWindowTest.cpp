@@ -171,14 +171,17 @@ TEST_F (PadWindow, SwitchesWriteThePadAndEndAnOpenTouch)
     EXPECT_FALSE (rig.engine->gestureOpen);
     EXPECT_EQ (rig.gestures.stillOpen(), 0);
 
-    // Every edit joins the transaction open at the press, and one undo takes it back.
+    // Every edit is a step of its own, which one undo takes back.
     rig.processor.undoManager.beginNewTransaction();
     rig.click ("hold");
     rig.click ("on");
     EXPECT_FALSE (rig.engine->isHold());
+    EXPECT_TRUE (rig.engine->isOn());
+    rig.processor.undoManager.undo();
+    EXPECT_FALSE (rig.engine->isHold());
+    EXPECT_FALSE (rig.engine->isOn());
     rig.processor.undoManager.undo();
     EXPECT_TRUE (rig.engine->isHold());
-    EXPECT_FALSE (rig.engine->isOn());
 }
 
 TEST_F (PadWindow, ResetCentresTheDotZerosZAndWAndStopsTheDrive)

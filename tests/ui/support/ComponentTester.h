@@ -357,6 +357,26 @@ public:
         release (at, mods);
     }
 
+    // One turn of the wheel over a point, with the keys held.
+    void wheel (juce::Point<float> at, float delta, juce::ModifierKeys keys = {})
+    {
+        auto* peer = getPeer();
+        if (peer == nullptr)
+            return;
+
+        juce::MouseWheelDetails details;
+        details.deltaX = 0.0f;
+        details.deltaY = delta;
+        details.isReversed = false;
+        details.isSmooth = false;
+        details.isInertial = false;
+
+        juce::ModifierKeys::currentModifiers = keys;
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at + content.getPosition().toFloat(),
+                                juce::Time::currentTimeMillis(), details);
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
 protected:
     juce::ComponentPeer* createNewPeer (int windowStyle, void*) override { return new HeadlessPeer (*this, windowStyle); }
 
