@@ -1,20 +1,14 @@
 #include "editor/DisplayWithoutBlocks.h"
 
+#include "engine/NearestThread.h"
 #include "engine/ParamIndex.h"
 #include "engine/ParamTable.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <cmath>
-#include <limits>
 
 namespace vesk::tolvane::editor
 {
-namespace
-{
-// The input's ring that LIVE takes its drops from.
-constexpr double liveSeconds = 8.0;
-}
-
 void showThreadsWithoutBlocks (Engine::Display& display, const ThreadSounds& sounds,
                                const VeskTolvaneProcessor& processor)
 {
@@ -26,21 +20,11 @@ void showThreadsWithoutBlocks (Engine::Display& display, const ThreadSounds& sou
 
     const float threadValue = plain (param::thread);
 
-    // The loaded slot nearest THREAD, the lower one of two as near, as the engine picks it.
-    int current = -1;
-    float nearest = std::numeric_limits<float>::infinity();
-
     for (int slot = 0; slot < Engine::numThreads; ++slot)
-    {
-        const bool loaded = isLoaded (sounds[(size_t) slot].get());
-        display.loaded[(size_t) slot] = loaded;
+        display.loaded[(size_t) slot] = isLoaded (sounds[(size_t) slot].get());
 
-        if (loaded && std::abs ((float) slot - threadValue) < nearest)
-        {
-            nearest = std::abs ((float) slot - threadValue);
-            current = slot;
-        }
-    }
+    const int current = nearestLoadedThread (threadValue, Engine::numThreads,
+                                             [&display] (int slot) { return display.loaded[(size_t) slot]; });
 
     display.live = wholeNumberOf (plain (param::source)) == 1 ? 1 : 0;
     display.hasSource = display.live == 1 || current >= 0;
@@ -48,7 +32,7 @@ void showThreadsWithoutBlocks (Engine::Display& display, const ThreadSounds& sou
     display.position = juce::jlimit (0.0f, 1.0f, plain (param::position));
 
     if (display.live == 1)
-        display.seconds = liveSeconds;
+        display.seconds = Engine::liveSeconds;
     else if (current >= 0)
     {
         const auto& sound = *sounds[(size_t) current];

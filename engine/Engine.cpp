@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/NearestThread.h"
 #include "engine/ParamTable.h"
 #include "engine/SoftClip.h"
 
@@ -37,7 +38,7 @@ void Engine::prepare (double newSampleRate, int /*blockSize: the engine works in
 {
     sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 48000.0;
 
-    liveLength = std::max (1024, (int) (sampleRate * 8.0));
+    liveLength = std::max (1024, (int) (sampleRate * liveSeconds));
     liveLeft.assign ((size_t) liveLength, 0.0f);
     liveRight.assign ((size_t) liveLength, 0.0f);
 
@@ -148,19 +149,8 @@ Engine::Piece Engine::preparePiece (const ParamValues& values, const Transport& 
 {
     Piece piece;
 
-    const float threadValue = values[param::thread];
-    float nearest = std::numeric_limits<float>::infinity();
-
-    for (int slot = 0; slot < numThreads; ++slot)
-    {
-        const float distance = std::abs ((float) slot - threadValue);
-
-        if (isLoadedSlot (slot) && distance < nearest) // on equal distance the lower slot stays
-        {
-            nearest = distance;
-            piece.currentThread = slot;
-        }
-    }
+    piece.currentThread = nearestLoadedThread (values[param::thread], numThreads,
+                                               [this] (int slot) { return isLoadedSlot (slot); });
 
     piece.live = wholeNumberOf (values[param::source]) == 1;
     piece.hasSource = piece.live || piece.currentThread >= 0;

@@ -39,6 +39,8 @@ public:
     using Stream = vesk::tolvane::Stream;
 
     static constexpr int numThreads = 5;
+    // What LIVE keeps of the input, the thread its drops are taken from.
+    static constexpr double liveSeconds = 8.0;
     static constexpr int numVoices = 8;
     static constexpr int chunkSize = 256;
     static constexpr int overviewBins = 512;
