@@ -1,6 +1,6 @@
 // The drop read's inner loop alone, each kernel over a source that stays in the cache: nanoseconds per sample.
-#include "engine/DropShapes.h"
-#include "engine/DropStretch.h"
+#include "engine/drops/DropShapes.h"
+#include "engine/drops/DropStretch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // How long the engine takes per block at 48 kHz, on the factory presets with a held chord, and SPACE alone.
 #include "engine/Engine.h"
 #include "engine/presets/FactoryPresets.h"
-#include "engine/FactoryThread.h"
-#include "engine/SpaceReverb.h"
+#include "engine/sounds/FactoryThread.h"
+#include "engine/effects/SpaceReverb.h"
 
 #include <benchmark/benchmark.h>
 

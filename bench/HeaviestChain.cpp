@@ -1,7 +1,7 @@
 #include "bench/HeaviestChain.h"
 
-#include "engine/LargePages.h"
-#include "engine/ParamTable.h"
+#include "engine/sounds/LargePages.h"
+#include "engine/params/ParamTable.h"
 
 #include <cstdint>
 #include <ctime>

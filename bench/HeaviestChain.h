@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/Engine.h"
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 
 #include <array>
 #include <memory>

@@ -6,7 +6,7 @@
 // how far above real time the engine can get on the machine that runs them.
 //
 // Arguments: drops (stereo streams); frames in each run; drops ahead whose run is asked for early, 0 for none.
-#include "engine/LargePages.h"
+#include "engine/sounds/LargePages.h"
 
 #include <benchmark/benchmark.h>
 

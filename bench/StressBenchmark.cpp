@@ -3,7 +3,7 @@
 // piece that only one in a hundred exceeds, which tells the engine's own spikes from the machine's).
 #include "bench/HeaviestChain.h"
 #include "engine/Engine.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 # The layers of the program, one library each, bottom first:
 #
 #   VeskFiles       files/                  reading and writing outside files and documents
-#   VeskEngine      engine/ (engine/presets/) the sound engine, its parameters and factory presets
+#   VeskEngine      engine/ (drops/ effects/ sounds/ params/ timing/ presets/) the sound engine
 #   VeskParameters  processor/parameters/   the parameters as hosts see them, made from the engine's table
 #   VeskPad         pad/                    the pad's engine and templates
 #   VeskProcessor   processor/              the plug-in's processor

@@ -119,7 +119,7 @@ include(Layers)
 
 vesk_add_layer(VeskFiles FOLDERS files
     MODULES juce_audio_formats juce_events)
-vesk_add_layer(VeskEngine FOLDERS engine engine/presets LAYERS VeskFiles
+vesk_add_layer(VeskEngine FOLDERS engine engine/drops engine/effects engine/sounds engine/params engine/timing engine/presets LAYERS VeskFiles
     MODULES juce_audio_formats)
 vesk_add_layer(VeskParameters FOLDERS processor/parameters LAYERS VeskEngine
     MODULES juce_audio_processors)

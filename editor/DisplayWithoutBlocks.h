@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/Engine.h"
-#include "engine/Sample.h"
+#include "engine/sounds/Sample.h"
 
 #include <array>
 #include <memory>

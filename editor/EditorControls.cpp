@@ -2,7 +2,7 @@
 // the order they join the canvas.
 #include "editor/VeskTolvaneEditor.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 namespace

@@ -3,7 +3,7 @@
 // an ORIGINAL flip and a reset to the processor as named undo steps.
 #include "editor/VeskTolvaneEditor.h"
 
-#include "engine/RandomRoll.h"
+#include "engine/params/RandomRoll.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 // measured; everything else is fixed.
 #include "editor/VeskTolvaneEditor.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/JuceCompat.h"
 

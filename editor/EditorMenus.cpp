@@ -2,7 +2,7 @@
 // module menu: a zone's switches and its RESET.
 #include "editor/VeskTolvaneEditor.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"

@@ -7,7 +7,7 @@
 // where the region being painted reaches it.
 #include "editor/VeskTolvaneEditor.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/JuceCompat.h"

@@ -3,7 +3,7 @@
 #include "editor/VeskTolvaneEditor.h"
 
 #include "editor/DisplayWithoutBlocks.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "files/UpperCase.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"

@@ -3,7 +3,7 @@
 // and the status sinks of the two views.
 #include "editor/VeskTolvaneEditor.h"
 
-#include "engine/FactoryThread.h"
+#include "engine/sounds/FactoryThread.h"
 #include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"

@@ -6,7 +6,7 @@
 // anything has moved, and handed to the editor when it hears that press.
 #pragma once
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -6,7 +6,7 @@
 #include "editor/OnScreenConstrainer.h"
 #include "editor/PressStart.h"
 #include "editor/WindowShowing.h"
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "files/SettingsFile.h"
 #include "ui/pad/PadPanel.h"
 #include "ui/FittedLine.h"

@@ -1,8 +1,8 @@
 #include "engine/Engine.h"
 
-#include "engine/NearestThread.h"
-#include "engine/ParamTable.h"
-#include "engine/SoftClip.h"
+#include "engine/sounds/NearestThread.h"
+#include "engine/params/ParamTable.h"
+#include "engine/effects/SoftClip.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,18 +2,18 @@
 // and the MIXER to the output; the engine also records takes, plays auditions and keeps its own beat clock.
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Drop.h"
-#include "engine/DropRendering.h"
-#include "engine/DropShapes.h"
-#include "engine/Echo.h"
-#include "engine/Mixer.h"
-#include "engine/ParamIndex.h"
-#include "engine/Sample.h"
-#include "engine/SpaceReverb.h"
-#include "engine/Stream.h"
-#include "engine/StreamSchedule.h"
-#include "engine/Transport.h"
+#include "engine/effects/Color.h"
+#include "engine/drops/Drop.h"
+#include "engine/drops/DropRendering.h"
+#include "engine/drops/DropShapes.h"
+#include "engine/effects/Echo.h"
+#include "engine/effects/Mixer.h"
+#include "engine/params/ParamIndex.h"
+#include "engine/sounds/Sample.h"
+#include "engine/effects/SpaceReverb.h"
+#include "engine/drops/Stream.h"
+#include "engine/timing/StreamSchedule.h"
+#include "engine/timing/Transport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>

@@ -1,11 +1,11 @@
 // The engine's drops: the streams' per-sample scheduling, starting a drop, and rendering the pool.
 #include "engine/Engine.h"
 
-#include "engine/DropPan.h"
-#include "engine/DropRead.h"
-#include "engine/DropStretch.h"
-#include "engine/ParamTable.h"
-#include "engine/PitchSteps.h"
+#include "engine/drops/DropPan.h"
+#include "engine/drops/DropRead.h"
+#include "engine/drops/DropStretch.h"
+#include "engine/params/ParamTable.h"
+#include "engine/drops/PitchSteps.h"
 
 #include <algorithm>
 #include <cmath>

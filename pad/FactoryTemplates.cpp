@@ -1,6 +1,6 @@
 #include "pad/FactoryTemplates.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 
 namespace vesk::pad
 {

@@ -1,6 +1,6 @@
 #include "pad/PadTargets.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "pad/FactoryTemplates.h"
 
 namespace vesk::pad

@@ -4,7 +4,7 @@
 // processor hands the pad engine.
 #pragma once
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "pad/PadEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -2,8 +2,8 @@
 // the LFOs, then the engine in pieces of at most 64 samples.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/LfoShapes.h"
-#include "engine/ParamTable.h"
+#include "engine/params/LfoShapes.h"
+#include "engine/params/ParamTable.h"
 #include "processor/KeysMidi.h"
 #include "processor/MidiFilter.h"
 

@@ -3,7 +3,7 @@
 // shores or on a square pad whose corners are the first four.
 #pragma once
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 
 #include <juce_core/juce_core.h>
 

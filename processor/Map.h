@@ -2,7 +2,7 @@
 // background and laid out by the brightness and the punch of its opening.
 #pragma once
 
-#include "engine/Sample.h"
+#include "engine/sounds/Sample.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,6 +1,6 @@
 #include "processor/MapJobs.h"
 
-#include "engine/SharedSounds.h"
+#include "engine/sounds/SharedSounds.h"
 
 namespace vesk::tolvane
 {

@@ -4,9 +4,9 @@
 // framework's wrapping and restored without an undo step.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/FactoryThread.h"
+#include "engine/sounds/FactoryThread.h"
 #include "files/NumberText.h"
-#include "engine/SharedSounds.h"
+#include "engine/sounds/SharedSounds.h"
 #include "pad/PadKeys.h"
 #include "processor/HostValues.h"
 #include "processor/MessageThreadCall.h"

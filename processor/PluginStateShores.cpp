@@ -1,6 +1,6 @@
 #include "processor/PluginStateShores.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "processor/PluginStateNumbers.h"
 
 #include <algorithm>

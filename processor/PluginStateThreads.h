@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/Engine.h"
-#include "engine/Sample.h"
+#include "engine/sounds/Sample.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

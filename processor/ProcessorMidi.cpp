@@ -3,7 +3,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/presets/FactoryPresets.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "files/UpperCase.h"
 #include "files/XmlFileSave.h"
 

@@ -2,7 +2,7 @@
 // step of the audio block.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "processor/StepName.h"
 
 #include <algorithm>

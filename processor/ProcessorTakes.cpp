@@ -3,7 +3,7 @@
 // undo step.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/LargePages.h"
+#include "engine/sounds/LargePages.h"
 #include "processor/MessageThreadCall.h"
 #include "processor/TakeFile.h"
 

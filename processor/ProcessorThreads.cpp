@@ -3,7 +3,7 @@
 // audio thread only ever drops copies and never frees a sound.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/SharedSounds.h"
+#include "engine/sounds/SharedSounds.h"
 #include "files/UpperCase.h"
 #include "processor/FfmpegAudioFormat.h"
 #include "processor/ThreadSwap.h"

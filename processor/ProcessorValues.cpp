@@ -4,7 +4,7 @@
 
 #include "engine/presets/FactoryPresets.h"
 #include "files/NumberText.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "files/StrictXml.h"
 #include "processor/StepName.h"
 

@@ -1,7 +1,7 @@
 // The undo step of a thread slot: the sound it held and the sound it holds now.
 #pragma once
 
-#include "engine/Sample.h"
+#include "engine/sounds/Sample.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

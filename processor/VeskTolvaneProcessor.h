@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/Engine.h"
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "pad/PadEngine.h" // pad engine
 #include "processor/Ferry.h"
 #include "processor/Map.h" // sample-folder map

@@ -1,6 +1,6 @@
 #include "ui/LfoScope.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/Skin.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "files/FileSave.h"
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/PopupClick.h"

@@ -1,6 +1,6 @@
 #include "ui/OndrelStrip.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 #include "ui/OndrelStripGeometry.h"

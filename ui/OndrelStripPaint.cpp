@@ -3,7 +3,7 @@
 // audio whenever the crossing is on.
 #include "ui/OndrelStrip.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/Legible.h"

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "engine/Engine.h"
-#include "engine/Sample.h"
+#include "engine/sounds/Sample.h"
 #include "processor/Map.h"
 #include "ui/FittedLine.h"
 #include "ui/PaintLayer.h"

@@ -1,7 +1,7 @@
 // The thread view's drawing, layer by layer from the sky down to the texts.
 #include "ui/ThreadView.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/Legible.h"
 #include "ui/LookAndFeel.h"

@@ -2,7 +2,7 @@
 // shows, compared with what the last repaint it asked for showed.
 #include "ui/ThreadView.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/Skin.h"
 #include "ui/ThreadViewNoise.h"

@@ -1,6 +1,6 @@
 #include "engine/presets/FactoryPresetBuilder.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 
 namespace vesk::tolvane::factory
 {

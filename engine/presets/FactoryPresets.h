@@ -1,7 +1,7 @@
 // The sounds the program ships with: "INIT" and 100 presets in eleven categories.
 #pragma once
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 
 #include <juce_core/juce_core.h>
 

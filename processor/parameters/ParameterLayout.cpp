@@ -1,6 +1,6 @@
 #include "processor/parameters/ParameterLayout.h"
 
-#include "engine/ParamSkew.h"
+#include "engine/params/ParamSkew.h"
 #include "processor/parameters/HostParameter.h"
 
 #include <cmath>

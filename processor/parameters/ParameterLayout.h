@@ -2,7 +2,7 @@
 // axes, and the texts the host shows for the continuous rows.
 #pragma once
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -8,8 +8,8 @@
 // lane back sets the plug-in's MIX to 0: the track falls silent. The README warns
 // of it and points to the VST3; this test shows the behaviour the warning is
 // about, and fails once an Ardour follows the plug-in's values.
-#include "engine/ParamIndex.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamIndex.h"
+#include "engine/params/ParamTable.h"
 #include "tests/e2e/ArdourLv2Path.h"
 #include "tests/e2e/ArdourScript.h"
 

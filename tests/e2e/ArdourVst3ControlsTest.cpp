@@ -1,7 +1,7 @@
 // What Ardour's own controls of the VST3 show, driven without its window by
 // ardour7-lua on JACK's dummy backend (tests/e2e/ArdourVst3Controls.lua): a
 // parameter moved by a learned MIDI controller, and Ardour's own preset menu.
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/e2e/ArdourScript.h"
 #include "tests/e2e/ArdourVst3Scan.h"

@@ -6,7 +6,7 @@
 // Before X11's headers, whose None and Bool macros would break it.
 #include <gtest/gtest.h>
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "tests/e2e/ArdourLv2Path.h"
 #include "tests/e2e/ArdourScript.h"
 #include "tests/e2e/ArdourVst3Scan.h"

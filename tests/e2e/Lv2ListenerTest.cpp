@@ -2,8 +2,8 @@
 // (tests/e2e/listener) runs the LV2 bundle and prints every value the plug-in
 // announces on its output (patch:Set), when it is made, after a restored state, a
 // factory preset or a MIDI-learned controller.
-#include "engine/ParamIndex.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamIndex.h"
+#include "engine/params/ParamTable.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
 

@@ -3,7 +3,7 @@
 // not from the parameter objects, which keep the framework's classes inside.
 #pragma once
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 
 namespace vesk::test
 {

@@ -5,7 +5,7 @@
 // the form). Qtractor shows what the plug-in announces only when the value comes
 // in the type the description gives the parameter; a switch or a list it cannot
 // read stays at 0 whatever the plug-in holds.
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/e2e/JackSession.h"
 

@@ -1,7 +1,7 @@
 #include "tests/editor/EditorFixture.h"
 
-#include "engine/ParamIndex.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamIndex.h"
+#include "engine/params/ParamTable.h"
 
 #include <gtest/gtest.h>
 

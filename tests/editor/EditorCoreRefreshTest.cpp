@@ -1,6 +1,6 @@
 #include "tests/editor/EditorCoreRig.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "processor/MidiMap.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/editor/DocksRig.h"
 #include "tests/ui/support/DockChips.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <gtest/gtest.h>

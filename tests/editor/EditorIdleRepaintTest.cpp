@@ -3,7 +3,7 @@
 // or while the window is minimised.
 #include "tests/editor/EditorFixture.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // open stays open and can still be answered; the answer must then do nothing.
 #include "tests/editor/MenusRig.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/MidiMap.h"
 #include "tests/ui/support/ComponentTester.h"
 

@@ -1,6 +1,6 @@
 #include "tests/editor/EditorFixture.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "ui/JuceCompat.h"
 #include "ui/Skin.h"
 

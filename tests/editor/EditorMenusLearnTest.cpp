@@ -2,7 +2,7 @@
 #include "tests/editor/MenusRig.h"
 
 #include "editor/MidiLearnMenu.h"
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/MidiMap.h"
 
 #include <gtest/gtest.h>

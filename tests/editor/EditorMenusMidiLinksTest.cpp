@@ -1,7 +1,7 @@
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/MenusRig.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/MidiMap.h"
 #include "tests/support/FileSizeLimit.h"
 

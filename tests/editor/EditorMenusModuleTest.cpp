@@ -1,8 +1,8 @@
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/MenusRig.h"
 
-#include "engine/ParamIndex.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamIndex.h"
+#include "engine/params/ParamTable.h"
 #include "ui/HistoryPanel.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The hint that points at the standalone's muted input while the sound waits for it.
 #include "tests/editor/EditorFixture.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>

@@ -1,7 +1,7 @@
 #include "tests/editor/EditorFixture.h"
 
-#include "engine/ParamIndex.h"
-#include "engine/Sample.h"
+#include "engine/params/ParamIndex.h"
+#include "engine/sounds/Sample.h"
 #include "ui/Skin.h"
 
 #include <gtest/gtest.h>

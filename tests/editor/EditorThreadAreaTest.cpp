@@ -1,6 +1,6 @@
 #include "tests/editor/ThreadsRig.h"
 
-#include "engine/FactoryThread.h"
+#include "engine/sounds/FactoryThread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "engine/DropShapes.h"
+#include "engine/drops/DropShapes.h"
 
 #include <gtest/gtest.h>
 

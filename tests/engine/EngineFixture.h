@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/Engine.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

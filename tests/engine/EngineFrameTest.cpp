@@ -1,6 +1,6 @@
 #include "tests/engine/EngineFixture.h"
 
-#include "engine/SoftClip.h"
+#include "engine/effects/SoftClip.h"
 
 #include <gtest/gtest.h>
 

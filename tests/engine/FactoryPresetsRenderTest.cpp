@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
 #include "engine/presets/FactoryPresets.h"
-#include "engine/FactoryThread.h"
+#include "engine/sounds/FactoryThread.h"
 
 #include <gtest/gtest.h>
 

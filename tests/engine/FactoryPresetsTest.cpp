@@ -1,5 +1,5 @@
 #include "engine/presets/FactoryPresets.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 
 #include <gtest/gtest.h>
 

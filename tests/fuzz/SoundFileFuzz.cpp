@@ -3,7 +3,7 @@
 #include "FuzzKind.h"
 #include "FuzzScratch.h"
 
-#include "engine/SampleLoader.h"
+#include "engine/sounds/SampleLoader.h"
 #include "files/SoundFileChecks.h"
 #include "processor/FfmpegAudioFormat.h"
 #include "processor/MapJobs.h"

@@ -4,7 +4,7 @@
 // gestures every parameter receives.
 #pragma once
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "pad/PadEngine.h"
 #include "pad/PadTargets.h"
 #include "processor/parameters/ParameterLayout.h"

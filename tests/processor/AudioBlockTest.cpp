@@ -1,8 +1,8 @@
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/FactoryThread.h"
-#include "engine/LfoShapes.h"
-#include "engine/ParamTable.h"
+#include "engine/sounds/FactoryThread.h"
+#include "engine/params/LfoShapes.h"
+#include "engine/params/ParamTable.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

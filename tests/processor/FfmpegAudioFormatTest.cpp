@@ -1,6 +1,6 @@
 #include "processor/FfmpegAudioFormat.h"
 
-#include "engine/SampleLoader.h"
+#include "engine/sounds/SampleLoader.h"
 #include "tests/processor/EncodedSoundFile.h"
 #include "tests/support/ScratchFolder.h"
 

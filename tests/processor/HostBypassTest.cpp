@@ -3,7 +3,7 @@
 // bypassed block over itself and keeps the switch in its state, as the wrapper did.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "tests/processor/StateBlocks.h"
 #include "tests/support/AllocationCounter.h"
 

@@ -5,7 +5,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/presets/FactoryPresets.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "tests/support/FactoryPresetIndex.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/presets/FactoryPresets.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "tests/support/FactoryPresetIndex.h"
 #include "tests/support/MessagePump.h"
 

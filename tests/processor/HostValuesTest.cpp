@@ -4,7 +4,7 @@
 // where a told value counts as the user's edit, nothing.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 
 #include <gtest/gtest.h>
 

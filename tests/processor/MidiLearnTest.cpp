@@ -1,7 +1,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/presets/FactoryPresets.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "tests/support/AllocationCounter.h"
 #include "processor/StepName.h"
 

@@ -1,7 +1,7 @@
 #include "processor/parameters/ParameterLayout.h"
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 
 #include <gtest/gtest.h>
 

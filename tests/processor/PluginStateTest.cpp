@@ -1,8 +1,8 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/presets/FactoryPresets.h"
-#include "engine/ParamTable.h"
-#include "engine/SampleLoader.h"
+#include "engine/params/ParamTable.h"
+#include "engine/sounds/SampleLoader.h"
 #include "tests/processor/StateBlocks.h"
 #include "tests/processor/TestSounds.h"
 

@@ -1,6 +1,6 @@
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 
 #include <gtest/gtest.h>
 

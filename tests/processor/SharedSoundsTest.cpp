@@ -1,4 +1,4 @@
-#include "engine/SharedSounds.h"
+#include "engine/sounds/SharedSounds.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "tests/engine/EngineFixture.h"

@@ -5,7 +5,7 @@
 // redo, recording takes and copying the display, while the processor's timers run.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/SampleLoader.h"
+#include "engine/sounds/SampleLoader.h"
 #include "tests/processor/TestSounds.h"
 #include "tests/support/AllocationCounter.h"
 

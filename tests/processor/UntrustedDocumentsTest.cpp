@@ -3,7 +3,7 @@
 // that meet a full disk.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/ParamTable.h"
+#include "engine/params/ParamTable.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the whole look at once after a change. Each picture is also held against what
 // its controls must draw: their parts where each control's layout puts them, in
 // the skin's colours.
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/ComponentTester.h"
 #include "ui/IconKey.h"

@@ -1,5 +1,5 @@
 #include "engine/Engine.h"
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/ComponentTester.h"

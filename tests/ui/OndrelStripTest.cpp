@@ -1,5 +1,5 @@
 #include "engine/presets/FactoryPresets.h"
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/UserPresetFiles.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"

@@ -1,4 +1,4 @@
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/ComponentTester.h"

@@ -2,7 +2,7 @@
 // a view that has painted before shows what a view painting for the first time shows.
 #include "ui/ThreadView.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/SineSample.h"

@@ -1,7 +1,7 @@
 #include "ui/ThreadView.h"
 
-#include "engine/ParamIndex.h"
-#include "engine/ParamTable.h"
+#include "engine/params/ParamIndex.h"
+#include "engine/params/ParamTable.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/SineSample.h"

@@ -3,7 +3,7 @@
 // resets only on a yes.
 #include "standalone/StandaloneWindow.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "tests/support/DisplayAtHand.h"
 #include "tests/support/MessagePump.h"
 #include "ui/LookAndFeel.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A short named sine sound with its overview made, for the views to draw.
-#include "engine/Sample.h"
+#include "engine/sounds/Sample.h"
 
 #include <juce_core/juce_core.h>
 
