@@ -80,7 +80,7 @@ function(vesk_add_layer target)
             file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
             string(REPLACE "/" "-" group "${folder}")
             list(APPEND sources ${folder_sources})
-            vesk_unity_groups(${group} TARGET ${target} ${folder_sources})
+            vesk_unity_groups(${group} ${folder_sources})
         endforeach()
     endif()
     # A folder inside another of the layer's comes along with that one's link.
