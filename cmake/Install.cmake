@@ -10,7 +10,7 @@
 include(GNUInstallDirs)
 
 # The icon, drawn by the build in the default skin's colours.
-add_executable(VeskAppIcon "${CMAKE_SOURCE_DIR}/plugin/AppIcon.cpp")
+add_executable(VeskAppIcon "${CMAKE_SOURCE_DIR}/icon/AppIcon.cpp")
 target_link_libraries(VeskAppIcon PRIVATE VeskUi juce::juce_recommended_config_flags)
 target_compile_options(VeskAppIcon PRIVATE ${VESK_WARNING_FLAGS})
 set(VESK_ICON "${CMAKE_BINARY_DIR}/icons/256x256/vesk-tolvane.png")
