@@ -5,6 +5,7 @@
 
 #include "engine/FactoryThread.h"
 #include "files/UpperCase.h"
+#include "processor/ThreadLoadToPlay.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 
@@ -378,25 +379,9 @@ std::function<void (const juce::File&)> VeskTolvaneEditor::soundChooserResult (i
         if (editor == nullptr || file == juce::File())
             return;
 
-        auto& hub = editor->audioProcessor;
-        const auto n = threadNumber (slot);
-
-        if (! hub.loadThread (file, slot))
-        {
-            editor->say ("THREAD " + n + "  |  COULD NOT READ " + vesk::tolvane::upperCase (file.getFileName()));
-            return;
-        }
-
-        // Joins the load's own step, so one undo brings back the sound and LIVE:
-        // written now, not when the parameter state's timer gets to it.
-        if (plainRowValue (hub, param::source) > 0.5f)
-        {
-            setWithGesture (hub, param::source, 0.0f);
-            hub.state.copyState();
-        }
-
-        editor->say ("THREAD " + n + "  |  " + vesk::tolvane::upperCase (file.getFileNameWithoutExtension())
-                     + "  |  UNDO BRINGS BACK WHAT WAS THERE");
+        vesk::tolvane::loadThreadToPlay (editor->audioProcessor, file, slot,
+                                         [editor] (const juce::String& line) { editor->say (line); },
+                                         vesk::tolvane::UnreadableSound::say);
     };
 }
 
