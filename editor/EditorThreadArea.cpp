@@ -397,7 +397,7 @@ juce::String VeskTolvaneEditor::dropsReadout() const
                      : audioProcessor.raw[(size_t) row]->load (std::memory_order_relaxed);
     };
 
-    ReadoutValues values;
+    vesk::tolvane::editor::PaintCaches::ReadoutValues values;
     values.source = juce::roundToInt (heard (param::source));
     values.thread = heard (param::thread);
     values.seconds = display.seconds;
@@ -405,8 +405,8 @@ juce::String VeskTolvaneEditor::dropsReadout() const
     values.density = heard (param::density);
     values.grid = heard (param::grid);
 
-    if (values == readoutShown && readoutText.isNotEmpty())
-        return readoutText;
+    if (auto kept = paintCaches.readoutFor (values); kept.isNotEmpty())
+        return kept;
 
     juce::String text;
 
@@ -430,7 +430,6 @@ juce::String VeskTolvaneEditor::dropsReadout() const
     if (g >= 1)
         text << "  ON " << gridNames[g];
 
-    readoutShown = values;
-    readoutText = text;
+    paintCaches.keepReadout (values, text);
     return text;
 }
