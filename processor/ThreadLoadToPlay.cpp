@@ -1,6 +1,6 @@
 #include "processor/ThreadLoadToPlay.h"
 
-#include "engine/ParamIndex.h"
+#include "engine/params/ParamIndex.h"
 #include "files/UpperCase.h"
 #include "processor/VeskTolvaneProcessor.h"
 
