@@ -6,10 +6,10 @@
 #include "engine/Engine.h"
 #include "engine/ParamIndex.h"
 #include "pad/PadEngine.h" // pad engine
+#include "parameters/ParameterLayout.h"
 #include "processor/Ferry.h"
 #include "processor/Map.h" // sample-folder map
 #include "processor/MidiMap.h"
-#include "processor/parameters/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
