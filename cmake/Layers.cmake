@@ -2,7 +2,7 @@
 #
 #   VeskFiles       files/                  reading and writing outside files and documents
 #   VeskEngine      engine/ (drops/ effects/ sounds/ params/ timing/ presets/) the sound engine
-#   VeskParameters  processor/parameters/   the parameters as hosts see them, made from the engine's table
+#   VeskParameters  parameters/             the parameters as hosts see them, made from the engine's table
 #   VeskPad         pad/                    the pad's engine and templates
 #   VeskProcessor   processor/              the plug-in's processor
 #   VeskUi          ui/ (ui/pad/)           the look, the views, the pad's window
