@@ -13,6 +13,7 @@
 // frames, so the outputs differ: the ratio is what waiting on memory costs the chain).
 #include "bench/EngineTurns.h"
 #include "bench/HeaviestChain.h"
+#include "tests/engine/EngineProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,12 +62,12 @@ const std::vector<Change>& changes()
         { "nothing (both engines the same: what the turns themselves tilt)", [] (Engine&, Engine&) { return true; } },
         { "COLOR's drive eight samples at a time instead of a tanh call a sample", [] (Engine& before, Engine&)
           {
-              before.color.setDrivesByCalls (true);
+              EngineProbe::color (before).setDrivesByCalls (true);
               return true;
           } },
         { "SPACE's two sines by rotation instead of a sin call each a sample", [] (Engine& before, Engine&)
           {
-              before.space.setSinesByCalls (true);
+              EngineProbe::space (before).setSinesByCalls (true);
               return true;
           },
           false },
@@ -78,8 +79,8 @@ const std::vector<Change>& changes()
           } },
         { "4 to 6 together", [] (Engine& before, Engine&)
           {
-              before.color.setDrivesByCalls (true);
-              before.space.setSinesByCalls (true);
+              EngineProbe::color (before).setDrivesByCalls (true);
+              EngineProbe::space (before).setSinesByCalls (true);
               before.liveBinEveryFrame = true;
               return true;
           },

@@ -1,6 +1,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/EngineProbe.h"
 #include "tests/processor/ProcessorProbe.h"
 #include "tests/processor/TestSounds.h"
 #include "tests/support/BytesRead.h"
@@ -20,6 +21,7 @@ namespace thread_slots_test
 {
 namespace
 {
+using vesk::tolvane::EngineProbe;
 using vesk::tolvane::Sample;
 using Sound = std::shared_ptr<const Sample>;
 
@@ -95,15 +97,15 @@ TEST_F (ThreadSlotsTest, LoadingAFileIsOneNamedStepThatUndoAndRedoSwap)
 
     // The audio side takes the new sound at its next successful try of the lock.
     runEngine();
-    EXPECT_EQ (processor->engine.audioThreads[2], loaded);
+    EXPECT_EQ (EngineProbe::audioThread (processor->engine, 2), loaded);
     processor->undoManager.undo();
     {
         const juce::SpinLock::ScopedLockType busy (processor->engine.threadLock);
         runEngine();
     }
-    EXPECT_EQ (processor->engine.audioThreads[2], loaded);
+    EXPECT_EQ (EngineProbe::audioThread (processor->engine, 2), loaded);
     runEngine();
-    EXPECT_EQ (processor->engine.audioThreads[2], nullptr);
+    EXPECT_EQ (EngineProbe::audioThread (processor->engine, 2), nullptr);
 }
 
 TEST_F (ThreadSlotsTest, AFileThatCannotBeReadChangesNothing)
