@@ -41,7 +41,7 @@ namespace
     // The frames of both channels that a read from one position to another takes (the four taps around each), as
     // far as the source's end and at most a bounded number of lines.
     inline DropAsk framesToAsk (const float* left, const float* right, int frames, double from, double to,
-                                double turnsBase = 0.0) noexcept
+                                double turnsBase) noexcept
     {
         constexpr int mostLines = 128;
         const double n = (double) frames;
@@ -426,10 +426,8 @@ void Engine::renderDrops (int numSamples) noexcept
     // The pool reads as many streams as it has drops, through sources far larger than the caches, and the reads
     // stall on memory unless asked for early: while one drop renders, what a later one reads here is asked for,
     // a few lines at each step of the kernel so that the requests flow while it works.
-    const bool askAhead = dropRendering.prefetch != DropRendering::Prefetch::nextChunk;
-    const bool askWhileRendering = dropRendering.prefetch == DropRendering::Prefetch::dropsAhead;
     const int leadDrops = std::min ((std::max (dropRendering.lead, 0) + numSamples - 1) / numSamples, mostLeadDrops);
-    const int distance = askAhead ? std::max ({ dropRendering.distance, 1, leadDrops }) : 0;
+    const int distance = std::max ({ dropRendering.distance, 1, leadDrops });
 
     const auto toAsk = [this, &jobs] (int t) noexcept
     {
@@ -544,18 +542,15 @@ void Engine::renderDrops (int numSamples) noexcept
 
             DropAsk ask;
 
-            if (askAhead && t + distance < count)
+            if (t + distance < count)
                 ask = toAsk (t + distance);
-            else if (askAhead && distance < count)
+            else if (distance < count)
                 ask = toAskNext (t + distance - count);
-
-            if (! askWhileRendering)
-                askForRest (ask);
 
             const auto& job = jobs[(size_t) t];
             auto& drop = drops[job.index];
             renderDropRun (drop, job.left, job.right, job.frames, job.levels, job.first, job.last,
-                           groupColumns + d * positionStride, askWhileRendering ? &ask : nullptr);
+                           groupColumns + d * positionStride, &ask);
             askForRest (ask); // what the kernel's steps left
 
             if (job.endsHere)
@@ -673,13 +668,6 @@ inline void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const fl
     drop.position = position;
     drop.age = age;
     drop.turnsBase = turnsBase;
-
-    // Asked for ahead by renderDrops; or else asked for now, all this drop reads in the next chunk at once.
-    if (dropRendering.prefetch == DropRendering::Prefetch::nextChunk)
-    {
-        auto next = framesToAsk (sourceLeft, sourceRight, frames, position, position + (double) (last - first) * increment);
-        askForRest (next);
-    }
 }
 
 void Engine::fillDots() noexcept

@@ -149,26 +149,19 @@ namespace
     }
 
     // The wide kernels spend most of their steps on one execution port, the one that shuffles; what moves work off
-    // it makes them faster. Now each lane's tap index goes to the address of its loads through memory (left to
-    // itself the compiler extracts them one by one from the vector register, on that port), and the AVX-512
-    // kernel fills the quarters of its rows by masked broadcasts (which any vector port finishes) rather than by
-    // inserts. The earlier way stays so that the two can be compared in one process.
-    enum class Way
-    {
-        earlier,
-        now
-    };
+    // it makes them faster. Each lane's tap index goes to the address of its loads through memory (left to itself
+    // the compiler extracts them one by one from the vector register, on that port), and the AVX-512 kernel fills
+    // the quarters of its rows by masked broadcasts (which any vector port finishes) rather than by inserts.
 
     // Keeps the compiler from reading the stored taps back out of the register it stored.
-    template <Way way, typename Array>
+    template <typename Array>
     inline void readTapsFromMemory (Array& stored) noexcept
     {
-        if constexpr (way == Way::now)
-            asm ("" : "+m" (stored));
+        asm ("" : "+m" (stored));
     }
 
     // Samples from.. in eights; returns the first sample it left.
-    template <bool asks, Way way>
+    template <bool asks>
     __attribute__ ((target ("avx2"))) int avx2From (const DropStretch& s, int from) noexcept
     {
         alignas (32) std::uint32_t taps[8]; // never negative inside a stretch, so unsigned: no sign extension
@@ -196,7 +189,7 @@ namespace
             const __m256 q = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (insideHigh, _mm256_cvtepi32_pd (jHigh))),
                                               _mm256_cvtpd_ps (_mm256_sub_pd (insideLow, _mm256_cvtepi32_pd (jLow))));
             _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (_mm256_set_m128i (jHigh, jLow), one));
-            readTapsFromMemory<way> (taps);
+            readTapsFromMemory (taps);
 
             const __m256 x = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (s.age + i), laneAges)), stepV);
             const __m256i entry = _mm256_cvttps_epi32 (_mm256_min_ps (x, lastEntryV));
@@ -221,7 +214,7 @@ namespace
             const __m256 e = _mm256_mul_ps (envelope, _mm256_loadu_ps (s.levels + i));
 
             const __m256 yLeft = hermite8 (s.left, taps, q);
-            readTapsFromMemory<way> (taps);
+            readTapsFromMemory (taps);
             const __m256 yRight = hermite8 (s.right, taps, q);
             _mm256_storeu_ps (s.outLeft + i, _mm256_add_ps (_mm256_loadu_ps (s.outLeft + i),
                                                             _mm256_mul_ps (_mm256_mul_ps (yLeft, gainLeftV), e)));
@@ -241,30 +234,18 @@ namespace
     #pragma GCC diagnostic ignored "-Wuninitialized"
 
     // Four frames from the taps of lanes n, n + 4, n + 8 and n + 12, one in each quarter.
-    template <Way way>
     __attribute__ ((target ("avx512f"))) inline __m512 tapRow16 (const float* src, const std::uint32_t* taps, int n) noexcept
     {
         __m512 row = _mm512_castps128_ps512 (_mm_loadu_ps (src + taps[n]));
-
-        if constexpr (way == Way::now)
-        {
-            row = _mm512_mask_broadcast_f32x4 (row, 0x00f0, _mm_loadu_ps (src + taps[n + 4]));
-            row = _mm512_mask_broadcast_f32x4 (row, 0x0f00, _mm_loadu_ps (src + taps[n + 8]));
-            return _mm512_mask_broadcast_f32x4 (row, 0xf000, _mm_loadu_ps (src + taps[n + 12]));
-        }
-        else
-        {
-            row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 4]), 1);
-            row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 8]), 2);
-            return _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 12]), 3);
-        }
+        row = _mm512_mask_broadcast_f32x4 (row, 0x00f0, _mm_loadu_ps (src + taps[n + 4]));
+        row = _mm512_mask_broadcast_f32x4 (row, 0x0f00, _mm_loadu_ps (src + taps[n + 8]));
+        return _mm512_mask_broadcast_f32x4 (row, 0xf000, _mm_loadu_ps (src + taps[n + 12]));
     }
 
-    template <Way way>
     __attribute__ ((target ("avx512f"))) inline __m512 hermite16 (const float* src, const std::uint32_t* taps, __m512 q) noexcept
     {
-        const __m512 r0 = tapRow16<way> (src, taps, 0), r1 = tapRow16<way> (src, taps, 1);
-        const __m512 r2 = tapRow16<way> (src, taps, 2), r3 = tapRow16<way> (src, taps, 3);
+        const __m512 r0 = tapRow16 (src, taps, 0), r1 = tapRow16 (src, taps, 1);
+        const __m512 r2 = tapRow16 (src, taps, 2), r3 = tapRow16 (src, taps, 3);
         const __m512 t0 = _mm512_unpacklo_ps (r0, r1);
         const __m512 t1 = _mm512_unpackhi_ps (r0, r1);
         const __m512 t2 = _mm512_unpacklo_ps (r2, r3);
@@ -291,7 +272,7 @@ namespace
 
     // Samples 0.. in sixteens; returns the first sample it left. (The build never contracts a multiply and an add
     // into one fused step, which would round once where the one-sample read rounds twice.)
-    template <bool asks, Way way>
+    template <bool asks>
     __attribute__ ((target ("avx512f"))) int avx512From (const DropStretch& s) noexcept
     {
         alignas (64) std::uint32_t taps[16]; // never negative inside a stretch, so unsigned: no sign extension
@@ -318,17 +299,11 @@ namespace
             const __m256i jHigh = _mm512_cvttpd_epi32 (insideHigh);
             const __m512 q = joinHalves (_mm512_cvtpd_ps (_mm512_sub_pd (insideLow, _mm512_cvtepi32_pd (jLow))),
                                          _mm512_cvtpd_ps (_mm512_sub_pd (insideHigh, _mm512_cvtepi32_pd (jHigh))));
-            if constexpr (way == Way::now)
-            {
-                // Two halves stored as they are converted: joining them first costs another shuffle.
-                _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (jLow, _mm512_castsi512_si256 (one)));
-                _mm256_store_si256 ((__m256i*) (taps + 8), _mm256_sub_epi32 (jHigh, _mm512_castsi512_si256 (one)));
-                readTapsFromMemory<way> (taps);
-            }
-            else
-            {
-                _mm512_store_si512 ((__m512i*) taps, _mm512_sub_epi32 (_mm512_inserti64x4 (_mm512_castsi256_si512 (jLow), jHigh, 1), one));
-            }
+
+            // Two halves stored as they are converted: joining them first costs another shuffle.
+            _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (jLow, _mm512_castsi512_si256 (one)));
+            _mm256_store_si256 ((__m256i*) (taps + 8), _mm256_sub_epi32 (jHigh, _mm512_castsi512_si256 (one)));
+            readTapsFromMemory (taps);
 
             const __m512 x = _mm512_mul_ps (_mm512_cvtepi32_ps (_mm512_add_epi32 (_mm512_set1_epi32 (s.age + i), laneAges)), stepV);
             const __m512i entry = _mm512_cvttps_epi32 (_mm512_min_ps (x, lastEntryV));
@@ -353,9 +328,9 @@ namespace
                                                                       _mm512_sub_ps (t1, t0)));
             const __m512 e = _mm512_mul_ps (envelope, _mm512_loadu_ps (s.levels + i));
 
-            const __m512 yLeft = hermite16<way> (s.left, taps, q);
-            readTapsFromMemory<way> (taps); // read again rather than kept in vector registers, through the same port
-            const __m512 yRight = hermite16<way> (s.right, taps, q);
+            const __m512 yLeft = hermite16 (s.left, taps, q);
+            readTapsFromMemory (taps); // read again rather than kept in vector registers, through the same port
+            const __m512 yRight = hermite16 (s.right, taps, q);
             _mm512_storeu_ps (s.outLeft + i, _mm512_add_ps (_mm512_loadu_ps (s.outLeft + i),
                                                             _mm512_mul_ps (_mm512_mul_ps (yLeft, gainLeftV), e)));
             _mm512_storeu_ps (s.outRight + i, _mm512_add_ps (_mm512_loadu_ps (s.outRight + i),
@@ -388,18 +363,18 @@ namespace
 
     // The tiers from the widest down, each only where a whole step of it is left: the set-up of a tier costs about
     // what a few of its steps do, and the short stretches of small blocks would pay it for nothing.
-    template <Widest widest, Way way, bool asks>
+    template <Widest widest, bool asks>
     void tiersFrom (const DropStretch& s) noexcept
     {
         int i = 0;
 
         if constexpr (widest == Widest::avx512)
             if (s.count >= 16)
-                i = avx512From<asks, way> (s);
+                i = avx512From<asks> (s);
 
         if constexpr (widest != Widest::sse2)
             if (s.count - i >= 8)
-                i = avx2From<asks, way> (s, i);
+                i = avx2From<asks> (s, i);
 
         if (s.count - i >= 4)
             i = sse2From<asks> (s, i);
@@ -408,13 +383,13 @@ namespace
             scalarFrom (s, i);
     }
 
-    template <Widest widest, Way way = Way::now>
+    template <Widest widest>
     void tiers (const DropStretch& s) noexcept
     {
         if (s.ask != nullptr)
-            tiersFrom<widest, way, true> (s);
+            tiersFrom<widest, true> (s);
         else
-            tiersFrom<widest, way, false> (s);
+            tiersFrom<widest, false> (s);
     }
    #endif
 }
@@ -453,24 +428,6 @@ namespace dropStretchKernels
        #endif
     }
 
-    void avx2Earlier (const DropStretch& stretch) noexcept
-    {
-       #if VESK_DROP_X86
-        tiers<Widest::avx2, Way::earlier> (stretch);
-       #else
-        scalarFrom (stretch, 0);
-       #endif
-    }
-
-    void avx512Earlier (const DropStretch& stretch) noexcept
-    {
-       #if VESK_DROP_X86
-        tiers<Widest::avx512, Way::earlier> (stretch);
-       #else
-        scalarFrom (stretch, 0);
-       #endif
-    }
-
     bool avx2Available() noexcept
     {
        #if VESK_DROP_X86
@@ -503,15 +460,5 @@ namespace dropStretchKernels
         return sse2;
        #endif
     }
-}
-
-void addDropStretch (const DropStretch& stretch) noexcept
-{
-    if (dropStretchKernels::avx512Available())
-        dropStretchKernels::avx512 (stretch);
-    else if (dropStretchKernels::avx2Available())
-        dropStretchKernels::avx2 (stretch);
-    else
-        dropStretchKernels::sse2 (stretch);
 }
 }

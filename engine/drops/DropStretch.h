@@ -25,12 +25,10 @@ struct DropStretch
                                        // scalar kernel asks for none); what the stretch leaves is left in it
 };
 
-// Adds the stretch into its outputs with the widest kernel this processor runs.
-void addDropStretch (const DropStretch& stretch) noexcept;
-
 using DropStretchKernel = void (*) (const DropStretch&) noexcept;
 
-// The kernels one by one, so that they can be compared with each other.
+// The kernels one by one: the program runs the widest this processor has, and the scalar one is the reference
+// the others are held to.
 namespace dropStretchKernels
 {
     void scalar (const DropStretch& stretch) noexcept;
@@ -38,15 +36,10 @@ namespace dropStretchKernels
     void avx2 (const DropStretch& stretch) noexcept;   // only where avx2Available()
     void avx512 (const DropStretch& stretch) noexcept; // only where avx512Available()
 
-    // The wide kernels as they were before their steps were moved off the shuffling port (the same bits, slower):
-    // kept so that the two can be compared in one process.
-    void avx2Earlier (const DropStretch& stretch) noexcept;   // only where avx2Available()
-    void avx512Earlier (const DropStretch& stretch) noexcept; // only where avx512Available()
-
     bool avx2Available() noexcept;
     bool avx512Available() noexcept;
 
-    // The widest of them this processor runs (the one addDropStretch takes).
+    // The widest of them this processor runs.
     DropStretchKernel widest() noexcept;
 }
 }

@@ -100,8 +100,6 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
         { "SSE2", dropStretchKernels::sse2, true, x86, 4 },
         { "AVX2", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), true, 8 },
         { "AVX-512", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), true, 16 },
-        { "AVX2, the earlier way", dropStretchKernels::avx2Earlier, dropStretchKernels::avx2Available(), true, 8 },
-        { "AVX-512, the earlier way", dropStretchKernels::avx512Earlier, dropStretchKernels::avx512Available(), true, 16 },
     };
 
     const DropShapeTables tables;

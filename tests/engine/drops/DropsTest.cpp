@@ -697,28 +697,22 @@ TEST (Drops, SameScriptRendersBitIdentical)
 
 TEST (Drops, EveryKernelAndPrefetchRendersTheSameBits)
 {
-    // Each kernel this processor runs, under each way of asking for the sources' frames, against the scalar
-    // kernel: the same script must come out bit for bit the same.
+    // Each kernel this processor runs, asking for the sources' frames from one drop ahead to more drops than
+    // sound, against the scalar kernel: the same script must come out bit for bit the same.
     struct Way
     {
         const char* name;
         DropStretchKernel kernel;
         bool available;
-        DropRendering::Prefetch prefetch;
         int distance;
         int lead = 0;
     };
-    using enum DropRendering::Prefetch;
     const Way ways[] {
-        { "SSE2, next chunk", dropStretchKernels::sse2, true, nextChunk, 1 },
-        { "SSE2, one drop ahead", dropStretchKernels::sse2, true, dropsAhead, 1 },
-        { "AVX2, next chunk", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), nextChunk, 1 },
-        { "AVX2, four drops ahead", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), dropsAhead, 4 },
-        { "AVX2, two drops ahead at once", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), dropsAheadAtOnce, 2 },
-        { "AVX-512, next chunk", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), nextChunk, 1 },
-        { "AVX-512, 300 drops ahead", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), dropsAhead, 300 },
-        { "AVX-512, one drop ahead", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), dropsAhead, 1 },
-        { "widest, 512 samples ahead", dropStretchKernels::widest(), true, dropsAhead, 2, 512 },
+        { "SSE2, one drop ahead", dropStretchKernels::sse2, true, 1 },
+        { "AVX2, four drops ahead", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), 4 },
+        { "AVX-512, 300 drops ahead", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), 300 },
+        { "AVX-512, one drop ahead", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), 1 },
+        { "widest, 512 samples ahead", dropStretchKernels::widest(), true, 2, 512 },
     };
 
     DropRendering plain;
@@ -733,7 +727,6 @@ TEST (Drops, EveryKernelAndPrefetchRendersTheSameBits)
         SCOPED_TRACE (way.name);
         DropRendering rendering;
         rendering.kernel = way.kernel;
-        rendering.prefetch = way.prefetch;
         rendering.distance = way.distance;
         rendering.lead = way.lead;
         const auto out = renderScript (rendering);
