@@ -31,10 +31,10 @@ void dropRenderingTurns (benchmark::State& state)
     }
 
     TurnTaker before (rate, pieceLength), after (rate, pieceLength);
-    before.engine->dropRendering.kernel = dropStretchKernels::sse2;
-    after.engine->dropRendering.kernel = kernel == 1   ? dropStretchKernels::avx2
-                                         : kernel == 2 ? dropStretchKernels::avx512
-                                                       : dropStretchKernels::widest();
+    before.engine->drops.setKernel (dropStretchKernels::sse2);
+    after.engine->drops.setKernel (kernel == 1   ? dropStretchKernels::avx2
+                                   : kernel == 2 ? dropStretchKernels::avx512
+                                                 : dropStretchKernels::widest());
 
     if (vesk::bench::renderInTurns (state, vesk::bench::heaviest(), rate, before, after, "wide") != 0.0f)
     {
