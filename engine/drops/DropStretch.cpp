@@ -69,11 +69,10 @@ namespace
         return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_mul_ps (a, q), b), q), c1), q), x0);
     }
 
-    // Samples from.. in fours; returns the first sample it left. Where it asks, it asks for a line of each channel
-    // every two samples (the AVX2 kernel's rate as well; the AVX-512 kernel's steps ask for as many lines as the
+    // Samples from.. in fours; returns the first sample it left. It asks for a line of each channel every two
+    // samples (the AVX2 kernel's rate as well; the AVX-512 kernel's steps ask for as many lines as the
     // AVX2 kernel's, at half the rate: the lines a drop reads in a short piece fit in its first step or two, and a
     // step that asked for more would only repeat the last of them).
-    template <bool asks>
     int sse2From (const DropStretch& s, int from) noexcept
     {
         alignas (16) std::uint32_t taps[4]; // never negative inside a stretch, so unsigned: no sign extension
@@ -85,14 +84,12 @@ namespace
         const __m128 gainRightV = _mm_set1_ps (s.gainRight);
         const __m128i laneAges = _mm_setr_epi32 (0, 1, 2, 3);
         const float* table = s.table;
-        DropAsk none;
-        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
+        DropAsk& ask = *s.ask; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = from;
 
         for (; i + 4 <= s.count; i += 4)
         {
-            if constexpr (asks)
-                askForNext<2> (ask);
+            askForNext<2> (ask);
 
             const __m128d inside01 = _mm_sub_pd (_mm_loadu_pd (s.positions + i), baseV);
             const __m128d inside23 = _mm_sub_pd (_mm_loadu_pd (s.positions + i + 2), baseV);
@@ -161,7 +158,6 @@ namespace
     }
 
     // Samples from.. in eights; returns the first sample it left.
-    template <bool asks>
     __attribute__ ((target ("avx2"))) int avx2From (const DropStretch& s, int from) noexcept
     {
         alignas (32) std::uint32_t taps[8]; // never negative inside a stretch, so unsigned: no sign extension
@@ -173,14 +169,12 @@ namespace
         const __m256i laneAges = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i one = _mm256_set1_epi32 (1);
         const float* table = s.table;
-        DropAsk none;
-        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
+        DropAsk& ask = *s.ask; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = from;
 
         for (; i + 8 <= s.count; i += 8)
         {
-            if constexpr (asks)
-                askForNext<4> (ask);
+            askForNext<4> (ask);
 
             const __m256d insideLow = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i), baseV);
             const __m256d insideHigh = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i + 4), baseV);
@@ -272,7 +266,6 @@ namespace
 
     // Samples 0.. in sixteens; returns the first sample it left. (The build never contracts a multiply and an add
     // into one fused step, which would round once where the one-sample read rounds twice.)
-    template <bool asks>
     __attribute__ ((target ("avx512f"))) int avx512From (const DropStretch& s) noexcept
     {
         alignas (64) std::uint32_t taps[16]; // never negative inside a stretch, so unsigned: no sign extension
@@ -284,14 +277,12 @@ namespace
         const __m512i laneAges = _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const __m512i one = _mm512_set1_epi32 (1);
         const float* table = s.table;
-        DropAsk none;
-        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
+        DropAsk& ask = *s.ask; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = 0;
 
         for (; i + 16 <= s.count; i += 16)
         {
-            if constexpr (asks)
-                askForNext<4> (ask);
+            askForNext<4> (ask);
 
             const __m512d insideLow = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i), baseV);
             const __m512d insideHigh = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i + 8), baseV);
@@ -363,33 +354,24 @@ namespace
 
     // The tiers from the widest down, each only where a whole step of it is left: the set-up of a tier costs about
     // what a few of its steps do, and the short stretches of small blocks would pay it for nothing.
-    template <Widest widest, bool asks>
-    void tiersFrom (const DropStretch& s) noexcept
+    template <Widest widest>
+    void tiers (const DropStretch& s) noexcept
     {
         int i = 0;
 
         if constexpr (widest == Widest::avx512)
             if (s.count >= 16)
-                i = avx512From<asks> (s);
+                i = avx512From (s);
 
         if constexpr (widest != Widest::sse2)
             if (s.count - i >= 8)
-                i = avx2From<asks> (s, i);
+                i = avx2From (s, i);
 
         if (s.count - i >= 4)
-            i = sse2From<asks> (s, i);
+            i = sse2From (s, i);
 
         if (i < s.count)
             scalarFrom (s, i);
-    }
-
-    template <Widest widest>
-    void tiers (const DropStretch& s) noexcept
-    {
-        if (s.ask != nullptr)
-            tiersFrom<widest, true> (s);
-        else
-            tiersFrom<widest, false> (s);
     }
    #endif
 }

@@ -21,8 +21,9 @@ struct DropStretch
     float* outLeft = nullptr;          // where the stretch's first sample is added
     float* outRight = nullptr;
     int count = 0;                     // samples in the stretch
-    DropAsk* ask = nullptr;            // if set, lines of a later read to ask for, a few at each wide step (the
-                                       // scalar kernel asks for none); what the stretch leaves is left in it
+    DropAsk* ask = nullptr;            // lines of a later read to ask for, a few at each wide step (the scalar
+                                       // kernel asks for none); what the stretch leaves is left in it. The wide
+                                       // kernels need one: an empty DropAsk asks for nothing
 };
 
 using DropStretchKernel = void (*) (const DropStretch&) noexcept;

@@ -82,7 +82,7 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
         { shapeDrop, -12288.0 + 3000.9, -0.5, 1, 48, 47 },
     };
 
-    // Each wide kernel this processor runs, alone and asking for a later read's lines as it goes.
+    // Each wide kernel this processor runs, with nothing to ask for and asking for a later read's lines as it goes.
     struct Kernel
     {
         const char* name;
@@ -127,8 +127,8 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
                 ask.next = 5;
                 ask.last = 4000;
 
-                if (asking)
-                    wide.stretch.ask = &ask;
+                DropAsk nothing;
+                wide.stretch.ask = asking ? &ask : &nothing;
 
                 kernel.run (wide.stretch);
                 EXPECT_EQ (0, std::memcmp (expected.outLeft.data(), wide.outLeft.data(), expected.outLeft.size() * sizeof (float)));
