@@ -145,18 +145,6 @@ namespace
         return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (a, q), b), q), c1), q), x0);
     }
 
-    // The wide kernels spend most of their steps on one execution port, the one that shuffles; what moves work off
-    // it makes them faster. Each lane's tap index goes to the address of its loads through memory (left to itself
-    // the compiler extracts them one by one from the vector register, on that port), and the AVX-512 kernel fills
-    // the quarters of its rows by masked broadcasts (which any vector port finishes) rather than by inserts.
-
-    // Keeps the compiler from reading the stored taps back out of the register it stored.
-    template <typename Array>
-    inline void readTapsFromMemory (Array& stored) noexcept
-    {
-        asm ("" : "+m" (stored));
-    }
-
     // Samples from.. in eights; returns the first sample it left.
     __attribute__ ((target ("avx2"))) int avx2From (const DropStretch& s, int from) noexcept
     {
@@ -183,7 +171,6 @@ namespace
             const __m256 q = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (insideHigh, _mm256_cvtepi32_pd (jHigh))),
                                               _mm256_cvtpd_ps (_mm256_sub_pd (insideLow, _mm256_cvtepi32_pd (jLow))));
             _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (_mm256_set_m128i (jHigh, jLow), one));
-            readTapsFromMemory (taps);
 
             const __m256 x = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (s.age + i), laneAges)), stepV);
             const __m256i entry = _mm256_cvttps_epi32 (_mm256_min_ps (x, lastEntryV));
@@ -208,7 +195,6 @@ namespace
             const __m256 e = _mm256_mul_ps (envelope, _mm256_loadu_ps (s.levels + i));
 
             const __m256 yLeft = hermite8 (s.left, taps, q);
-            readTapsFromMemory (taps);
             const __m256 yRight = hermite8 (s.right, taps, q);
             _mm256_storeu_ps (s.outLeft + i, _mm256_add_ps (_mm256_loadu_ps (s.outLeft + i),
                                                             _mm256_mul_ps (_mm256_mul_ps (yLeft, gainLeftV), e)));
@@ -231,9 +217,9 @@ namespace
     __attribute__ ((target ("avx512f"))) inline __m512 tapRow16 (const float* src, const std::uint32_t* taps, int n) noexcept
     {
         __m512 row = _mm512_castps128_ps512 (_mm_loadu_ps (src + taps[n]));
-        row = _mm512_mask_broadcast_f32x4 (row, 0x00f0, _mm_loadu_ps (src + taps[n + 4]));
-        row = _mm512_mask_broadcast_f32x4 (row, 0x0f00, _mm_loadu_ps (src + taps[n + 8]));
-        return _mm512_mask_broadcast_f32x4 (row, 0xf000, _mm_loadu_ps (src + taps[n + 12]));
+        row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 4]), 1);
+        row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 8]), 2);
+        return _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 12]), 3);
     }
 
     __attribute__ ((target ("avx512f"))) inline __m512 hermite16 (const float* src, const std::uint32_t* taps, __m512 q) noexcept
@@ -290,11 +276,7 @@ namespace
             const __m256i jHigh = _mm512_cvttpd_epi32 (insideHigh);
             const __m512 q = joinHalves (_mm512_cvtpd_ps (_mm512_sub_pd (insideLow, _mm512_cvtepi32_pd (jLow))),
                                          _mm512_cvtpd_ps (_mm512_sub_pd (insideHigh, _mm512_cvtepi32_pd (jHigh))));
-
-            // Two halves stored as they are converted: joining them first costs another shuffle.
-            _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (jLow, _mm512_castsi512_si256 (one)));
-            _mm256_store_si256 ((__m256i*) (taps + 8), _mm256_sub_epi32 (jHigh, _mm512_castsi512_si256 (one)));
-            readTapsFromMemory (taps);
+            _mm512_store_si512 ((__m512i*) taps, _mm512_sub_epi32 (_mm512_inserti64x4 (_mm512_castsi256_si512 (jLow), jHigh, 1), one));
 
             const __m512 x = _mm512_mul_ps (_mm512_cvtepi32_ps (_mm512_add_epi32 (_mm512_set1_epi32 (s.age + i), laneAges)), stepV);
             const __m512i entry = _mm512_cvttps_epi32 (_mm512_min_ps (x, lastEntryV));
@@ -320,7 +302,6 @@ namespace
             const __m512 e = _mm512_mul_ps (envelope, _mm512_loadu_ps (s.levels + i));
 
             const __m512 yLeft = hermite16 (s.left, taps, q);
-            readTapsFromMemory (taps); // read again rather than kept in vector registers, through the same port
             const __m512 yRight = hermite16 (s.right, taps, q);
             _mm512_storeu_ps (s.outLeft + i, _mm512_add_ps (_mm512_loadu_ps (s.outLeft + i),
                                                             _mm512_mul_ps (_mm512_mul_ps (yLeft, gainLeftV), e)));
