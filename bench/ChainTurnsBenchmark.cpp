@@ -5,12 +5,11 @@
 // Counters are the medians over the rounds of each engine's seconds of audio per second of CPU and their ratio
 // (now over before).
 //
-// The argument is the change: 0 the AVX-512 drop kernel's steps moved off the shuffling port (tap indices through
-// memory, rows filled by masked broadcasts), 1 the AVX2 kernel's (tap indices through memory), 2 the threads'
-// frames in large pages, 3 no change at all (the ratio should come out 1), 4 COLOR's drive curve worked several
-// samples at a time, 5 SPACE's oscillator by rotation, 6 the live overview's bin kept from frame to frame,
-// 7 those three at once, 8 the threads' frames read from memory against frames the caches hold (threads of 20000
-// frames, so the outputs differ: the ratio is what waiting on memory costs the chain).
+// The argument is the change: 0 the threads' frames in large pages, 1 no change at all (the ratio should come out
+// 1), 2 COLOR's drive curve worked several samples at a time, 3 SPACE's oscillator by rotation, 4 the live
+// overview's bin kept from frame to frame, 5 those three at once, 6 the threads' frames read from memory against
+// frames the caches hold (threads of 20000 frames, so the outputs differ: the ratio is what waiting on memory costs
+// the chain).
 #include "bench/EngineTurns.h"
 #include "bench/HeaviestChain.h"
 #include "tests/engine/EngineProbe.h"
@@ -40,18 +39,6 @@ struct Change
 const std::vector<Change>& changes()
 {
     static const std::vector<Change> all {
-        { "the wide drop kernel's steps off the shuffling port, AVX-512", [] (Engine& before, Engine& now)
-          {
-              before.dropRendering.kernel = dropStretchKernels::avx512Earlier;
-              now.dropRendering.kernel = dropStretchKernels::avx512;
-              return dropStretchKernels::avx512Available();
-          } },
-        { "the wide drop kernel's steps off the shuffling port, AVX2", [] (Engine& before, Engine& now)
-          {
-              before.dropRendering.kernel = dropStretchKernels::avx2Earlier;
-              now.dropRendering.kernel = dropStretchKernels::avx2;
-              return dropStretchKernels::avx2Available();
-          } },
         { "a loaded sound's frames in large pages", [] (Engine& before, Engine&)
           {
               const auto smallPages = vesk::bench::copyOfLongThreads (false);
@@ -77,7 +64,7 @@ const std::vector<Change>& changes()
               before.liveBinEveryFrame = true;
               return true;
           } },
-        { "4 to 6 together", [] (Engine& before, Engine&)
+        { "2 to 4 together", [] (Engine& before, Engine&)
           {
               EngineProbe::color (before).setDrivesByCalls (true);
               EngineProbe::space (before).setSinesByCalls (true);
@@ -119,4 +106,4 @@ void chainTurns (benchmark::State& state)
 }
 }
 
-BENCHMARK (chainTurns)->DenseRange (0, 8)->Iterations (7)->Unit (benchmark::kSecond);
+BENCHMARK (chainTurns)->DenseRange (0, 6)->Iterations (7)->Unit (benchmark::kSecond);

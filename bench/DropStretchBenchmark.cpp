@@ -45,6 +45,8 @@ void dropStretch (benchmark::State& state)
     s.outLeft = outLeft.data();
     s.outRight = outRight.data();
     s.count = count;
+    DropAsk nothing; // the source stays in the cache: nothing to ask for
+    s.ask = &nothing;
 
     double start = 1.0;
 

@@ -56,6 +56,7 @@ void Engine::prepare (double newSampleRate, int /*blockSize: the engine works in
                            &inputLeft, &inputRight, &spaceInLeft, &spaceInRight })
         working->assign ((size_t) chunkSize, 0.0f);
 
+    drops.prepare (sampleRate);
     mixer.prepare (sampleRate);
     color.prepare (sampleRate, chunkSize);
     echo.prepare (sampleRate, chunkSize);
@@ -66,8 +67,7 @@ void Engine::prepare (double newSampleRate, int /*blockSize: the engine works in
 
 void Engine::reset()
 {
-    drops.clear();
-    numSpawned = 0;
+    drops.reset();
 
     std::fill (liveLeft.begin(), liveLeft.end(), 0.0f);
     std::fill (liveRight.begin(), liveRight.end(), 0.0f);
@@ -105,7 +105,7 @@ void Engine::process (const ParamValues& values, juce::AudioBuffer<float>& buffe
     takeOverFromMessageThread();
     runRecordCommand();
 
-    const Piece piece = preparePiece (values, transport);
+    Piece piece = preparePiece (values, transport);
 
     StreamSchedule::Piece timing;
     timing.sampleRate = sampleRate;
@@ -115,7 +115,7 @@ void Engine::process (const ParamValues& values, juce::AudioBuffer<float>& buffe
     timing.hasPosition = piece.hasPosition;
     timing.playing = piece.playing;
     schedule = StreamSchedule::compute (values, timing);
-    dropRate = schedule.dropRate;
+    piece.dropSettings = DropRenderer::Settings::from (values, bend, schedule.dropRate);
 
     float* left = buffer.getWritePointer (0);
     float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -197,12 +197,7 @@ void Engine::takeOverFromMessageThread() noexcept
             continue;
 
         copy = threads[(size_t) slot];
-
-        drops.forEachActive ([this, slot] (int index, const Drop& drop)
-                             {
-                                 if (! drop.live && drop.thread == slot)
-                                     drops.end (index);
-                             });
+        drops.endDropsOf (slot);
     }
 
     if (auditionChanged)
@@ -439,6 +434,6 @@ void Engine::publishDisplay (const ParamValues& values, const Piece& piece) noex
     display.recordSeconds = (float) ((double) recordLength.load (std::memory_order_relaxed) / sampleRate);
     display.recordLevel = recordLevel;
     display.auditioning = auditionPlaying != nullptr;
-    display.spawned = numSpawned;
+    display.spawned = drops.numSpawned();
 }
 }

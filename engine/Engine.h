@@ -4,8 +4,7 @@
 
 #include "engine/effects/Color.h"
 #include "engine/drops/Drop.h"
-#include "engine/drops/DropRendering.h"
-#include "engine/drops/DropShapes.h"
+#include "engine/drops/DropRenderer.h"
 #include "engine/effects/Echo.h"
 #include "engine/effects/Mixer.h"
 #include "engine/params/ParamIndex.h"
@@ -148,11 +147,7 @@ public:
 
     bool liveBinEveryFrame = false; // the earlier way, the bin worked out again at every frame: for benchmarks
 
-    DropPool drops;
-    double dropRate = 14.0;
-    std::int64_t numSpawned = 0;
-    DropShapeTables shapeTables;
-    DropRendering dropRendering;
+    DropRenderer drops;
 
     std::array<Stream, numVoices> voices {};
     std::int64_t voiceCounter = 0;
@@ -224,6 +219,7 @@ private:
         bool frozen = false;
         float position = 0.35f;      // POSITION
         float scan = 0.0f;           // SCAN
+        DropRenderer::Settings dropSettings; // read once a piece, for every drop it starts
     };
 
     Piece preparePiece (const ParamValues& values, const Transport& transport) const noexcept;
@@ -242,15 +238,9 @@ private:
     // The drops (EngineDrops.cpp).
     float draw() noexcept;
     void runStreams (const ParamValues& values, const Piece& piece, int i, double beat) noexcept;
-    void advanceStream (const ParamValues& values, Stream& stream, int voice, float position, bool live,
-                        int offset) noexcept;
-    void spawn (const ParamValues& values, Stream& stream, int voice, float position, bool live, int offset) noexcept;
+    void advanceStream (const Piece& piece, Stream& stream, int voice, float position, int offset) noexcept;
+    DropRenderer::Sources dropSources() const noexcept;
     void renderDrops (int numSamples) noexcept;
-    // Inlined into renderDrops: it runs for every drop in every piece, and in short pieces its call and set-up
-    // weighed as much as its work.
-    [[gnu::always_inline]] void renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
-                                               const float* levels, int first, int last, const double* positions,
-                                               DropAsk* ask) noexcept;
     void fillDots() noexcept;
 
     // Samples rendered since the display was last published; it is published again once they reach publishEvery.
@@ -260,15 +250,6 @@ private:
     // The streams' timing for the piece being rendered, and the level of each stream at every sample of the
     // chunk (the eight voices, then the free stream), which the drops' envelopes follow.
     StreamSchedule schedule;
-    std::array<std::array<float, chunkSize>, numVoices + 1> streamLevels {};
-
-    // The read positions of up to four drops at every sample of the chunk and one past it (renderDrops), in two
-    // sets: a group's sums are taken while the group before it renders, so that its reads find them long stored
-    // instead of waiting behind the stores. Each column begins on a cache line, as the wide kernels read them in
-    // whole lines; the spare room at the end lets renderDrops find the first line at run time.
-    static constexpr int positionColumns = 4;
-    static constexpr int positionSets = 2;
-    static constexpr int positionStride = (chunkSize + 1 + 7) / 8 * 8; // doubles: a whole number of lines
-    std::array<double, positionSets * positionColumns * positionStride + 8> dropPositions {};
+    DropRenderer::StreamLevels streamLevels {};
 };
 }

@@ -1,77 +1,22 @@
-// The engine's drops: the streams' per-sample scheduling, starting a drop, and rendering the pool.
+// The engine's streams of drops: their levels and timing at every sample, where they call for a drop, what the
+// drops read, and the dots the views draw of them. The drops themselves are the renderer's.
 #include "engine/Engine.h"
 
-#include "engine/drops/DropPan.h"
-#include "engine/drops/DropRead.h"
-#include "engine/drops/DropStretch.h"
+#include "engine/drops/DrawBelowOne.h"
 #include "engine/params/ParamTable.h"
-#include "engine/drops/PitchSteps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#if defined (__SSE2__)
- #include <emmintrin.h>
-#endif
-
-
 namespace vesk::tolvane
 {
-namespace
-{
-    constexpr int freeStreamRow = Engine::numVoices; // the ninth row of the per-sample levels
-
-    // The lead in samples asks at most this many drops ahead: in chunks of a few samples each drop reads a line or
-    // two, which asking for ever more drops at once would only queue behind each other.
-    constexpr int mostLeadDrops = 16;
-
-    // One active drop's share of a chunk, gathered before any renders.
-    struct DropJob
-    {
-        int index;
-        const float* left;
-        const float* right;
-        int frames;
-        const float* levels;
-        int first, last;
-        bool endsHere;
-    };
-
-    // The frames of both channels that a read from one position to another takes (the four taps around each), as
-    // far as the source's end and at most a bounded number of lines.
-    inline DropAsk framesToAsk (const float* left, const float* right, int frames, double from, double to,
-                                double turnsBase = 0.0) noexcept
-    {
-        constexpr int mostLines = 128;
-        const double n = (double) frames;
-        double ahead = from - turnsBase; // the drop's last turns, when they still hold, spare a division
-
-        if (! (ahead >= 0.0 && ahead < n))
-            ahead = from - std::floor (from / n) * n;
-
-        const double reach = ahead + (to - from);
-        const double low = std::max (std::min (ahead, reach) - 1.0, 0.0);
-        const double high = std::min ({ std::max (ahead, reach) + 3.0, n - 1.0, low + mostLines * DropAsk::framesPerLine });
-
-        DropAsk ask;
-        ask.left = left;
-        ask.right = right;
-
-        if (low <= high)
-        {
-            ask.next = (int) low;
-            ask.last = (int) high;
-        }
-
-        return ask;
-    }
-}
+static_assert (Engine::chunkSize <= DropRenderer::maxChunk && Engine::numVoices + 1 == DropRenderer::numStreams
+               && Engine::numThreads == DropRenderer::numThreads);
 
 float Engine::draw() noexcept
 {
-    // The framework's nextFloat may return values up to 1 itself; every draw of the engine stops short of it.
-    return std::min (random.nextFloat(), 0.9999999f);
+    return drawBelowOne (random);
 }
 
 void Engine::runStreams (const ParamValues& values, const Piece& piece, int i, double beat) noexcept
@@ -106,7 +51,7 @@ void Engine::runStreams (const ParamValues& values, const Piece& piece, int i, d
     }
 
     freeLevel = std::clamp (freeLevel + schedule.freeStep, 0.0f, 1.0f);
-    streamLevels[freeStreamRow][(size_t) i] = freeLevel;
+    streamLevels[DropRenderer::freeStream][(size_t) i] = freeLevel;
 
     if (schedule.grid > 0)
     {
@@ -148,17 +93,28 @@ void Engine::runStreams (const ParamValues& values, const Piece& piece, int i, d
     {
         for (int v = 0; v < numVoices; ++v)
             if (voices[(size_t) v].startsDrops())
-                advanceStream (values, voices[(size_t) v], v, position, piece.live, i);
+                advanceStream (piece, voices[(size_t) v], v, position, i);
     }
     else if (freeLevel > 0.0f)
     {
-        advanceStream (values, freeStream, -1, position, piece.live, i);
+        advanceStream (piece, freeStream, -1, position, i);
     }
 }
 
-void Engine::advanceStream (const ParamValues& values, Stream& stream, int voice, float position, bool live,
-                            int offset) noexcept
+void Engine::advanceStream (const Piece& piece, Stream& stream, int voice, float position, int offset) noexcept
 {
+    const auto spawn = [this, &piece, &stream, voice, position, offset] () noexcept
+    {
+        DropRenderer::Start start;
+        start.voice = voice;
+        start.note = stream.note;
+        start.velocity = stream.velocity;
+        start.position = position;
+        start.live = piece.live;
+        start.offset = offset;
+        drops.spawn (piece.dropSettings, dropSources(), start, random);
+    };
+
     if (schedule.grid > 0)
     {
         if (stream.burst <= 0)
@@ -170,7 +126,7 @@ void Engine::advanceStream (const ParamValues& values, Stream& stream, int voice
         {
             stream.burst -= 1;
             stream.countdown += stream.interval;
-            spawn (values, stream, voice, position, live, offset);
+            spawn();
         }
 
         return;
@@ -182,511 +138,32 @@ void Engine::advanceStream (const ParamValues& values, Stream& stream, int voice
     {
         const float u = std::max (draw(), 0.0001f);
         stream.countdown += schedule.freeGap (u);
-        spawn (values, stream, voice, position, live, offset);
+        spawn();
     }
 }
 
-void Engine::spawn (const ParamValues& values, Stream& stream, int voice, float position, bool live, int offset) noexcept
+DropRenderer::Sources Engine::dropSources() const noexcept
 {
-    int slot = 0;
-    double sourceFrames = (double) liveLength;
-    const Sample* sample = nullptr;
-
-    if (! live)
-    {
-        const float l = std::clamp (values[param::thread], 0.0f, 4.0f);
-        int below = -1, above = -1;
-
-        for (int i = 0; i < numThreads; ++i)
-        {
-            if (! isLoadedSlot (i))
-                continue;
-
-            if ((float) i <= l)
-                below = i;
-
-            if ((float) i >= l && above < 0)
-                above = i;
-        }
-
-        if (below < 0 && above < 0)
-            return;
-
-        std::array<float, numThreads> bracket {};
-
-        if (below >= 0 && above >= 0 && below != above)
-        {
-            const float f = (l - (float) below) / (float) (above - below);
-            bracket[(size_t) below] = 1.0f - f;
-            bracket[(size_t) above] = f;
-        }
-        else
-        {
-            bracket[(size_t) (below >= 0 ? below : above)] = 1.0f;
-        }
-
-        const float weave = std::clamp (values[param::weave], 0.0f, 1.0f);
-        std::array<float, numThreads> weights {};
-        float total = 0.0f;
-
-        for (int i = 0; i < numThreads; ++i)
-        {
-            if (! isLoadedSlot (i))
-                continue;
-
-            const float audible = values[(size_t) (param::thread1Level + i)] > 0.001f ? 1.0f : 0.0f;
-            weights[(size_t) i] = bracket[(size_t) i] * (1.0f - weave) + audible * weave;
-            total += weights[(size_t) i];
-        }
-
-        slot = -1;
-
-        if (total > 0.0f)
-        {
-            float rest = draw() * total;
-
-            for (int i = 0; i < numThreads; ++i)
-            {
-                rest -= weights[(size_t) i];
-
-                if (weights[(size_t) i] > 0.0f && rest < 0.0f)
-                {
-                    slot = i;
-                    break;
-                }
-            }
-        }
-
-        if (slot < 0)
-            slot = below >= 0 ? below : above;
-
-        sample = audioThreads[(size_t) slot].get();
-        sourceFrames = (double) sample->numFrames();
-    }
-
-    const int index = drops.acquire();
-
-    if (index < 0)
-        return;
-
-    const bool keysVoice = voice >= 0;
-    const bool place = keysVoice && wholeNumberOf (values[param::keysMode]) == 1;
-
-    float base = values[param::fine] * 0.01f + values[param::pitch] + bend;
-
-    if (keysVoice && ! place)
-        base += (float) (stream.note - 60);
-
-    float pitch = base;
-    const float scatter = values[param::scatter];
-
-    if (scatter > 0.001f)
-    {
-        const float s = (2.0f * draw() - 1.0f) * scatter;
-        pitch = base + quantisePitchOffset (s, wholeNumberOf (values[param::steps]));
-    }
-
-    pitch = std::clamp (pitch, -48.0f, 48.0f);
-
-    float u = position;
-
-    if (place)
-    {
-        // Two octaves of keys span the whole source, middle C reading at the position itself.
-        const float moved = u + (float) (stream.note - 60) / 24.0f;
-        u = moved - std::floor (moved);
-    }
-
-    const float x = u + (2.0f * draw() - 1.0f) * values[param::spray] * 0.5f;
-    const float start = x - std::floor (x);
-
-    const double sizeSamples = (double) values[param::size] * 0.001 * sampleRate;
-    const int length = sizeSamples > 16.0 ? (int) std::min (sizeSamples, 1.0e8) : 16;
-
-    const double rateRatio = live ? 1.0 : sample->sampleRate / sampleRate;
-    const double speed = std::pow (2.0, (double) pitch / 12.0) * rateRatio;
-    const double extent = speed * (double) length;
-
-    const bool reversed = values[param::reverse] > draw();
-
-    double first;
-
-    if (live)
-    {
-        // Stay behind the write head for the drop's whole life, and never reach back past what the ring holds.
-        const double available = (double) std::min ((std::int64_t) liveLength, liveCount);
-        const double margin = (reversed ? extent : 0.0) + (extent > (double) length ? extent - (double) length + 64.0 : 64.0);
-        // The oldest frame moves on by `length` while the drop sounds, so a drop slower
-        // than real time must start far enough from it not to be overtaken (a click).
-        const double room = std::max (0.0, available - margin - std::max (extent, (double) length) - 256.0);
-        first = (double) liveWrite - ((1.0 - (double) start) * room + margin);
-    }
-    else
-    {
-        first = (double) start * sourceFrames;
-    }
-
-    const auto overlap = (float) ((double) length * dropRate / sampleRate);
-    const float velocity = keysVoice && isToggleOn (values[param::keysOn]) ? stream.velocity : 1.0f;
-    const float threadLevel = live ? 1.0f : values[(size_t) (param::thread1Level + slot)] / 0.8f;
-    const float amplitude = 0.8f / std::sqrt (std::max (overlap, 1.0f)) * velocity * threadLevel;
-
-    const float pan = std::clamp (0.5f + (2.0f * draw() - 1.0f) * 0.5f * values[param::pan], 0.0f, 1.0f);
-    const auto gains = equalPowerPan (amplitude, pan);
-
-    Drop& drop = drops[index];
-    drop.live = live;
-    drop.thread = live ? 0 : slot;
-    drop.position = reversed ? first + extent : first;
-    drop.increment = reversed ? -speed : speed;
-    drop.length = length;
-    drop.age = 0;
-    drop.gainLeft = gains.left;
-    drop.gainRight = gains.right;
-    drop.shape = std::clamp (wholeNumberOf (values[param::shape]), 0, kNumDropShapes - 1);
-    drop.voice = voice;
-    drop.pitch = pitch;
-    drop.start = start;
-    drop.span = (float) (std::abs (extent) / std::max (sourceFrames, 1.0));
-    drop.pan = pan;
-    drop.reversed = reversed;
-    drop.offset = offset;
-    drop.turnsBase = 0.0; // a multiple of every source's length, as the guess must be
-
-    ++numSpawned;
+    return { audioThreads, liveLeft.data(), liveRight.data(), liveLength, liveWrite, liveCount };
 }
 
 void Engine::renderDrops (int numSamples) noexcept
 {
-    // The running sum of a drop's read position is the one serial part of its render. The sums of four drops
-    // advance side by side, so that their additions overlap, into columns the reads then take their positions
-    // from; each drop still adds into the mix in index order.
-    std::array<DropJob, DropPool::capacity> jobs;
-    int count = 0;
+    // Drops of a released voice fade with it and end when it goes idle; the free stream's when it has faded.
+    DropRenderer::StreamsEnded ended {};
 
-    // Where each slot's frames are, looked up once for the chunk rather than once for every drop.
-    struct Source
-    {
-        const float* left = nullptr;
-        const float* right = nullptr;
-        int frames = 0; // 0: no source a drop can read
-    };
+    for (int v = 0; v < numVoices; ++v)
+        ended[(size_t) v] = voices[(size_t) v].state == Stream::idle;
 
-    std::array<Source, numThreads> sources;
-
-    for (int slot = 0; slot < numThreads; ++slot)
-    {
-        if (const Sample* sample = audioThreads[(size_t) slot].get(); sample != nullptr && sample->numFrames() >= 3)
-        {
-            auto& source = sources[(size_t) slot];
-            source.left = sample->audio.getReadPointer (0);
-            source.right = sample->audio.getReadPointer (sample->audio.getNumChannels() > 1 ? 1 : 0);
-            source.frames = sample->numFrames();
-        }
-    }
-
-    drops.forEachActive ([this, numSamples, &jobs, &count, &sources] (int index, Drop& drop) noexcept
-    {
-        DropJob job;
-        job.index = index;
-
-        if (drop.live)
-        {
-            job.left = liveLeft.data();
-            job.right = liveRight.data();
-            job.frames = liveLength;
-        }
-        else
-        {
-            const auto& source = sources[(size_t) drop.thread];
-
-            if (source.frames == 0)
-            {
-                drops.end (index);
-                return;
-            }
-
-            job.left = source.left;
-            job.right = source.right;
-            job.frames = source.frames;
-        }
-
-        job.levels = streamLevels[(size_t) (drop.voice < 0 ? freeStreamRow : drop.voice)].data();
-        job.first = drop.offset;
-        drop.offset = 0;
-
-        // A drop whose life runs out inside this chunk ends at the sample after its last.
-        const int remaining = std::max (drop.length - drop.age, 0);
-        job.endsHere = job.first < numSamples && remaining < numSamples - job.first;
-        job.last = job.endsHere ? job.first + remaining : std::max (job.first, numSamples);
-
-        jobs[(size_t) count++] = job;
-    });
-
-    // The pool reads as many streams as it has drops, through sources far larger than the caches, and the reads
-    // stall on memory unless asked for early: while one drop renders, what a later one reads here is asked for,
-    // a few lines at each step of the kernel so that the requests flow while it works.
-    const bool askAhead = dropRendering.prefetch != DropRendering::Prefetch::nextChunk;
-    const bool askWhileRendering = dropRendering.prefetch == DropRendering::Prefetch::dropsAhead;
-    const int leadDrops = std::min ((std::max (dropRendering.lead, 0) + numSamples - 1) / numSamples, mostLeadDrops);
-    const int distance = askAhead ? std::max ({ dropRendering.distance, 1, leadDrops }) : 0;
-
-    const auto toAsk = [this, &jobs] (int t) noexcept
-    {
-        const auto& job = jobs[(size_t) t];
-        const auto& drop = drops[job.index];
-        return framesToAsk (job.left, job.right, job.frames, drop.position,
-                            drop.position + (double) (job.last - job.first) * drop.increment, drop.turnsBase);
-    };
-
-    // The last drops have none left to ask for: they ask for what the first ones read in the next piece, taking it to
-    // be as long as this one, so that it does not begin by waiting on all of them at once.
-    const auto toAskNext = [this, &jobs, numSamples] (int t) noexcept
-    {
-        const auto& job = jobs[(size_t) t];
-        const auto& drop = drops[job.index];
-
-        if (! drop.active)
-            return DropAsk {};
-
-        return framesToAsk (job.left, job.right, job.frames, drop.position,
-                            drop.position + (double) numSamples * drop.increment, drop.turnsBase);
-    };
-
-    for (int t = 0; t < std::min (distance, count); ++t)
-    {
-        auto ask = toAsk (t);
-        askForRest (ask);
-    }
-
-    // The columns begin on the first cache line inside the engine's room for them.
-    const auto firstColumn = (reinterpret_cast<std::uintptr_t> (dropPositions.data()) + 63) & ~(std::uintptr_t) 63;
-    auto* const columns = reinterpret_cast<double*> (firstColumn);
-
-    const auto sumPositions = [this, &jobs, count, columns] (int group) noexcept
-    {
-        const int pending = std::min (positionColumns, count - group);
-        int longest = 0;
-
-        // Each column's start and step as a value of its own, so that they stay in registers: stored one by one
-        // and loaded in pairs, the loads would wait for the stores to reach the cache.
-        const auto startOf = [this, &jobs, group, pending, &longest] (int d, double& position, double& increment) noexcept
-        {
-            position = 0.0;
-            increment = 0.0;
-
-            if (d < pending)
-            {
-                const auto& job = jobs[(size_t) (group + d)];
-                const auto& drop = drops[job.index];
-                position = drop.position;
-                increment = drop.increment;
-                longest = std::max (longest, job.last - job.first);
-            }
-        };
-
-        double position0, position1, position2, position3, increment0, increment1, increment2, increment3;
-        startOf (0, position0, increment0);
-        startOf (1, position1, increment1);
-        startOf (2, position2, increment2);
-        startOf (3, position3, increment3);
-
-        static_assert (positionColumns == 4, "the position pass below advances four columns");
-        double* column0 = columns + ((group / positionColumns) % positionSets) * positionColumns * positionStride;
-        double* column1 = column0 + positionStride;
-        double* column2 = column1 + positionStride;
-        double* column3 = column2 + positionStride;
-
-       #if defined (__SSE2__)
-        __m128d p01 = _mm_setr_pd (position0, position1), p23 = _mm_setr_pd (position2, position3);
-        const __m128d i01 = _mm_setr_pd (increment0, increment1), i23 = _mm_setr_pd (increment2, increment3);
-
-        for (int m = 0; m <= longest; ++m)
-        {
-            _mm_storel_pd (column0 + m, p01);
-            _mm_storeh_pd (column1 + m, p01);
-            _mm_storel_pd (column2 + m, p23);
-            _mm_storeh_pd (column3 + m, p23);
-            p01 = _mm_add_pd (p01, i01);
-            p23 = _mm_add_pd (p23, i23);
-        }
-       #else
-        for (int m = 0; m <= longest; ++m)
-        {
-            column0[m] = position0;
-            column1[m] = position1;
-            column2[m] = position2;
-            column3[m] = position3;
-            position0 += increment0;
-            position1 += increment1;
-            position2 += increment2;
-            position3 += increment3;
-        }
-       #endif
-    };
-
-    if (count > 0)
-        sumPositions (0);
-
-    for (int group = 0; group < count; group += positionColumns)
-    {
-        const int pending = std::min (positionColumns, count - group);
-
-        // The next group's positions do not depend on how this group renders: each drop moves only its own.
-        if (group + positionColumns < count)
-            sumPositions (group + positionColumns);
-
-        const double* groupColumns = columns + ((group / positionColumns) % positionSets) * positionColumns * positionStride;
-
-        for (int d = 0; d < pending; ++d)
-        {
-            const int t = group + d;
-
-            DropAsk ask;
-
-            if (askAhead && t + distance < count)
-                ask = toAsk (t + distance);
-            else if (askAhead && distance < count)
-                ask = toAskNext (t + distance - count);
-
-            if (! askWhileRendering)
-                askForRest (ask);
-
-            const auto& job = jobs[(size_t) t];
-            auto& drop = drops[job.index];
-            renderDropRun (drop, job.left, job.right, job.frames, job.levels, job.first, job.last,
-                           groupColumns + d * positionStride, askWhileRendering ? &ask : nullptr);
-            askForRest (ask); // what the kernel's steps left
-
-            if (job.endsHere)
-            {
-                drops.end (job.index);
-                continue;
-            }
-
-            // Drops of a released voice fade with it and end when it goes idle; the free stream's when it has faded.
-            const bool finished = drop.voice < 0 ? freeLevel <= 0.0f : voices[(size_t) drop.voice].state == Stream::idle;
-
-            if (finished && job.levels[numSamples - 1] <= 0.0f)
-                drops.end (job.index);
-        }
-    }
-}
-
-inline void Engine::renderDropRun (Drop& drop, const float* sourceLeft, const float* sourceRight, int frames,
-                                   const float* levels, int first, int last, const double* positions, DropAsk* ask) noexcept
-{
-    const float* table = shapeTables.table (drop.shape).data();
-    const float tableStep = (float) DropShapeTables::resolution / (float) drop.length;
-    const float gainLeft = drop.gainLeft;
-    const float gainRight = drop.gainRight;
-    const double increment = drop.increment;
-    const double n = (double) frames;
-    int age = drop.age;
-    double turnsBase = drop.turnsBase;
-    float* outLeft = mixLeft.data();
-    float* outRight = mixRight.data();
-
-    for (int k = first; k < last;)
-    {
-        const double position = positions[k - first];
-
-        // Where the four taps around the position all lie inside the source without wrapping, the wrapped
-        // read reduces to plain indexing; such stretches run in the wide kernel, the rest a sample at a time.
-        // Whole turns the position already lies within are the ones its floor would give, so the last read's
-        // stand unless the position has left them.
-        double base = turnsBase;
-        double p = position - base;
-
-        if (! (p >= 1.0 && p < n - 2.0))
-        {
-            base = std::floor (position / n) * n;
-            p = position - base;
-        }
-
-        int run = 0;
-
-        if (p >= 1.0 && p < n - 2.0)
-        {
-            // The running sum moves one way only, so when its last position lies inside as well, so do all those
-            // between: the rest of the chunk is one stretch, found without a division.
-            const double end = positions[last - 1 - first] - base;
-
-            if (end >= 1.0 && end < n - 2.0)
-            {
-                run = last - k;
-            }
-            else
-            {
-                // Two steps short of the edge, so that rounding in the running sum can never carry a tap across.
-                double room = 0.0; // an increment that is not a number leaves it at 0: a sample at a time
-
-                if (increment > 0.0)
-                    room = (n - 2.0 - p) / increment;
-                else if (increment < 0.0)
-                    room = (p - 1.0) / -increment;
-                else if (increment == 0.0)
-                    room = (double) (last - k) + 2.0;
-
-                run = (int) std::min (std::floor (room) - 2.0, (double) (last - k));
-            }
-        }
-
-        if (run > 0)
-        {
-            DropStretch stretch;
-            stretch.left = sourceLeft;
-            stretch.right = sourceRight;
-            stretch.positions = positions + (k - first);
-            stretch.base = base;
-            stretch.table = table;
-            stretch.tableStep = tableStep;
-            stretch.age = age;
-            stretch.levels = levels + k;
-            stretch.gainLeft = gainLeft;
-            stretch.gainRight = gainRight;
-            stretch.outLeft = outLeft + k;
-            stretch.outRight = outRight + k;
-            stretch.count = run;
-            stretch.ask = ask;
-            dropRendering.kernel (stretch);
-
-            age += run;
-            k += run;
-            turnsBase = base;
-        }
-        else
-        {
-            const float x = (float) age * tableStep;
-            const int j = std::min ((int) x, DropShapeTables::resolution - 1);
-            const float e = (table[j] + (x - (float) j) * (table[j + 1] - table[j])) * levels[k];
-            const auto tap = wrappedTap (position, frames);
-            outLeft[k] += hermiteRead (sourceLeft, tap) * gainLeft * e;
-            outRight[k] += hermiteRead (sourceRight, tap) * gainRight * e;
-
-            ++age;
-            ++k;
-        }
-    }
-
-    const double position = positions[last - first];
-    drop.position = position;
-    drop.age = age;
-    drop.turnsBase = turnsBase;
-
-    // Asked for ahead by renderDrops; or else asked for now, all this drop reads in the next chunk at once.
-    if (dropRendering.prefetch == DropRendering::Prefetch::nextChunk)
-    {
-        auto next = framesToAsk (sourceLeft, sourceRight, frames, position, position + (double) (last - first) * increment);
-        askForRest (next);
-    }
+    ended[DropRenderer::freeStream] = freeLevel <= 0.0f;
+    drops.render (dropSources(), streamLevels, ended, mixLeft.data(), mixRight.data(), numSamples);
 }
 
 void Engine::fillDots() noexcept
 {
     int count = 0;
 
-    drops.forEachActive ([this, &count] (int, const Drop& drop) noexcept
+    drops.pool().forEachActive ([this, &count] (int, const Drop& drop) noexcept
     {
         if (count >= maxDots)
             return;

@@ -69,11 +69,10 @@ namespace
         return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_mul_ps (a, q), b), q), c1), q), x0);
     }
 
-    // Samples from.. in fours; returns the first sample it left. Where it asks, it asks for a line of each channel
-    // every two samples (the AVX2 kernel's rate as well; the AVX-512 kernel's steps ask for as many lines as the
+    // Samples from.. in fours; returns the first sample it left. It asks for a line of each channel every two
+    // samples (the AVX2 kernel's rate as well; the AVX-512 kernel's steps ask for as many lines as the
     // AVX2 kernel's, at half the rate: the lines a drop reads in a short piece fit in its first step or two, and a
     // step that asked for more would only repeat the last of them).
-    template <bool asks>
     int sse2From (const DropStretch& s, int from) noexcept
     {
         alignas (16) std::uint32_t taps[4]; // never negative inside a stretch, so unsigned: no sign extension
@@ -85,14 +84,12 @@ namespace
         const __m128 gainRightV = _mm_set1_ps (s.gainRight);
         const __m128i laneAges = _mm_setr_epi32 (0, 1, 2, 3);
         const float* table = s.table;
-        DropAsk none;
-        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
+        DropAsk& ask = *s.ask; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = from;
 
         for (; i + 4 <= s.count; i += 4)
         {
-            if constexpr (asks)
-                askForNext<2> (ask);
+            askForNext<2> (ask);
 
             const __m128d inside01 = _mm_sub_pd (_mm_loadu_pd (s.positions + i), baseV);
             const __m128d inside23 = _mm_sub_pd (_mm_loadu_pd (s.positions + i + 2), baseV);
@@ -148,27 +145,7 @@ namespace
         return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (a, q), b), q), c1), q), x0);
     }
 
-    // The wide kernels spend most of their steps on one execution port, the one that shuffles; what moves work off
-    // it makes them faster. Now each lane's tap index goes to the address of its loads through memory (left to
-    // itself the compiler extracts them one by one from the vector register, on that port), and the AVX-512
-    // kernel fills the quarters of its rows by masked broadcasts (which any vector port finishes) rather than by
-    // inserts. The earlier way stays so that the two can be compared in one process.
-    enum class Way
-    {
-        earlier,
-        now
-    };
-
-    // Keeps the compiler from reading the stored taps back out of the register it stored.
-    template <Way way, typename Array>
-    inline void readTapsFromMemory (Array& stored) noexcept
-    {
-        if constexpr (way == Way::now)
-            asm ("" : "+m" (stored));
-    }
-
     // Samples from.. in eights; returns the first sample it left.
-    template <bool asks, Way way>
     __attribute__ ((target ("avx2"))) int avx2From (const DropStretch& s, int from) noexcept
     {
         alignas (32) std::uint32_t taps[8]; // never negative inside a stretch, so unsigned: no sign extension
@@ -180,14 +157,12 @@ namespace
         const __m256i laneAges = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i one = _mm256_set1_epi32 (1);
         const float* table = s.table;
-        DropAsk none;
-        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
+        DropAsk& ask = *s.ask; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = from;
 
         for (; i + 8 <= s.count; i += 8)
         {
-            if constexpr (asks)
-                askForNext<4> (ask);
+            askForNext<4> (ask);
 
             const __m256d insideLow = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i), baseV);
             const __m256d insideHigh = _mm256_sub_pd (_mm256_loadu_pd (s.positions + i + 4), baseV);
@@ -196,7 +171,6 @@ namespace
             const __m256 q = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (insideHigh, _mm256_cvtepi32_pd (jHigh))),
                                               _mm256_cvtpd_ps (_mm256_sub_pd (insideLow, _mm256_cvtepi32_pd (jLow))));
             _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (_mm256_set_m128i (jHigh, jLow), one));
-            readTapsFromMemory<way> (taps);
 
             const __m256 x = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (s.age + i), laneAges)), stepV);
             const __m256i entry = _mm256_cvttps_epi32 (_mm256_min_ps (x, lastEntryV));
@@ -221,7 +195,6 @@ namespace
             const __m256 e = _mm256_mul_ps (envelope, _mm256_loadu_ps (s.levels + i));
 
             const __m256 yLeft = hermite8 (s.left, taps, q);
-            readTapsFromMemory<way> (taps);
             const __m256 yRight = hermite8 (s.right, taps, q);
             _mm256_storeu_ps (s.outLeft + i, _mm256_add_ps (_mm256_loadu_ps (s.outLeft + i),
                                                             _mm256_mul_ps (_mm256_mul_ps (yLeft, gainLeftV), e)));
@@ -241,30 +214,18 @@ namespace
     #pragma GCC diagnostic ignored "-Wuninitialized"
 
     // Four frames from the taps of lanes n, n + 4, n + 8 and n + 12, one in each quarter.
-    template <Way way>
     __attribute__ ((target ("avx512f"))) inline __m512 tapRow16 (const float* src, const std::uint32_t* taps, int n) noexcept
     {
         __m512 row = _mm512_castps128_ps512 (_mm_loadu_ps (src + taps[n]));
-
-        if constexpr (way == Way::now)
-        {
-            row = _mm512_mask_broadcast_f32x4 (row, 0x00f0, _mm_loadu_ps (src + taps[n + 4]));
-            row = _mm512_mask_broadcast_f32x4 (row, 0x0f00, _mm_loadu_ps (src + taps[n + 8]));
-            return _mm512_mask_broadcast_f32x4 (row, 0xf000, _mm_loadu_ps (src + taps[n + 12]));
-        }
-        else
-        {
-            row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 4]), 1);
-            row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 8]), 2);
-            return _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 12]), 3);
-        }
+        row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 4]), 1);
+        row = _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 8]), 2);
+        return _mm512_insertf32x4 (row, _mm_loadu_ps (src + taps[n + 12]), 3);
     }
 
-    template <Way way>
     __attribute__ ((target ("avx512f"))) inline __m512 hermite16 (const float* src, const std::uint32_t* taps, __m512 q) noexcept
     {
-        const __m512 r0 = tapRow16<way> (src, taps, 0), r1 = tapRow16<way> (src, taps, 1);
-        const __m512 r2 = tapRow16<way> (src, taps, 2), r3 = tapRow16<way> (src, taps, 3);
+        const __m512 r0 = tapRow16 (src, taps, 0), r1 = tapRow16 (src, taps, 1);
+        const __m512 r2 = tapRow16 (src, taps, 2), r3 = tapRow16 (src, taps, 3);
         const __m512 t0 = _mm512_unpacklo_ps (r0, r1);
         const __m512 t1 = _mm512_unpackhi_ps (r0, r1);
         const __m512 t2 = _mm512_unpacklo_ps (r2, r3);
@@ -291,7 +252,6 @@ namespace
 
     // Samples 0.. in sixteens; returns the first sample it left. (The build never contracts a multiply and an add
     // into one fused step, which would round once where the one-sample read rounds twice.)
-    template <bool asks, Way way>
     __attribute__ ((target ("avx512f"))) int avx512From (const DropStretch& s) noexcept
     {
         alignas (64) std::uint32_t taps[16]; // never negative inside a stretch, so unsigned: no sign extension
@@ -303,14 +263,12 @@ namespace
         const __m512i laneAges = _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const __m512i one = _mm512_set1_epi32 (1);
         const float* table = s.table;
-        DropAsk none;
-        DropAsk& ask = asks ? *s.ask : none; // in place: a copy would load its fields in pairs, waiting on their stores
+        DropAsk& ask = *s.ask; // in place: a copy would load its fields in pairs, waiting on their stores
         int i = 0;
 
         for (; i + 16 <= s.count; i += 16)
         {
-            if constexpr (asks)
-                askForNext<4> (ask);
+            askForNext<4> (ask);
 
             const __m512d insideLow = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i), baseV);
             const __m512d insideHigh = _mm512_sub_pd (_mm512_loadu_pd (s.positions + i + 8), baseV);
@@ -318,17 +276,7 @@ namespace
             const __m256i jHigh = _mm512_cvttpd_epi32 (insideHigh);
             const __m512 q = joinHalves (_mm512_cvtpd_ps (_mm512_sub_pd (insideLow, _mm512_cvtepi32_pd (jLow))),
                                          _mm512_cvtpd_ps (_mm512_sub_pd (insideHigh, _mm512_cvtepi32_pd (jHigh))));
-            if constexpr (way == Way::now)
-            {
-                // Two halves stored as they are converted: joining them first costs another shuffle.
-                _mm256_store_si256 ((__m256i*) taps, _mm256_sub_epi32 (jLow, _mm512_castsi512_si256 (one)));
-                _mm256_store_si256 ((__m256i*) (taps + 8), _mm256_sub_epi32 (jHigh, _mm512_castsi512_si256 (one)));
-                readTapsFromMemory<way> (taps);
-            }
-            else
-            {
-                _mm512_store_si512 ((__m512i*) taps, _mm512_sub_epi32 (_mm512_inserti64x4 (_mm512_castsi256_si512 (jLow), jHigh, 1), one));
-            }
+            _mm512_store_si512 ((__m512i*) taps, _mm512_sub_epi32 (_mm512_inserti64x4 (_mm512_castsi256_si512 (jLow), jHigh, 1), one));
 
             const __m512 x = _mm512_mul_ps (_mm512_cvtepi32_ps (_mm512_add_epi32 (_mm512_set1_epi32 (s.age + i), laneAges)), stepV);
             const __m512i entry = _mm512_cvttps_epi32 (_mm512_min_ps (x, lastEntryV));
@@ -353,9 +301,8 @@ namespace
                                                                       _mm512_sub_ps (t1, t0)));
             const __m512 e = _mm512_mul_ps (envelope, _mm512_loadu_ps (s.levels + i));
 
-            const __m512 yLeft = hermite16<way> (s.left, taps, q);
-            readTapsFromMemory<way> (taps); // read again rather than kept in vector registers, through the same port
-            const __m512 yRight = hermite16<way> (s.right, taps, q);
+            const __m512 yLeft = hermite16 (s.left, taps, q);
+            const __m512 yRight = hermite16 (s.right, taps, q);
             _mm512_storeu_ps (s.outLeft + i, _mm512_add_ps (_mm512_loadu_ps (s.outLeft + i),
                                                             _mm512_mul_ps (_mm512_mul_ps (yLeft, gainLeftV), e)));
             _mm512_storeu_ps (s.outRight + i, _mm512_add_ps (_mm512_loadu_ps (s.outRight + i),
@@ -388,33 +335,24 @@ namespace
 
     // The tiers from the widest down, each only where a whole step of it is left: the set-up of a tier costs about
     // what a few of its steps do, and the short stretches of small blocks would pay it for nothing.
-    template <Widest widest, Way way, bool asks>
-    void tiersFrom (const DropStretch& s) noexcept
+    template <Widest widest>
+    void tiers (const DropStretch& s) noexcept
     {
         int i = 0;
 
         if constexpr (widest == Widest::avx512)
             if (s.count >= 16)
-                i = avx512From<asks, way> (s);
+                i = avx512From (s);
 
         if constexpr (widest != Widest::sse2)
             if (s.count - i >= 8)
-                i = avx2From<asks, way> (s, i);
+                i = avx2From (s, i);
 
         if (s.count - i >= 4)
-            i = sse2From<asks> (s, i);
+            i = sse2From (s, i);
 
         if (i < s.count)
             scalarFrom (s, i);
-    }
-
-    template <Widest widest, Way way = Way::now>
-    void tiers (const DropStretch& s) noexcept
-    {
-        if (s.ask != nullptr)
-            tiersFrom<widest, way, true> (s);
-        else
-            tiersFrom<widest, way, false> (s);
     }
    #endif
 }
@@ -453,24 +391,6 @@ namespace dropStretchKernels
        #endif
     }
 
-    void avx2Earlier (const DropStretch& stretch) noexcept
-    {
-       #if VESK_DROP_X86
-        tiers<Widest::avx2, Way::earlier> (stretch);
-       #else
-        scalarFrom (stretch, 0);
-       #endif
-    }
-
-    void avx512Earlier (const DropStretch& stretch) noexcept
-    {
-       #if VESK_DROP_X86
-        tiers<Widest::avx512, Way::earlier> (stretch);
-       #else
-        scalarFrom (stretch, 0);
-       #endif
-    }
-
     bool avx2Available() noexcept
     {
        #if VESK_DROP_X86
@@ -503,15 +423,5 @@ namespace dropStretchKernels
         return sse2;
        #endif
     }
-}
-
-void addDropStretch (const DropStretch& stretch) noexcept
-{
-    if (dropStretchKernels::avx512Available())
-        dropStretchKernels::avx512 (stretch);
-    else if (dropStretchKernels::avx2Available())
-        dropStretchKernels::avx2 (stretch);
-    else
-        dropStretchKernels::sse2 (stretch);
 }
 }

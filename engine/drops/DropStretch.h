@@ -21,16 +21,15 @@ struct DropStretch
     float* outLeft = nullptr;          // where the stretch's first sample is added
     float* outRight = nullptr;
     int count = 0;                     // samples in the stretch
-    DropAsk* ask = nullptr;            // if set, lines of a later read to ask for, a few at each wide step (the
-                                       // scalar kernel asks for none); what the stretch leaves is left in it
+    DropAsk* ask = nullptr;            // lines of a later read to ask for, a few at each wide step (the scalar
+                                       // kernel asks for none); what the stretch leaves is left in it. The wide
+                                       // kernels need one: an empty DropAsk asks for nothing
 };
-
-// Adds the stretch into its outputs with the widest kernel this processor runs.
-void addDropStretch (const DropStretch& stretch) noexcept;
 
 using DropStretchKernel = void (*) (const DropStretch&) noexcept;
 
-// The kernels one by one, so that they can be compared with each other.
+// The kernels one by one: the program runs the widest this processor has, and the scalar one is the reference
+// the others are held to.
 namespace dropStretchKernels
 {
     void scalar (const DropStretch& stretch) noexcept;
@@ -38,15 +37,10 @@ namespace dropStretchKernels
     void avx2 (const DropStretch& stretch) noexcept;   // only where avx2Available()
     void avx512 (const DropStretch& stretch) noexcept; // only where avx512Available()
 
-    // The wide kernels as they were before their steps were moved off the shuffling port (the same bits, slower):
-    // kept so that the two can be compared in one process.
-    void avx2Earlier (const DropStretch& stretch) noexcept;   // only where avx2Available()
-    void avx512Earlier (const DropStretch& stretch) noexcept; // only where avx512Available()
-
     bool avx2Available() noexcept;
     bool avx512Available() noexcept;
 
-    // The widest of them this processor runs (the one addDropStretch takes).
+    // The widest of them this processor runs.
     DropStretchKernel widest() noexcept;
 }
 }

@@ -64,13 +64,13 @@ TEST (Display, DotsAreTheFirstSixtyFourDropsInPoolOrder)
     const auto& engine = *rig.engine;
     ASSERT_GT (engine.drops.numActive(), 64);
     EXPECT_EQ (display.drops, engine.drops.numActive()) << "drops counts every active one";
-    EXPECT_EQ (display.spawned, engine.numSpawned);
+    EXPECT_EQ (display.spawned, engine.drops.numSpawned());
     ASSERT_EQ (display.numDots, 64);
 
     int dot = 0;
     for (int index = 0; index < 192 && dot < 64; ++index)
     {
-        const Drop& drop = engine.drops[index];
+        const Drop& drop = engine.drops.pool()[index];
         if (! drop.active)
             continue;
         const auto& d = display.dots[(size_t) dot++];
@@ -112,8 +112,8 @@ TEST (Display, LiveDotsMeasureFromTheWriteHead)
     };
     for (const auto& c : cases)
     {
-        const int index = engine.drops.acquire();
-        Drop& drop = engine.drops[index];
+        const int index = engine.drops.pool().acquire();
+        Drop& drop = engine.drops.pool()[index];
         drop.live = true;
         drop.position = c.position;
         drop.increment = 0.0;

@@ -117,8 +117,8 @@ TEST (EngineAllocation, ProcessAllocatesNothingOverAVariedScript)
 
             engine.process (values, piece, transport);
             busiest = std::max (busiest, engine.drops.numActive());
-            spawned += engine.numSpawned > lastSpawned ? engine.numSpawned - lastSpawned : engine.numSpawned;
-            lastSpawned = engine.numSpawned;
+            spawned += engine.drops.numSpawned() > lastSpawned ? engine.drops.numSpawned() - lastSpawned : engine.drops.numSpawned();
+            lastSpawned = engine.drops.numSpawned();
         }
 
         // Last, the free stream on the live input fills the whole pool and asks for more.

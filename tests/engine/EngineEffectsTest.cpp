@@ -220,9 +220,9 @@ TEST (EngineEffects, EveryRowAtItsExtremesStaysFinite)
     // And it still plays afterwards.
     rig.values = vesk::test::defaultValues();
     rig.values[param::keysOn] = 0.0f;
-    const auto spawned = rig.engine->numSpawned;
+    const auto spawned = rig.engine->drops.numSpawned();
     energyOf (rig, 100);
-    EXPECT_GT (rig.engine->numSpawned, spawned);
+    EXPECT_GT (rig.engine->drops.numSpawned(), spawned);
     EXPECT_GT (energyOf (rig, 100), 0.01);
 }
 } // namespace engine_effects_test

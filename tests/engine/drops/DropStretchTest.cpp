@@ -82,7 +82,7 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
         { shapeDrop, -12288.0 + 3000.9, -0.5, 1, 48, 47 },
     };
 
-    // Each wide kernel this processor runs, alone and asking for a later read's lines as it goes.
+    // Each wide kernel this processor runs, with nothing to ask for and asking for a later read's lines as it goes.
     struct Kernel
     {
         const char* name;
@@ -100,8 +100,6 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
         { "SSE2", dropStretchKernels::sse2, true, x86, 4 },
         { "AVX2", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), true, 8 },
         { "AVX-512", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), true, 16 },
-        { "AVX2, the earlier way", dropStretchKernels::avx2Earlier, dropStretchKernels::avx2Available(), true, 8 },
-        { "AVX-512, the earlier way", dropStretchKernels::avx512Earlier, dropStretchKernels::avx512Available(), true, 16 },
     };
 
     const DropShapeTables tables;
@@ -129,8 +127,8 @@ TEST (DropStretch, EveryKernelAddsTheSameBitsAsTheOneSampleRead)
                 ask.next = 5;
                 ask.last = 4000;
 
-                if (asking)
-                    wide.stretch.ask = &ask;
+                DropAsk nothing;
+                wide.stretch.ask = asking ? &ask : &nothing;
 
                 kernel.run (wide.stretch);
                 EXPECT_EQ (0, std::memcmp (expected.outLeft.data(), wide.outLeft.data(), expected.outLeft.size() * sizeof (float)));

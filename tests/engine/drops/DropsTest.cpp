@@ -37,17 +37,17 @@ std::vector<Started> collect (EngineRig& rig, int samples, const Transport& tran
     std::vector<Started> started;
     for (int done = 0; done < samples; done += 64)
     {
-        const auto before = rig.engine->numSpawned;
+        const auto before = rig.engine->drops.numSpawned();
         rig.run (64, 0.0f, transport);
         std::vector<Started> fresh;
-        rig.engine->drops.forEachActive ([&] (int index, const Drop& drop)
+        rig.engine->drops.pool().forEachActive ([&] (int index, const Drop& drop)
         {
             if (drop.age > 0 && drop.age <= 64)
                 fresh.push_back ({ firstSample + done + 64 - drop.age, index, drop });
         });
         std::sort (fresh.begin(), fresh.end(), [] (const Started& a, const Started& b)
                    { return a.sample != b.sample ? a.sample < b.sample : a.index < b.index; });
-        EXPECT_EQ ((std::int64_t) fresh.size(), rig.engine->numSpawned - before) << "piece at " << done;
+        EXPECT_EQ ((std::int64_t) fresh.size(), rig.engine->drops.numSpawned() - before) << "piece at " << done;
         started.insert (started.end(), fresh.begin(), fresh.end());
     }
     return started;
@@ -216,7 +216,7 @@ TEST (Drops, FreeStreamStandsStillWithAStillHostUnlessLive)
         transport.ppqPosition = 4.0;
         for (int i = 0; i < 100; ++i)
             rig.run (64, 0.1f, transport);
-        EXPECT_EQ (rig.engine->numSpawned > 0, c.plays) << c.hasPosition << c.playing << c.source;
+        EXPECT_EQ (rig.engine->drops.numSpawned() > 0, c.plays) << c.hasPosition << c.playing << c.source;
         EXPECT_EQ (EngineProbe::freeLevel (*rig.engine) > 0.0f, c.plays);
     }
 }
@@ -412,8 +412,8 @@ TEST (Drops, LiveDropsStayBehindTheWriteHead)
         rig.values[param::spray] = 1.0f;
         rig.values[param::size] = 100.0f;
         rig.run (64, 0.2f);
-        ASSERT_EQ (rig.engine->numSpawned, 1);
-        EXPECT_DOUBLE_EQ (behind (*rig.engine, rig.engine->drops[0]), 64.0);
+        ASSERT_EQ (rig.engine->drops.numSpawned(), 1);
+        EXPECT_DOUBLE_EQ (behind (*rig.engine, rig.engine->drops.pool()[0]), 64.0);
     }
 
     // With a full ring, fast drops forwards and backwards never come closer than 64 frames, nor reach
@@ -437,7 +437,7 @@ TEST (Drops, LiveDropsStayBehindTheWriteHead)
     for (int piece = 0; piece < 48000 * 6 / 64; ++piece)
     {
         rig.run (64, 0.1f);
-        rig.engine->drops.forEachActive ([&] (int, const Drop& drop)
+        rig.engine->drops.pool().forEachActive ([&] (int, const Drop& drop)
         {
             closest = std::min (closest, behind (*rig.engine, drop));
             furthest = std::max (furthest, behind (*rig.engine, drop));
@@ -446,7 +446,7 @@ TEST (Drops, LiveDropsStayBehindTheWriteHead)
     }
     EXPECT_GE (closest, 64.0 - 1.0e-6);
     EXPECT_LE (furthest, (double) length - 256.0 + 1.0e-6);
-    EXPECT_GT (rig.engine->numSpawned, 100);
+    EXPECT_GT (rig.engine->drops.numSpawned(), 100);
     EXPECT_GT (reversed, 0);
 }
 
@@ -473,12 +473,12 @@ TEST (Drops, SlowLiveDropsAreNeverOvertakenByTheOldestFrame)
     for (int piece = 0; piece < 48000 * 6 / 64; ++piece)
     {
         rig.run (64, 0.1f);
-        rig.engine->drops.forEachActive ([&] (int, const Drop& drop)
+        rig.engine->drops.pool().forEachActive ([&] (int, const Drop& drop)
         {
             furthest = std::max (furthest, behind (*rig.engine, drop));
         });
     }
-    EXPECT_GT (rig.engine->numSpawned, 100);
+    EXPECT_GT (rig.engine->drops.numSpawned(), 100);
     EXPECT_LE (furthest, (double) length - 256.0 + 1.0e-6);
 }
 
@@ -512,9 +512,9 @@ TEST (Drops, SpawnSetsLengthLoudnessAndStretch)
         }
 
         rig.run (8); // shorter than the shortest drop
-        ASSERT_EQ (rig.engine->numSpawned, 1) << "size " << c.size;
-        ASSERT_TRUE (rig.engine->drops[0].active);
-        const Drop& drop = rig.engine->drops[0];
+        ASSERT_EQ (rig.engine->drops.numSpawned(), 1) << "size " << c.size;
+        ASSERT_TRUE (rig.engine->drops.pool()[0].active);
+        const Drop& drop = rig.engine->drops.pool()[0];
         EXPECT_EQ (drop.age, 8);
         const double extent = c.speed * c.length;
         const bool reversed = c.reverse > 0.5f;
@@ -578,9 +578,9 @@ TEST (Drops, PoolOfOneHundredNinetyTwoFillsAndStops)
     for (int i = 0; i < 1500; ++i)
         rig.run (64);
     EXPECT_EQ (rig.engine->drops.numActive(), 192);
-    EXPECT_EQ (rig.engine->numSpawned, 192);
+    EXPECT_EQ (rig.engine->drops.numSpawned(), 192);
     for (int i = 0; i < 192; ++i)
-        EXPECT_TRUE (rig.engine->drops[i].active);
+        EXPECT_TRUE (rig.engine->drops.pool()[i].active);
 }
 
 TEST (Drops, ReleasedVoiceFadesItsDropsAndEndsThem)
@@ -629,7 +629,7 @@ TEST (Drops, ReadingWrapsPastTheEndOfTheSource)
             const auto& left = EngineProbe::mixLeft (*rig.engine);
             mix.insert (mix.end(), left.begin(), left.begin() + 64);
         }
-        EXPECT_EQ (rig.engine->numSpawned, 1);
+        EXPECT_EQ (rig.engine->drops.numSpawned(), 1);
         return mix;
     };
 
@@ -649,10 +649,12 @@ TEST (Drops, ReadingWrapsPastTheEndOfTheSource)
 namespace
 {
 // A minute's script of keys, releases and grid over two threads with COLOR and ECHO, rendered in 64-sample pieces.
-std::vector<float> renderScript (const DropRendering& rendering = {})
+// Each stretch added by `kernel`, or by the engine's own choice where none is given.
+std::vector<float> renderScript (DropStretchKernel kernel = nullptr)
 {
     EngineRig rig;
-    rig.engine->dropRendering = rendering;
+    if (kernel != nullptr)
+        rig.engine->drops.setKernel (kernel);
     rig.putThread (0, vesk::test::makeSound (30000, 44100.0, [] (int i) { return std::sin ((float) i * 0.031f); },
                                              [] (int i) { return std::cos ((float) i * 0.017f); }));
     rig.putThread (2, vesk::test::makeSound (20000, 48000.0, [] (int i) { return (float) ((i * 7919) % 200) / 100.0f - 1.0f; }));
@@ -697,35 +699,24 @@ TEST (Drops, SameScriptRendersBitIdentical)
     EXPECT_GT (*std::max_element (first.begin(), first.end()), 0.05f);
 }
 
-TEST (Drops, EveryKernelAndPrefetchRendersTheSameBits)
+TEST (Drops, EveryKernelRendersTheSameBits)
 {
-    // Each kernel this processor runs, under each way of asking for the sources' frames, against the scalar
-    // kernel: the same script must come out bit for bit the same.
+    // Each kernel this processor runs, and the engine's own choice, against the scalar kernel: the same script
+    // must come out bit for bit the same.
     struct Way
     {
         const char* name;
         DropStretchKernel kernel;
         bool available;
-        DropRendering::Prefetch prefetch;
-        int distance;
-        int lead = 0;
     };
-    using enum DropRendering::Prefetch;
     const Way ways[] {
-        { "SSE2, next chunk", dropStretchKernels::sse2, true, nextChunk, 1 },
-        { "SSE2, one drop ahead", dropStretchKernels::sse2, true, dropsAhead, 1 },
-        { "AVX2, next chunk", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), nextChunk, 1 },
-        { "AVX2, four drops ahead", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), dropsAhead, 4 },
-        { "AVX2, two drops ahead at once", dropStretchKernels::avx2, dropStretchKernels::avx2Available(), dropsAheadAtOnce, 2 },
-        { "AVX-512, next chunk", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), nextChunk, 1 },
-        { "AVX-512, 300 drops ahead", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), dropsAhead, 300 },
-        { "AVX-512, one drop ahead", dropStretchKernels::avx512, dropStretchKernels::avx512Available(), dropsAhead, 1 },
-        { "widest, 512 samples ahead", dropStretchKernels::widest(), true, dropsAhead, 2, 512 },
+        { "SSE2", dropStretchKernels::sse2, true },
+        { "AVX2", dropStretchKernels::avx2, dropStretchKernels::avx2Available() },
+        { "AVX-512", dropStretchKernels::avx512, dropStretchKernels::avx512Available() },
+        { "the engine's own", nullptr, true },
     };
 
-    DropRendering plain;
-    plain.kernel = dropStretchKernels::scalar;
-    const auto expected = renderScript (plain);
+    const auto expected = renderScript (dropStretchKernels::scalar);
 
     for (const auto& way : ways)
     {
@@ -733,17 +724,10 @@ TEST (Drops, EveryKernelAndPrefetchRendersTheSameBits)
             continue;
 
         SCOPED_TRACE (way.name);
-        DropRendering rendering;
-        rendering.kernel = way.kernel;
-        rendering.prefetch = way.prefetch;
-        rendering.distance = way.distance;
-        rendering.lead = way.lead;
-        const auto out = renderScript (rendering);
+        const auto out = renderScript (way.kernel);
         ASSERT_EQ (out.size(), expected.size());
         EXPECT_EQ (std::memcmp (out.data(), expected.data(), out.size() * sizeof (float)), 0);
     }
-
-    EXPECT_EQ (DropRendering {}.kernel, dropStretchKernels::widest()) << "the engine runs the widest kernel";
 }
 
 TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)
@@ -781,7 +765,7 @@ TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)
     std::vector<Drop> expected;
     for (const auto& c : cases)
     {
-        auto& drop = engine.drops[engine.drops.acquire()];
+        auto& drop = engine.drops.pool()[engine.drops.pool().acquire()];
         drop.thread = c.slot;
         drop.position = c.position;
         drop.increment = c.increment;
@@ -806,7 +790,7 @@ TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)
             const int frames = sample->numFrames();
             for (int k = 0; k < n && drop.age < drop.length; ++k)
             {
-                const float e = engine.shapeTables.at (drop.shape, drop.age, drop.length) * 1.0f;
+                const float e = engine.drops.shapes().at (drop.shape, drop.age, drop.length) * 1.0f;
                 const auto tap = wrappedTap (drop.position, frames);
                 left[(size_t) k] += hermiteRead (sample->audio.getReadPointer (0), tap) * drop.gainLeft * e;
                 const int second = sample->audio.getNumChannels() > 1 ? 1 : 0;
@@ -825,7 +809,7 @@ TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)
     }
 
     EXPECT_EQ (engine.drops.numActive(), 0) << "every drop ends after its length";
-    EXPECT_EQ (engine.numSpawned, 0);
+    EXPECT_EQ (engine.drops.numSpawned(), 0);
 }
 } // namespace drops_test
 }
