@@ -367,18 +367,7 @@ void Engine::writeLive (float inL, float inR) noexcept
     // not divide the ring (any 44.1 kHz family rate). Bin b holds the frames f with f x 512 / length = b, so it
     // begins at the first frame with f x 512 >= b x length; the bin and its frames are kept, so the divisions
     // run once a bin instead of twice a sample.
-    if (liveBinEveryFrame)
-    {
-        const auto binOf = [this] (int frame) noexcept
-        {
-            return (int) ((std::int64_t) frame * overviewBins / liveLength);
-        };
-
-        liveBin = binOf (write);
-        liveBinStart = binOf (write > 0 ? write - 1 : liveLength - 1) != liveBin ? write : -1;
-        liveBinEnd = 0; // taken again on the next frame, whichever way it runs
-    }
-    else if (write < liveBinStart || write >= liveBinEnd || liveBinRing != liveLength)
+    if (write < liveBinStart || write >= liveBinEnd || liveBinRing != liveLength)
     {
         const auto firstFrameOf = [this] (int bin) noexcept
         {

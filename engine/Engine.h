@@ -157,7 +157,6 @@ public:
     int liveWrite = 0;
     // The overview bin of the last frame written, its first frame and the next bin's, for a ring this long.
     int liveBin = 0, liveBinStart = 0, liveBinEnd = 0, liveBinRing = 0;
-    bool liveBinEveryFrame = false; // the earlier way, the bin worked out again at every frame: for benchmarks
     std::array<float, overviewBins> liveOverview {};
     std::int64_t liveCount = 0;
 

@@ -133,12 +133,7 @@ void Color::process (const Settings& settings, const StereoBlock& block) noexcep
     if (c.drives)
     {
         for (float* channel : { left, right })
-        {
-            if (drivesByCalls)
-                driveCurveByCalls (channel, numSamples, c.driveGain, c.driveNorm);
-            else
-                driveCurve (channel, numSamples, c.driveGain, c.driveNorm);
-        }
+            driveCurve (channel, numSamples, c.driveGain, c.driveNorm);
     }
 
     // Both channels' filters run as the first two lanes of one vector, lane by lane as each alone would.

@@ -2,7 +2,6 @@
 
 #include "engine/effects/TanhLanes.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -75,11 +74,5 @@ void driveCurve (float* samples, int count, float gain, float norm) noexcept
 void driveCurveFourLanes (float* samples, int count, float gain, float norm) noexcept
 {
     runFour (samples, count, gain, norm);
-}
-
-void driveCurveByCalls (float* samples, int count, float gain, float norm) noexcept
-{
-    for (int i = 0; i < count; ++i)
-        samples[i] = std::tanh (samples[i] * gain) * norm;
 }
 }

@@ -10,7 +10,4 @@ void driveCurve (float* samples, int count, float gain, float norm) noexcept;
 
 // The four-lane form, which processors without AVX2 run (driveCurve takes eight where it can): for tests.
 void driveCurveFourLanes (float* samples, int count, float gain, float norm) noexcept;
-
-// The same through `std::tanh` a sample at a time: the earlier way, kept for benchmarks and tests.
-void driveCurveByCalls (float* samples, int count, float gain, float norm) noexcept;
 }

@@ -117,7 +117,8 @@ TEST (DriveCurve, ScalesAsTheCallASampleForm)
                 const float gain = 1.0f + 7.0f * drive;
                 const float norm = 0.5f / std::tanh (0.5f * gain);
                 std::vector<float> expected (in.begin(), in.begin() + count), got = expected;
-                vesk::tolvane::driveCurveByCalls (expected.data(), count, gain, norm);
+                for (auto& x : expected)
+                    x = std::tanh (x * gain) * norm;
                 way.curve (got.data(), count, gain, norm);
                 EXPECT_EQ (0, std::memcmp (expected.data(), got.data(), sizeof (float) * (size_t) count))
                     << way.name << ", drive " << drive << ", " << count << " samples";
