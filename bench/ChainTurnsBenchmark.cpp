@@ -5,10 +5,8 @@
 // (bench/compare-builds.sh).
 //
 // The argument says what the engines read: 0 the same threads each (the ratio is what the turns themselves tilt,
-// and the outputs must agree bit for bit), 1 the first its frames in the system's small pages and the second in
-// large pages, as a loaded sound lies (the ratio is what large pages gain), 2 the second threads of 20000 frames,
-// which the caches hold (the outputs differ, so they are not compared: the ratio is what waiting on memory costs
-// the chain).
+// and the outputs must agree bit for bit), 1 the second threads of 20000 frames, which the caches hold (the outputs
+// differ, so they are not compared: the ratio is what waiting on memory costs the chain).
 #include "bench/EngineTurns.h"
 #include "bench/HeaviestChain.h"
 
@@ -42,13 +40,9 @@ const std::vector<Change>& changes()
 {
     static const std::vector<Change> all {
         { "nothing (both engines the same: what the turns themselves tilt)", [] (Engine&, Engine&) {} },
-        { "the first engine's threads in small pages, the second's in large pages", [] (Engine& first, Engine&)
-          {
-              useThreads (first, vesk::bench::copyOfLongThreads (false));
-          } },
         { "threads of 20000 frames, which the caches hold", [] (Engine&, Engine& second)
           {
-              useThreads (second, vesk::bench::copyOfLongThreads (true, 20000));
+              useThreads (second, vesk::bench::copyOfLongThreads (20000));
           },
           false },
     };
@@ -70,4 +64,4 @@ void chainTurns (benchmark::State& state)
 }
 }
 
-BENCHMARK (chainTurns)->DenseRange (0, 2)->Iterations (7)->Unit (benchmark::kSecond);
+BENCHMARK (chainTurns)->DenseRange (0, 1)->Iterations (7)->Unit (benchmark::kSecond);
