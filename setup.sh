@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for VESK TOLVANE, builds it, and then either
 # launches the standalone app (./setup.sh run: installs only what building and
-# running need) or runs every test (./setup.sh test: adds the test tools).
+# running need), installs the app and the plug-ins (./setup.sh install [PREFIX]:
+# the same packages; without PREFIX for you alone) or runs every test
+# (./setup.sh test: adds the test tools).
 set -euo pipefail
 
 mode="${1:-run}"
 case "$mode" in
-    run|test) ;;
-    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+    run|test|install) ;;
+    *) echo "usage: $0 [run | install [PREFIX] | test]" >&2; exit 2 ;;
 esac
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -33,11 +35,11 @@ packages=(
 # display, the JACK server and its example clients, LV2 hosts and tools, Ardour,
 # Qtractor (its Qt platform plugins, and the D-Bus session and accessibility bus
 # its test reads it through), SuperCollider's server (the reference engine the
-# benchmarks compare with), and the compiler cache that the three builds of a
-# test run share.
+# benchmarks compare with), the compiler cache that the three builds of a test
+# run share, and the checker of the installed desktop entry.
 if [ "$mode" = test ]; then
     packages+=(
-        ccache
+        ccache desktop-file-utils
         googletest libgtest-dev libbenchmark-dev libxtst-dev
         clang libclang-rt-14-dev
         xvfb xauth
@@ -90,6 +92,28 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_FONT_DIR
 if [ "$mode" = run ]; then
     cmake --build "$build" --target VeskTolvane_Standalone VeskTolvane_LV2 VeskTolvane_VST3 -j "$jobs"
     exec "$build/VeskTolvane_artefacts/Release/Standalone/VESK TOLVANE"
+fi
+
+if [ "$mode" = install ]; then
+    cmake --build "$build" --target VeskTolvane_Standalone VeskTolvane_LV2 VeskTolvane_VST3 VeskTolvaneIcon -j "$jobs"
+    prefix="${2:-}"
+    if [ -z "$prefix" ]; then
+        # For you alone: the app under ~/.local, the plug-ins in ~/.lv2 and ~/.vst3,
+        # where hosts look for one user's plug-ins.
+        VESK_USER_INSTALL=1 cmake --install "$build" --prefix "$HOME/.local"
+    else
+        # For everyone: asks for root only where the prefix is not yours to write.
+        existing="$prefix"
+        while [ ! -e "$existing" ]; do
+            existing="$(dirname "$existing")"
+        done
+        if [ -w "$existing" ]; then
+            cmake --install "$build" --prefix "$prefix"
+        else
+            "${sudo_cmd[@]}" cmake --install "$build" --prefix "$prefix"
+        fi
+    fi
+    exit 0
 fi
 
 cmake --build "$build" -j "$jobs"

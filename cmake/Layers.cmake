@@ -2,7 +2,7 @@
 #
 #   VeskFiles       files/                  reading and writing outside files and documents
 #   VeskEngine      engine/ (drops/ effects/ sounds/ params/ timing/ presets/) the sound engine
-#   VeskParameters  processor/parameters/   the parameters as hosts see them, made from the engine's table
+#   VeskParameters  parameters/             the parameters as hosts see them, made from the engine's table
 #   VeskPad         pad/                    the pad's engine and templates
 #   VeskProcessor   processor/              the plug-in's processor
 #   VeskUi          ui/ (ui/pad/)           the look, the views, the pad's window
@@ -80,7 +80,7 @@ function(vesk_add_layer target)
             file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
             string(REPLACE "/" "-" group "${folder}")
             list(APPEND sources ${folder_sources})
-            vesk_unity_groups(${group} TARGET ${target} ${folder_sources})
+            vesk_unity_groups(${group} ${folder_sources})
         endforeach()
     endif()
     # A folder inside another of the layer's comes along with that one's link.

@@ -121,7 +121,7 @@ vesk_add_layer(VeskFiles FOLDERS files
     MODULES juce_audio_formats juce_events)
 vesk_add_layer(VeskEngine FOLDERS engine engine/drops engine/effects engine/sounds engine/params engine/timing engine/presets LAYERS VeskFiles
     MODULES juce_audio_formats)
-vesk_add_layer(VeskParameters FOLDERS processor/parameters LAYERS VeskEngine
+vesk_add_layer(VeskParameters FOLDERS parameters LAYERS VeskEngine
     MODULES juce_audio_processors)
 vesk_add_layer(VeskPad FOLDERS pad LAYERS VeskEngine
     MODULES juce_audio_processors)

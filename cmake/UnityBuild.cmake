@@ -17,34 +17,23 @@ function(vesk_unity_build target)
     endif()
 endfunction()
 
-# vesk_unity_groups(<name> [TARGET <target>] <sources...>): the sources, in their
-# order, in groups of at most VESK_UNITY_BATCH_SIZE named <name>-1, <name>-2, ...
-# Sources that need other settings than their neighbours (precompiled header or
-# not, flags of their own) belong in groups of their own. With TARGET, sources
-# that already skip the precompiled header have their units skip it as well.
+# vesk_unity_groups(<name> <sources...>): the sources, in their order, in groups of
+# at most VESK_UNITY_BATCH_SIZE named <name>-1, <name>-2, ... Sources that need
+# other flags than their neighbours belong in groups of their own. A unit takes its
+# target's precompiled header whatever its sources say (CMake gives a source's
+# SKIP_PRECOMPILE_HEADERS to no unit), so code that must go without the header
+# belongs in a target without one, as the layers that have none are.
 function(vesk_unity_groups name)
-    cmake_parse_arguments(PARSE_ARGV 1 unity "" "TARGET" "")
-    list(LENGTH unity_UNPARSED_ARGUMENTS count)
+    list(LENGTH ARGN count)
     if(count EQUAL 0)
         return()
     endif()
     # As many groups as the batch size asks for, as even as they can be.
     math(EXPR groups "(${count} + ${VESK_UNITY_BATCH_SIZE} - 1) / ${VESK_UNITY_BATCH_SIZE}")
     set(index 0)
-    foreach(source ${unity_UNPARSED_ARGUMENTS})
+    foreach(source ${ARGN})
         math(EXPR group "${index} * ${groups} / ${count} + 1")
         set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${name}-${group}")
         math(EXPR index "${index} + 1")
     endforeach()
-    # A unit made of sources that go without the precompiled header goes without
-    # it too (the build writes each group's unit as Unity/unity_<group>_cxx.cxx).
-    list(GET unity_UNPARSED_ARGUMENTS 0 first)
-    get_source_file_property(skip_header ${first} SKIP_PRECOMPILE_HEADERS)
-    if(skip_header AND unity_TARGET)
-        foreach(group RANGE 1 ${groups})
-            set_source_files_properties(
-                "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${unity_TARGET}.dir/Unity/unity_${name}-${group}_cxx.cxx"
-                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-        endforeach()
-    endif()
 endfunction()

@@ -186,7 +186,7 @@ void VeskTolvaneEditor::paintCanvasTexts (juce::Graphics& g)
     if (g.clipRegionIntersects (countBox().expanded (2)))
     {
         g.setColour (display.drops > 0 ? palette.rollAccent : palette.dim);
-        vesk::legible::draw (g, countLine(), keptCountLines);
+        vesk::legible::draw (g, countLine(), paintCaches.countLines());
     }
 
     // Thread names: lit while a drop falls on the thread, faint while the slot is empty.
@@ -333,7 +333,7 @@ Line VeskTolvaneEditor::countLine() const
     return measuredCount().line;
 }
 
-VeskTolvaneEditor::MeasuredCount& VeskTolvaneEditor::measuredCount() const
+vesk::tolvane::editor::PaintCaches::MeasuredCount& VeskTolvaneEditor::measuredCount() const
 {
     const auto full = juce::String (display.drops) + " DROPS"
                     + (isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
@@ -341,30 +341,13 @@ VeskTolvaneEditor::MeasuredCount& VeskTolvaneEditor::measuredCount() const
 
     // The count changes often, and measuring a line costs more than drawing it:
     // each of the last few texts is set once while the skin and layout stay.
-    if (auto key = canvasPlateKey(); key != measuredCountsKey)
-    {
-        measuredCountsKey = std::move (key);
-        measuredCounts.clear();
-        nextMeasuredCount = 0;
-    }
+    paintCaches.measureCountsUnder (canvasPlateKey());
 
-    for (auto& count : measuredCounts)
-        if (count.text == full)
-            return count;
+    if (auto* kept = paintCaches.measuredCount (full))
+        return *kept;
 
-    MeasuredCount measured { full, lineOf ({ full }, countFont(), countBox(), juce::Justification::centredRight),
-                             std::nullopt };
-
-    if (measuredCounts.size() < keptCounts)
-    {
-        measuredCounts.reserve (keptCounts); // a count handed out stays where it is
-        return measuredCounts.emplace_back (std::move (measured));
-    }
-
-    auto& slot = measuredCounts[nextMeasuredCount];
-    nextMeasuredCount = (nextMeasuredCount + 1) % keptCounts;
-    slot = std::move (measured);
-    return slot;
+    return paintCaches.keepCount ({ full, lineOf ({ full }, countFont(), countBox(), juce::Justification::centredRight),
+                                    std::nullopt });
 }
 
 juce::String VeskTolvaneEditor::threadName (int slot) const

@@ -5,6 +5,7 @@
 
 #include "engine/sounds/FactoryThread.h"
 #include "files/UpperCase.h"
+#include "processor/ThreadLoadToPlay.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 
@@ -378,25 +379,9 @@ std::function<void (const juce::File&)> VeskTolvaneEditor::soundChooserResult (i
         if (editor == nullptr || file == juce::File())
             return;
 
-        auto& hub = editor->audioProcessor;
-        const auto n = threadNumber (slot);
-
-        if (! hub.loadThread (file, slot))
-        {
-            editor->say ("THREAD " + n + "  |  COULD NOT READ " + vesk::tolvane::upperCase (file.getFileName()));
-            return;
-        }
-
-        // Joins the load's own step, so one undo brings back the sound and LIVE:
-        // written now, not when the parameter state's timer gets to it.
-        if (plainRowValue (hub, param::source) > 0.5f)
-        {
-            setWithGesture (hub, param::source, 0.0f);
-            hub.state.copyState();
-        }
-
-        editor->say ("THREAD " + n + "  |  " + vesk::tolvane::upperCase (file.getFileNameWithoutExtension())
-                     + "  |  UNDO BRINGS BACK WHAT WAS THERE");
+        vesk::tolvane::loadThreadToPlay (editor->audioProcessor, file, slot,
+                                         [editor] (const juce::String& line) { editor->say (line); },
+                                         vesk::tolvane::UnreadableSound::say);
     };
 }
 
@@ -412,7 +397,7 @@ juce::String VeskTolvaneEditor::dropsReadout() const
                      : audioProcessor.raw[(size_t) row]->load (std::memory_order_relaxed);
     };
 
-    ReadoutValues values;
+    vesk::tolvane::editor::PaintCaches::ReadoutValues values;
     values.source = juce::roundToInt (heard (param::source));
     values.thread = heard (param::thread);
     values.seconds = display.seconds;
@@ -420,8 +405,8 @@ juce::String VeskTolvaneEditor::dropsReadout() const
     values.density = heard (param::density);
     values.grid = heard (param::grid);
 
-    if (values == readoutShown && readoutText.isNotEmpty())
-        return readoutText;
+    if (auto kept = paintCaches.readoutFor (values); kept.isNotEmpty())
+        return kept;
 
     juce::String text;
 
@@ -445,7 +430,6 @@ juce::String VeskTolvaneEditor::dropsReadout() const
     if (g >= 1)
         text << "  ON " << gridNames[g];
 
-    readoutShown = values;
-    readoutText = text;
+    paintCaches.keepReadout (values, text);
     return text;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "editor/OnScreenConstrainer.h"
+#include "editor/PaintCaches.h"
 #include "editor/PressStart.h"
 #include "editor/WindowShowing.h"
 #include "engine/params/ParamIndex.h"
@@ -202,22 +203,10 @@ public:
     std::array<bool, 8> lights {};
     vesk::tolvane::ui::PaintLayer canvasPlate;
     std::vector<int> plateKey;
-    // The count's line for each of the last few texts it said, with its ink
-    // once asked: while drops fall the count moves among a few numbers, and
-    // measuring a line costs more than drawing it. Kept while the plate stays.
-    struct MeasuredCount
-    {
-        juce::String text;
-        vesk::legible::Line line;
-        std::optional<juce::Rectangle<float>> ink;
-    };
-    static constexpr size_t keptCounts = 8;
-    mutable std::vector<int> measuredCountsKey;
-    mutable std::vector<MeasuredCount> measuredCounts;
-    mutable size_t nextMeasuredCount = 0;
-    MeasuredCount& measuredCount() const;
-    // The count as last set in its box, for painting.
-    mutable vesk::legible::KeptLines keptCountLines;
+    // The count's measured lines and the readout's text, kept between paints.
+    mutable vesk::tolvane::editor::PaintCaches paintCaches;
+    // The count's line for what it says now, measured once while the plate stays.
+    vesk::tolvane::editor::PaintCaches::MeasuredCount& measuredCount() const;
     // Whether the window shows, as the refresh asks it.
     vesk::tolvane::editor::WindowShowing windowShowing;
     // What the refresh last asked to be painted, so that it asks again only on a change.
@@ -366,18 +355,6 @@ public:
     // anew only when one of the values it shows changed: it is asked for on
     // every refresh and every paint.
     juce::String dropsReadout() const;
-
-    struct ReadoutValues
-    {
-        int source = -1;
-        float thread = 0.0f, size = 0.0f, density = 0.0f, grid = 0.0f;
-        double seconds = 0.0;
-
-        bool operator== (const ReadoutValues&) const = default;
-    };
-
-    mutable ReadoutValues readoutShown;
-    mutable juce::String readoutText;
 
     // KEEP: the blend of shores heard now becomes the knobs, as one undo step.
     void keepBlend();

@@ -29,9 +29,9 @@ namespace vesk::tolvane
 {
 // One object held by value in the processor. `prepare` and `reset` run on the message thread while no block
 // is processed, `process` on the audio thread. The message thread reaches in only through the thread slots
-// and the audition (under threadLock), the recorder's atomics, and the display snapshot (under displayLock).
-// Everything else is the audio thread's; it stays public so the audio block and tests can reach the voices,
-// the pool and the stages directly.
+// and the audition (under threadLock), the recorder's atomics, and the display snapshot (under displayLock);
+// the audio block sets the KEYS voices, the pedal, the bend and SCAN's offset between pieces and reads the
+// clock. The rest is private to the engine.
 class Engine
 {
 public:
@@ -132,31 +132,19 @@ public:
     std::shared_ptr<const Sample> threadSound (int slot) const;
 
     //==============================================================================
+    // What the processor and the views reach directly, on the threads and under the locks said above. The
+    // recorder's buffers are read only while a take is ready.
     double sampleRate = 48000.0;
 
     juce::SpinLock threadLock; // guards threads, audition and auditionChanged
     std::array<std::shared_ptr<const Sample>, numThreads> threads;
-    std::array<std::shared_ptr<const Sample>, numThreads> audioThreads; // the audio side's copies
     std::shared_ptr<const Sample> audition;
-    std::shared_ptr<const Sample> auditionPlaying;
-    std::shared_ptr<const Sample> auditionFading;
-    double auditionPosition = 0.0;
-    double fadingPosition = 0.0;
-    float auditionFade = 1.0f;
     bool auditionChanged = false;
 
     std::vector<float> recordLeft, recordRight;
     std::atomic<int> recordState { recordIdle };
     std::atomic<int> recordCommand { recordNone };
     std::atomic<int> recordLength { 0 };
-    bool fromInput = true;
-    float recordLevel = 0.0f;
-
-    std::vector<float> liveLeft, liveRight;
-    int liveLength = 1;
-    int liveWrite = 0;
-    std::array<float, overviewBins> liveOverview {};
-    std::int64_t liveCount = 0;
 
     DropPool drops;
     double dropRate = 14.0;
@@ -168,12 +156,38 @@ public:
     std::int64_t voiceCounter = 0;
     bool sustain = false;
     float bend = 0.0f;
+
+    double clock = 0.0;
+    double scanOffset = 0.0;
+
+    juce::SpinLock displayLock;
+    Display display;
+
+private:
+    // The tests' narrow view of what follows (tests/engine/EngineProbe.h).
+    friend struct EngineProbe;
+
+    // Everything below is the audio thread's alone.
+    std::array<std::shared_ptr<const Sample>, numThreads> audioThreads; // the audio side's copies of threads
+    std::shared_ptr<const Sample> auditionPlaying;
+    std::shared_ptr<const Sample> auditionFading;
+    double auditionPosition = 0.0;
+    double fadingPosition = 0.0;
+    float auditionFade = 1.0f;
+
+    bool fromInput = true;
+    float recordLevel = 0.0f;
+
+    std::vector<float> liveLeft, liveRight;
+    int liveLength = 1;
+    int liveWrite = 0;
+    std::array<float, overviewBins> liveOverview {};
+    std::int64_t liveCount = 0;
+
     Stream freeStream {};
     float freeLevel = 0.0f;
 
-    double clock = 0.0;
     std::int64_t lastGridStep = std::numeric_limits<std::int64_t>::min();
-    double scanOffset = 0.0;
     float freezeFade = 0.0f;
     juce::Random random { 16801 };
 
@@ -186,13 +200,9 @@ public:
 
     std::vector<float> mixLeft, mixRight, echoWetLeft, echoWetRight, inputLeft, inputRight, spaceInLeft, spaceInRight;
 
-    juce::SpinLock displayLock;
-    Display display;
-
     float outputLevel = 0.0f;
     float inputLevel = 0.0f;
 
-private:
     // The values of one piece that every chunk uses.
     struct Piece
     {

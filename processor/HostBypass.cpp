@@ -1,6 +1,6 @@
 #include "processor/HostBypass.h"
 
-#include "processor/parameters/HostParameter.h"
+#include "parameters/HostParameter.h"
 
 namespace vesk::tolvane
 {

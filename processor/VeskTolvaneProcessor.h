@@ -6,10 +6,10 @@
 #include "engine/Engine.h"
 #include "engine/params/ParamIndex.h"
 #include "pad/PadEngine.h" // pad engine
+#include "parameters/ParameterLayout.h"
 #include "processor/Ferry.h"
 #include "processor/Map.h" // sample-folder map
 #include "processor/MidiMap.h"
-#include "processor/parameters/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -194,8 +194,143 @@ public:
     // The one format manager that thread files are read through: the framework's basic formats,
     // then mp3, m4a and caf.
     static juce::AudioFormatManager& formats();
+    // ==== end thread slots: operations ====
 
-    // A finished recording taken out of the recorder: trimmed and faded, not yet written or installed.
+    //==============================================================================
+    // Members, in the order they are made (which the teardown relies on). The public
+    // ones are what the editor and its views read or write directly; the private
+    // ones are the processor's own.
+
+    // Status-line sink; set by the editor and emptied by it; called on the message thread only.
+    std::function<void (const juce::String&)> onSay;
+
+    juce::UndoManager undoManager { 30000, 50 };
+    juce::AudioProcessorValueTreeState state;
+
+    // Each row's parameter object and raw (plain) value; never change after construction.
+    std::array<juce::RangedAudioParameter*, vesk::tolvane::kNumParams> params {};
+    std::array<std::atomic<float>*, vesk::tolvane::kNumParams> raw {};
+
+private:
+    // The audio block's working values (audio thread, and prepareToPlay).
+    vesk::tolvane::ParamValues values {};
+
+public:
+    // Published by the audio block for the interface.
+    std::array<std::atomic<float>, vesk::tolvane::kNumParams> heardValues {};
+    std::array<std::atomic<float>, vesk::tolvane::param::numLfos> lfoValues {};
+    std::atomic<juce::uint32> lastBlockMs { 0 };
+
+private:
+    double beatPosition = 0.0; // the LFOs' beat (audio thread)
+
+public:
+    vesk::tolvane::Engine engine;
+    std::atomic<bool> inputHeard { false };
+
+    // ==== shores & ferry: members ====
+    vesk::ondrel::Ferry ferry;
+    ShoreSet shores; // message thread; written only by putShores
+
+private:
+    // The crossing's knobs and its result, normalised (audio thread).
+    std::array<float, vesk::tolvane::kNumParams> home {};
+    std::array<float, vesk::tolvane::kNumParams> crossed {};
+    // ==== end shores & ferry: members ====
+
+public:
+    // The preset identity and the random dock's memory (message thread). The
+    // factory preset is also read from hosts' threads, as the current program.
+    juce::String presetName { "INIT" };
+    std::atomic<int> factory { 0 };
+    std::optional<std::array<float, vesk::tolvane::kNumParams>> original;
+    std::optional<Held> originalHeld;
+    std::array<float, vesk::tolvane::kNumParams> rolled {};
+    Held rolledHeld { "INIT", 0 };
+    bool atOriginal = false;
+    juce::Random rng;
+
+private:
+    // A program a VST3 host asked for from its own thread before the first block
+    // (-1: none). It is loaded once the host has run a block, or when it saves; a
+    // state restored before that replaces it (setCurrentProgram says why).
+    std::atomic<int> heldProgram { -1 };
+    std::atomic<bool> hostHasPlayed { false }; // set by the audio block
+    // Loads the held program, if any. Message thread, or under its lock.
+    void loadHeldProgram();
+
+    // The VST3's bypass, honoured by the audio block; null in the other formats.
+    const std::unique_ptr<juce::AudioProcessorParameter> hostBypass;
+
+public:
+    // ==== MIDI map: members ====
+    std::unique_ptr<vesk::MidiMap> midiMap;
+    // ==== end MIDI map: members ====
+
+    bool canSendMidi = false;
+    bool hostHandlesChannels = false;
+    std::atomic<int> midiChannel { 0 }; // 0 omni, 1..16
+    std::atomic<int> midiOutChannel { 1 };
+    std::atomic<bool> programChange { true };
+    std::atomic<bool> midiThru { false };
+
+private:
+    juce::MidiBuffer midiScratch;
+
+public:
+    // ==== pad engine: members ====
+    // Moves the pad's target parameters on the message thread; set in the
+    // constructor, gone before `state` and `undoManager`, which it works on.
+    std::unique_ptr<vesk::pad::Engine> padEngine;
+    // ==== end pad engine: members ====
+
+    bool randomRequested = false; // a roll asked for by MIDI
+
+private:
+    float lastPosition = -1.0f; // POSITION of the previous block (audio thread)
+
+public:
+    // ==== thread slots: members ====
+    // Per slot, a file a restored state named that could not be read.
+    std::array<juce::String, vesk::tolvane::Engine::numThreads> missingFiles;
+
+private:
+    // Every sound installed in a slot or auditioned, once each, until nothing else refers to it.
+    std::vector<std::shared_ptr<const vesk::tolvane::Sample>> retired;
+
+public:
+    int recordSlot = -1;         // the slot an armed recording goes into
+    bool recordFromInput = true; // the armed recording takes the input, else what the map plays
+
+private:
+    bool recordCommandPending = false; // armed, and the engine has not taken the command yet
+    // ==== end thread slots: members ====
+
+public:
+    // ==== sample-folder map: members ====
+    // Last, so it goes first: its scan stops before anything else is torn down.
+    vesk::tolvane::Map map;
+    int auditionStone = -1;   // the stone being auditioned
+    int pendingAudition = -1; // the stone asked for whose sound is still loading
+    // ==== end sample-folder map: members ====
+
+private:
+    // The processor's own tests read what it keeps to itself through this.
+    friend struct ProcessorProbe;
+
+    // The values of a preset document's tree (null: none).
+    std::optional<vesk::tolvane::ParamValues> presetValues (const juce::XmlElement* xml) const;
+
+    // Room the block's MIDI filter gets before the first block.
+    static constexpr int midiScratchBytes = 8192;
+
+    // Before the engine's buffers are made afresh: a finished take still waiting in
+    // the recorder is taken over into its slot, so a device change never loses it.
+    void collectReadyTake();
+
+    // The thread slots' own steps (ProcessorThreads.cpp, ProcessorTakes.cpp). A
+    // finished recording taken out of the recorder: trimmed and faded, not yet
+    // written or installed.
     struct Take
     {
         int slot = 0;
@@ -209,110 +344,6 @@ public:
     void finishTake (Take take);
     void collectTakeBeforePrepare();
     void keepAlive (const std::shared_ptr<const vesk::tolvane::Sample>& sound);
-    // ==== end thread slots: operations ====
-
-    //==============================================================================
-    // Members, in the order they are made. Read or written directly by the editor
-    // and its views where noted in their own comments.
-
-    // Status-line sink; set by the editor and emptied by it; called on the message thread only.
-    std::function<void (const juce::String&)> onSay;
-
-    juce::UndoManager undoManager { 30000, 50 };
-    juce::AudioProcessorValueTreeState state;
-
-    // Each row's parameter object and raw (plain) value; never change after construction.
-    std::array<juce::RangedAudioParameter*, vesk::tolvane::kNumParams> params {};
-    std::array<std::atomic<float>*, vesk::tolvane::kNumParams> raw {};
-
-    // The audio block's working values (audio thread, and prepareToPlay).
-    vesk::tolvane::ParamValues values {};
-    // Published by the audio block for the interface.
-    std::array<std::atomic<float>, vesk::tolvane::kNumParams> heardValues {};
-    std::array<std::atomic<float>, vesk::tolvane::param::numLfos> lfoValues {};
-    std::atomic<juce::uint32> lastBlockMs { 0 };
-    double beatPosition = 0.0; // the LFOs' beat (audio thread)
-
-    vesk::tolvane::Engine engine;
-    std::atomic<bool> inputHeard { false };
-
-    // ==== shores & ferry: members ====
-    vesk::ondrel::Ferry ferry;
-    ShoreSet shores; // message thread; written only by putShores
-    std::array<float, vesk::tolvane::kNumParams> home {};
-    std::array<float, vesk::tolvane::kNumParams> crossed {};
-    // ==== end shores & ferry: members ====
-
-    // The preset identity and the random dock's memory (message thread). The
-    // factory preset is also read from hosts' threads, as the current program.
-    juce::String presetName { "INIT" };
-    std::atomic<int> factory { 0 };
-    std::optional<std::array<float, vesk::tolvane::kNumParams>> original;
-    std::optional<Held> originalHeld;
-    std::array<float, vesk::tolvane::kNumParams> rolled {};
-    Held rolledHeld { "INIT", 0 };
-    bool atOriginal = false;
-    juce::Random rng;
-
-    // A program a VST3 host asked for from its own thread before the first block
-    // (-1: none). It is loaded once the host has run a block, or when it saves; a
-    // state restored before that replaces it (setCurrentProgram says why).
-    std::atomic<int> heldProgram { -1 };
-    std::atomic<bool> hostHasPlayed { false }; // set by the audio block
-    // Loads the held program, if any. Message thread, or under its lock.
-    void loadHeldProgram();
-
-    // The VST3's bypass, honoured by the audio block; null in the other formats.
-    const std::unique_ptr<juce::AudioProcessorParameter> hostBypass;
-
-    // ==== MIDI map: members ====
-    std::unique_ptr<vesk::MidiMap> midiMap;
-    // ==== end MIDI map: members ====
-
-    bool canSendMidi = false;
-    bool hostHandlesChannels = false;
-    std::atomic<int> midiChannel { 0 }; // 0 omni, 1..16
-    std::atomic<int> midiOutChannel { 1 };
-    std::atomic<bool> programChange { true };
-    std::atomic<bool> midiThru { false };
-    juce::MidiBuffer midiScratch;
-
-    // ==== pad engine: members ====
-    // Moves the pad's target parameters on the message thread; set in the
-    // constructor, gone before `state` and `undoManager`, which it works on.
-    std::unique_ptr<vesk::pad::Engine> padEngine;
-    // ==== end pad engine: members ====
-
-    bool randomRequested = false; // a roll asked for by MIDI
-    float lastPosition = -1.0f;   // POSITION of the previous block (audio thread)
-
-    // ==== thread slots: members ====
-    // Per slot, a file a restored state named that could not be read.
-    std::array<juce::String, vesk::tolvane::Engine::numThreads> missingFiles;
-    // Every sound installed in a slot or auditioned, once each, until nothing else refers to it.
-    std::vector<std::shared_ptr<const vesk::tolvane::Sample>> retired;
-    int recordSlot = -1;          // the slot an armed recording goes into
-    bool recordFromInput = true;  // the armed recording takes the input, else what the map plays
-    bool recordCommandPending = false; // armed, and the engine has not taken the command yet
-    // ==== end thread slots: members ====
-
-    // ==== sample-folder map: members ====
-    // Last, so it goes first: its scan stops before anything else is torn down.
-    vesk::tolvane::Map map;
-    int auditionStone = -1;   // the stone being auditioned
-    int pendingAudition = -1; // the stone asked for whose sound is still loading
-    // ==== end sample-folder map: members ====
-
-private:
-    // The values of a preset document's tree (null: none).
-    std::optional<vesk::tolvane::ParamValues> presetValues (const juce::XmlElement* xml) const;
-
-    // Room the block's MIDI filter gets before the first block.
-    static constexpr int midiScratchBytes = 8192;
-
-    // Before the engine's buffers are made afresh: a finished take still waiting in
-    // the recorder is taken over into its slot, so a device change never loses it.
-    void collectReadyTake();
 
     // The audio block's own steps (AudioBlock.cpp).
     struct BlockTime

@@ -2,8 +2,8 @@
 
 #include "engine/Engine.h"
 #include "files/FileSave.h"
-#include "engine/params/ParamIndex.h"
 #include "files/UpperCase.h"
+#include "processor/ThreadLoadToPlay.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/PopupClick.h"
 
@@ -241,25 +241,8 @@ void MapView::mouseDoubleClick (const juce::MouseEvent& e)
     if (s < 0 || recArmed)
         return;
 
-    const auto name = stoneName (s);
-
-    if (! processor->loadThread (stones[(size_t) s].file, targetThread))
+    if (! loadThreadToPlay (*processor, stones[(size_t) s].file, targetThread, onSay, UnreadableSound::passOver))
         return;
-
-    // A thread was just put on: make sure it is what plays.
-    if (auto* sourceRaw = processor->raw[(size_t) param::source]; sourceRaw != nullptr && sourceRaw->load() > 0.5f)
-    {
-        auto* source = processor->params[(size_t) param::source];
-        source->beginChangeGesture();
-        source->setValueNotifyingHost (source->convertTo0to1 (0.0f));
-        source->endChangeGesture();
-
-        // Into the load's own step now, not whichever step is open when the
-        // parameter state's timer runs: one undo brings back the thread and LIVE.
-        processor->state.copyState();
-    }
-
-    say ("THREAD " + juce::String (targetThread + 1) + "  |  " + name + "  |  UNDO BRINGS BACK WHAT WAS THERE");
 
     if (const int next = processor->firstEmptyThread(); next >= 0)
     {

@@ -3,6 +3,7 @@
 #include "engine/params/ParamIndex.h"
 #include "engine/params/ParamTable.h"
 #include "files/UpperCase.h"
+#include "processor/ThreadLoadToPlay.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
 #include "ui/PopupClick.h"
@@ -131,14 +132,6 @@ void ThreadView::wheelStep (int row, float value)
     // The parameter state writes its tree on its own timer; written now, the
     // change lands in this step and not in whichever is open by then.
     processor->state.copyState();
-}
-
-void ThreadView::setSource (float value)
-{
-    auto* parameter = processor->params[param::source];
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    parameter->endChangeGesture();
 }
 
 //==============================================================================
@@ -437,21 +430,8 @@ void ThreadView::filesDropped (const juce::StringArray& files, int, int y)
                 break; // every thread holds a sound: the rest stay out
         }
 
-        if (! processor->loadThread (file, slot))
-            continue;
-
-        if (rawValue (param::source) > 0.5f)
-        {
-            setSource (0.0f);
-            // Into the load's own step, so undoing the load brings LIVE back too.
-            processor->state.copyState();
-        }
-
-        ++loaded;
-
-        if (onSay != nullptr)
-            onSay ("THREAD " + juce::String (slot + 1) + "  |  " + upperCase (file.getFileNameWithoutExtension())
-                   + "  |  UNDO BRINGS BACK WHAT WAS THERE");
+        if (loadThreadToPlay (*processor, file, slot, onSay, UnreadableSound::passOver))
+            ++loaded;
     }
 
     repaint();

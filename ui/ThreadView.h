@@ -187,7 +187,6 @@ private:
     void endGestures();
     // One named undo step holding a single row's change.
     void wheelStep (int row, float value);
-    void setSource (float value);
 
     // Painting, in the order the layers go down (ThreadViewPaint.cpp).
     void paintSky (juce::Graphics&, const ThreadViewGeometry&) const;

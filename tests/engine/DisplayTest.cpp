@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "EngineProbe.h"
 
 #include "engine/drops/DropShapes.h"
 
@@ -82,7 +83,7 @@ TEST (Display, DotsAreTheFirstSixtyFourDropsInPoolOrder)
         EXPECT_EQ (d.reversed, drop.reversed);
         EXPECT_EQ (d.thread, 1);
         const double t = (double) drop.age / drop.length;
-        EXPECT_NEAR (d.level, dropShapeValue (1, t) * engine.freeLevel
+        EXPECT_NEAR (d.level, dropShapeValue (1, t) * EngineProbe::freeLevel (engine)
                                   * (std::abs (drop.gainLeft) + std::abs (drop.gainRight)) * 1.25, 1.0e-6);
     }
 }
@@ -101,7 +102,7 @@ TEST (Display, LiveDotsMeasureFromTheWriteHead)
     engine.voices[0].level = 1.0f;
     engine.voices[0].countdown = 1.0e12;
 
-    const double head = engine.liveWrite, length = engine.liveLength;
+    const double head = EngineProbe::liveWrite (engine), length = EngineProbe::liveLength (engine);
     struct Case { double position; float shown; };
     const Case cases[] = {
         { head, 1.0f },

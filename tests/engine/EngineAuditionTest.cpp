@@ -1,4 +1,5 @@
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/EngineProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST (EngineAudition, ASoundAt44100PlaysOnceAtItsOwnPitchInA48000Engine)
     for (int i = played + 1; i < 6000; ++i)
         ASSERT_EQ (out.getSample (0, i), 0.0f) << i;
 
-    EXPECT_EQ (rig.engine->auditionPlaying, nullptr);
+    EXPECT_EQ (EngineProbe::auditionPlaying (*rig.engine), nullptr);
     EXPECT_FALSE (rig.engine->display.auditioning);
 }
 
@@ -54,7 +55,7 @@ TEST (EngineAudition, ANewSoundCrossesOverIn15Ms)
         EXPECT_NEAR (out.getSample (0, i), 0.8f * (0.5f * (1.0f - f) - 0.25f * f), 1.0e-4f) << i;
     }
     EXPECT_NEAR (out.getSample (1, 999), 0.8f * -0.25f, 1.0e-6f);
-    EXPECT_EQ (rig.engine->auditionFading, nullptr);
+    EXPECT_EQ (EngineProbe::auditionFading (*rig.engine), nullptr);
 }
 
 TEST (EngineAudition, ASecondChangeWithinTheFadeDropsTheSoundFadingOut)
@@ -85,8 +86,8 @@ TEST (EngineAudition, AnEmptyAuditionFadesTheSoundOut)
 
     EXPECT_NEAR (out.getSample (0, 359), 0.8f * 0.5f * 0.5f, 1.0e-3f);
     EXPECT_EQ (out.getSample (0, 999), 0.0f);
-    EXPECT_EQ (rig.engine->auditionPlaying, nullptr);
-    EXPECT_EQ (rig.engine->auditionFading, nullptr);
+    EXPECT_EQ (EngineProbe::auditionPlaying (*rig.engine), nullptr);
+    EXPECT_EQ (EngineProbe::auditionFading (*rig.engine), nullptr);
 }
 } // namespace engine_audition_test
 }

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "EngineProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,10 @@ double mixEnergyOf (EngineRig& rig, int pieces)
     for (int i = 0; i < pieces; ++i)
     {
         rig.run (64);
-        for (int k = 0; k < 64; ++k)
-            sum += (double) rig.engine->mixLeft[(size_t) k] * rig.engine->mixLeft[(size_t) k]
-                   + (double) rig.engine->mixRight[(size_t) k] * rig.engine->mixRight[(size_t) k];
+        const auto& left = EngineProbe::mixLeft (*rig.engine);
+        const auto& right = EngineProbe::mixRight (*rig.engine);
+        for (size_t k = 0; k < 64; ++k)
+            sum += (double) left[k] * left[k] + (double) right[k] * right[k];
     }
     return sum;
 }
@@ -79,7 +81,8 @@ TEST (EngineEffects, EchoTimeFollowsTheBlocksTempo)
         Transport transport = vesk::test::standingAlone (c.bpm);
         transport.hasPosition = transport.playing = c.host;
         rig.run (64, 0.0f, transport);
-        EXPECT_DOUBLE_EQ (rig.engine->echo.smoothedDelay(), c.samples) << "time " << c.time << " bpm " << c.bpm;
+        EXPECT_DOUBLE_EQ (EngineProbe::echo (*rig.engine).smoothedDelay(), c.samples)
+            << "time " << c.time << " bpm " << c.bpm;
     }
 }
 
@@ -150,7 +153,8 @@ TEST (EngineEffects, BothOffLeaveTheMixAsTheDropsMadeIt)
         for (int i = 0; i < 200; ++i)
         {
             rig.run (64);
-            mix.insert (mix.end(), rig.engine->mixLeft.begin(), rig.engine->mixLeft.begin() + 64);
+            const auto& left = EngineProbe::mixLeft (*rig.engine);
+            mix.insert (mix.end(), left.begin(), left.begin() + 64);
         }
         return mix;
     };

@@ -1,4 +1,5 @@
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/EngineProbe.h"
 
 #include "engine/effects/SoftClip.h"
 
@@ -25,16 +26,16 @@ TEST (EngineFrame, AnEmptyPieceChangesNothingAndPublishesNothing)
     engine.display.inputLevel = -1.0f;
 
     const auto clock = engine.clock;
-    const auto liveWrite = engine.liveWrite;
+    const auto liveWrite = EngineProbe::liveWrite (engine);
 
     juce::AudioBuffer<float> noSamples (2, 0), noChannels (0, 64);
     engine.process (rig.values, noSamples, vesk::test::standingAlone());
     engine.process (rig.values, noChannels, vesk::test::standingAlone());
 
     EXPECT_EQ (engine.clock, clock);
-    EXPECT_EQ (engine.liveWrite, liveWrite);
+    EXPECT_EQ (EngineProbe::liveWrite (engine), liveWrite);
     EXPECT_EQ (engine.recordCommand.load(), Engine::recordInput);
-    EXPECT_EQ (engine.audioThreads[1], nullptr);
+    EXPECT_EQ (EngineProbe::audioThread (engine, 1), nullptr);
     EXPECT_EQ (engine.display.numDots, 7);
     EXPECT_EQ (engine.display.inputLevel, -1.0f);
 }
@@ -49,11 +50,11 @@ TEST (EngineFrame, AOneChannelBufferFeedsBothSidesAndGetsTheMonoSum)
 
     juce::AudioBuffer<float> mono (1, 64);
     juce::FloatVectorOperations::fill (mono.getWritePointer (0), 0.25f, 64);
-    const int write = engine.liveWrite;
+    const int write = EngineProbe::liveWrite (engine);
     engine.process (rig.values, mono, vesk::test::standingAlone());
 
-    EXPECT_EQ (engine.liveLeft[(size_t) write], 0.25f);
-    EXPECT_EQ (engine.liveRight[(size_t) write], 0.25f);
+    EXPECT_EQ (EngineProbe::liveLeft (engine)[(size_t) write], 0.25f);
+    EXPECT_EQ (EngineProbe::liveRight (engine)[(size_t) write], 0.25f);
     EXPECT_NEAR (mono.getSample (0, 63), (0.8f * 0.5f + 0.8f * 0.1f) * 0.5f, 1.0e-6f);
 }
 
@@ -76,13 +77,13 @@ TEST (EngineFrame, PrepareSizesTheRingAndTheRecorderForTheRate)
         Engine engine;
         engine.prepare (c.hostRate, 512);
         EXPECT_EQ (engine.sampleRate, c.engineRate);
-        EXPECT_EQ (engine.liveLength, c.live);
-        EXPECT_EQ ((int) engine.liveLeft.size(), c.live);
-        EXPECT_EQ ((int) engine.liveRight.size(), c.live);
+        EXPECT_EQ (EngineProbe::liveLength (engine), c.live);
+        EXPECT_EQ ((int) EngineProbe::liveLeft (engine).size(), c.live);
+        EXPECT_EQ ((int) EngineProbe::liveRight (engine).size(), c.live);
         EXPECT_EQ ((int) engine.recordLeft.size(), c.record);
         EXPECT_EQ ((int) engine.recordRight.size(), c.record);
-        EXPECT_EQ (engine.mixLeft.size(), 256u);
-        EXPECT_EQ (engine.spaceInRight.size(), 256u);
+        for (const auto size : EngineProbe::workingSizes (engine))
+            EXPECT_EQ (size, 256u);
     }
 }
 
@@ -123,13 +124,13 @@ TEST (EngineFrame, ANewSoundEndsOnlyItsSlotsDropsAtTheNextSuccessfulHandOver)
         const juce::SpinLock::ScopedLockType lock (engine.threadLock);
         engine.threads[2] = second;
         rig.run (64);
-        EXPECT_EQ (engine.audioThreads[2], first);
+        EXPECT_EQ (EngineProbe::audioThread (engine, 2), first);
         EXPECT_TRUE (engine.drops[ofTwo].active);
     }
 
     rig.run (64);
-    EXPECT_EQ (engine.audioThreads[2], second);
-    EXPECT_EQ (engine.audioThreads[3], first);
+    EXPECT_EQ (EngineProbe::audioThread (engine, 2), second);
+    EXPECT_EQ (EngineProbe::audioThread (engine, 3), first);
     EXPECT_FALSE (engine.drops[ofTwo].active);
     EXPECT_TRUE (engine.drops[ofThree].active);
     EXPECT_TRUE (engine.drops[live].active);
@@ -206,7 +207,7 @@ TEST (EngineFrame, TheSoftClipNeverPassesOne)
     auto& out = rig.run (64, -1.0f);
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_NEAR (out.getSample (ch, 63), softClip (-3.981f), 0.0001f);
-    EXPECT_LE (rig.engine->outputLevel, 1.0f);
+    EXPECT_LE (rig.engine->display.outputLevel, 1.0f);
 }
 
 TEST (EngineFrame, ANanAtTheOutputResetsTheEngineOnceAndKeepsSoundsAndRecorder)
@@ -233,7 +234,7 @@ TEST (EngineFrame, ANanAtTheOutputResetsTheEngineOnceAndKeepsSoundsAndRecorder)
     // A reverb tail, and an audition whose sixth frame is not a number.
     std::vector<float> impulse (256, 0.0f), tailL (256, 0.0f), tailR (256, 0.0f);
     impulse[0] = 1.0f;
-    engine.space.process ({}, { impulse.data(), impulse.data(), tailL.data(), tailR.data(), 256 });
+    EngineProbe::space (engine).process ({}, { impulse.data(), impulse.data(), tailL.data(), tailR.data(), 256 });
     rig.startAudition (vesk::test::makeSound (1000, 48000.0, [] (int i) {
         return i == 5 ? std::numeric_limits<float>::quiet_NaN() : 0.2f;
     }));
@@ -256,8 +257,8 @@ TEST (EngineFrame, ANanAtTheOutputResetsTheEngineOnceAndKeepsSoundsAndRecorder)
 
     EXPECT_EQ (engine.drops.numActive(), 0);
     EXPECT_EQ (engine.voices[3].state, Stream::idle);
-    EXPECT_EQ (engine.auditionPlaying, nullptr);
-    EXPECT_EQ (engine.audioThreads[0], thread);
+    EXPECT_EQ (EngineProbe::auditionPlaying (engine), nullptr);
+    EXPECT_EQ (EngineProbe::audioThread (engine, 0), thread);
     EXPECT_EQ (engine.recordState.load(), Engine::recordRunning);
     EXPECT_EQ (engine.recordLength.load(), 128);
 
@@ -275,8 +276,8 @@ TEST (EngineFrame, EscarchaHoldsTheRingAndTheScanWhileItFadesInOver250Ms)
     rig.values[param::scan] = 1.5f;
     rig.run (4800, 0.3f);
 
-    const auto ring = engine.liveLeft;
-    const int write = engine.liveWrite;
+    const auto ring = EngineProbe::liveLeft (engine);
+    const int write = EngineProbe::liveWrite (engine);
     const double scan = engine.scanOffset;
     ASSERT_GT (scan, 0.0);
 
@@ -287,15 +288,15 @@ TEST (EngineFrame, EscarchaHoldsTheRingAndTheScanWhileItFadesInOver250Ms)
     EXPECT_EQ (engine.display.freeze, 1.0f);
     rig.run (4800, 0.7f);
 
-    EXPECT_EQ (engine.liveWrite, write);
+    EXPECT_EQ (EngineProbe::liveWrite (engine), write);
     EXPECT_EQ (engine.scanOffset, scan);
-    EXPECT_TRUE (engine.liveLeft == ring);
+    EXPECT_TRUE (EngineProbe::liveLeft (engine) == ring);
 
     // Off again: the ring resumes at the frame after the last one written.
     rig.values[param::freeze] = 0.0f;
     rig.run (1, 0.7f);
-    EXPECT_EQ (engine.liveLeft[(size_t) write], 0.7f);
-    EXPECT_EQ (engine.liveWrite, write + 1);
+    EXPECT_EQ (EngineProbe::liveLeft (engine)[(size_t) write], 0.7f);
+    EXPECT_EQ (EngineProbe::liveWrite (engine), write + 1);
 }
 
 TEST (EngineFrame, EveryLiveOverviewBinHoldsThePeakSinceTheHeadEnteredIt)
@@ -307,7 +308,7 @@ TEST (EngineFrame, EveryLiveOverviewBinHoldsThePeakSinceTheHeadEnteredIt)
         SCOPED_TRACE (rate);
         EngineRig rig (rate);
         auto& engine = *rig.engine;
-        const std::int64_t ring = engine.liveLength;
+        const std::int64_t ring = EngineProbe::liveLength (engine);
         const auto binOf = [ring] (std::int64_t frame) { return frame * 512 / ring; };
 
         juce::AudioBuffer<float> piece (2, 4096);

@@ -1,4 +1,5 @@
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/EngineProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST (EngineRecorder, RecordingTheInputWaitsForSoundAndStartsWithIt)
     EXPECT_EQ (rig.engine->recordLeft[0], 0.5f);
     EXPECT_EQ (rig.engine->recordRight[0], -0.25f);
     EXPECT_EQ (rig.engine->recordLeft[1], 0.125f);
-    EXPECT_NEAR (rig.engine->recordLevel, 0.5f * std::pow (0.99995f, 53.0f), 1.0e-6f);
+    EXPECT_NEAR (rig.engine->display.recordLevel, 0.5f * std::pow (0.99995f, 53.0f), 1.0e-6f);
 }
 
 TEST (EngineRecorder, AStopKeepsATakeOf65FramesOrMore)
@@ -109,14 +110,14 @@ TEST (EngineRecorder, CommandsOneAndTwoRestartFromEveryStateAndFourCancels)
         rig.run (1);
         EXPECT_EQ (state (rig), Engine::recordArmed);
         EXPECT_EQ (length (rig), 0);
-        EXPECT_TRUE (rig.engine->fromInput);
+        EXPECT_TRUE (EngineProbe::recordsInput (*rig.engine));
 
         bringTo (rig, from);
         command (rig, Engine::recordPlayed);
         rig.run (1);
         EXPECT_EQ (state (rig), Engine::recordRunning);
         EXPECT_EQ (length (rig), 1);
-        EXPECT_FALSE (rig.engine->fromInput);
+        EXPECT_FALSE (EngineProbe::recordsInput (*rig.engine));
 
         bringTo (rig, from);
         command (rig, Engine::recordCancel);

@@ -1,6 +1,7 @@
 // The engine skips its effects' work on silence while they hold only zeros, and must still sound bit for bit as
 // the full run. Each unit's own shortcut is among the checks that every effect unit passes.
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/EngineProbe.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -67,19 +68,22 @@ TEST (SilenceSkip, TheEngineSoundsAsTheFullRunThroughSilences)
         return same;
     };
 
-    const auto atRest = [&skipping] { return skipping.engine->space.isAtRest() && skipping.engine->echo.isAtRest(); };
+    const auto atRest = [&skipping]
+    {
+        return EngineProbe::space (*skipping.engine).isAtRest() && EngineProbe::echo (*skipping.engine).isAtRest();
+    };
 
     EXPECT_TRUE (render (750, 1.0f)) << "KEYS on, no note";
     EXPECT_TRUE (atRest());
     EXPECT_TRUE (render (750, 0.0f)) << "while the drops play";
-    EXPECT_GT (skipping.engine->outputLevel, 0.0f);
+    EXPECT_GT (skipping.engine->display.outputLevel, 0.0f);
     EXPECT_FALSE (atRest());
     EXPECT_TRUE (render (200, 1.0f)) << "the drops stop, the tails ring";
     EXPECT_TRUE (render (1, 1.0f, 0.0f)) << "ECHO and SPACE off";
     EXPECT_TRUE (render (1500, 1.0f, 1.0f, 0.0f)) << "and on again, in silence, COLOR off";
     EXPECT_TRUE (atRest());
     EXPECT_TRUE (render (750, 0.0f)) << "once the drops come back";
-    EXPECT_GT (skipping.engine->outputLevel, 0.0f);
+    EXPECT_GT (skipping.engine->display.outputLevel, 0.0f);
 }
 } // namespace silence_skip_test
 }

@@ -7,7 +7,7 @@
 #include "engine/params/ParamTable.h"
 #include "pad/PadEngine.h"
 #include "pad/PadTargets.h"
-#include "processor/parameters/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -3,6 +3,7 @@
 #include "engine/sounds/FactoryThread.h"
 #include "engine/params/LfoShapes.h"
 #include "engine/params/ParamTable.h"
+#include "tests/processor/ProcessorProbe.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -213,7 +214,7 @@ TEST_F (AudioBlock, LfosWithTheirSeedsMoveTheirTargets)
     EXPECT_NEAR (processor->heardValues[param::position].load(), expected, 1.0e-6f);
     EXPECT_NE (processor->heardValues[param::position].load(), 0.35f);
     EXPECT_FLOAT_EQ (processor->heardValues[param::pitch].load(), 0.0f); // LFO 2 is off
-    EXPECT_FLOAT_EQ (processor->values[param::position], processor->heardValues[param::position].load());
+    EXPECT_FLOAT_EQ (ProcessorProbe::values (*processor)[param::position], processor->heardValues[param::position].load());
 }
 
 TEST_F (AudioBlock, LfoOutputsKeepTheirLastValuesWhileAllAreOff)

@@ -1,6 +1,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/EngineProbe.h"
 #include "tests/processor/TestSounds.h"
 #include "tests/support/WaitUntil.h"
 
@@ -14,6 +15,7 @@ namespace audition_test
 {
 namespace
 {
+using vesk::tolvane::EngineProbe;
 using vesk::tolvane::Map;
 using vesk::tolvane::Sample;
 
@@ -144,8 +146,8 @@ TEST_F (AuditionTest, TheAudioThreadNeverFreesAnAuditionedSound)
     }
     processor->audition (-1);
     run (2000);
-    EXPECT_EQ (processor->engine.auditionPlaying, nullptr);
-    EXPECT_EQ (processor->engine.auditionFading, nullptr);
+    EXPECT_EQ (EngineProbe::auditionPlaying (processor->engine), nullptr);
+    EXPECT_EQ (EngineProbe::auditionFading (processor->engine), nullptr);
     EXPECT_FALSE (sound.expired());
 
     processor->tidyThreads();

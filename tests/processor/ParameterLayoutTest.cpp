@@ -1,4 +1,4 @@
-#include "processor/parameters/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/params/ParamTable.h"

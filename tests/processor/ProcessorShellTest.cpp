@@ -2,6 +2,7 @@
 
 #include "engine/presets/FactoryPresets.h"
 #include "processor/StepName.h"
+#include "tests/processor/ProcessorProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST (ProcessorShell, StartsWithTheInitIdentityAndDefaultMidiSettings)
 
     for (int row = 0; row < kNumParams; ++row)
     {
-        EXPECT_FLOAT_EQ (processor.values[(size_t) row], getParamSpec (row).defaultValue) << row;
+        EXPECT_FLOAT_EQ (ProcessorProbe::values (processor)[(size_t) row], getParamSpec (row).defaultValue) << row;
         EXPECT_FLOAT_EQ (processor.heardValues[(size_t) row].load(), getParamSpec (row).defaultValue) << row;
     }
 }
@@ -117,7 +118,7 @@ TEST (ProcessorShell, PrepareCopiesTheCurrentValuesAndReportsNoLatency)
 
     processor.prepareToPlay (44100.0, 256);
 
-    EXPECT_NEAR (processor.values[param::size], 600.0f, 0.01f);
+    EXPECT_NEAR (ProcessorProbe::values (processor)[param::size], 600.0f, 0.01f);
     EXPECT_NEAR (processor.heardValues[param::size].load(), 600.0f, 0.01f);
     EXPECT_EQ (processor.getLatencySamples(), 0);
     EXPECT_DOUBLE_EQ (processor.engine.sampleRate, 44100.0);

@@ -1,6 +1,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/params/ParamTable.h"
+#include "tests/processor/ProcessorProbe.h"
 #include "tests/support/AllocationCounter.h"
 #include "processor/StepName.h"
 
@@ -66,11 +67,13 @@ struct ShoresStep : ::testing::Test
     void cross()
     {
         for (int row = 0; row < kNumParams; ++row)
-            processor.values[(size_t) row] = plain (processor, row);
+            values[(size_t) row] = plain (processor, row);
         processor.crossShores (512, 120.0, false, 0.0);
     }
 
     VeskTolvaneProcessor processor;
+    // The audio block's working values, which the crossing rewrites.
+    ParamValues& values = ProcessorProbe::values (processor);
 };
 
 TEST_F (ShoresStep, KeptRowsStayTheKnobsBitForBit)
@@ -96,14 +99,14 @@ TEST_F (ShoresStep, KeptRowsStayTheKnobsBitForBit)
     {
         if (processor.ferry.kinds[(size_t) row] == Ferry::keep)
         {
-            EXPECT_EQ (processor.values[(size_t) row], knobs (row)) << getParamSpec (row).id;
+            EXPECT_EQ (values[(size_t) row], knobs (row)) << getParamSpec (row).id;
         }
         else
         {
-            EXPECT_NEAR (processor.values[(size_t) row], processor.shores[1]->values[(size_t) row],
+            EXPECT_NEAR (values[(size_t) row], processor.shores[1]->values[(size_t) row],
                          1.0e-5f * std::max (1.0f, std::abs (processor.shores[1]->values[(size_t) row])))
                 << getParamSpec (row).id;
-            crossedRows += processor.values[(size_t) row] != knobs (row) ? 1 : 0;
+            crossedRows += values[(size_t) row] != knobs (row) ? 1 : 0;
         }
     }
     EXPECT_GT (crossedRows, 30) << "the shore really is somewhere else";
@@ -131,8 +134,8 @@ TEST_F (ShoresStep, RouteCrossesInEachRowsOwnUnits)
     {
         set (processor, param::ondrelPos, c.position);
         cross();
-        EXPECT_NEAR (processor.values[param::size], c.size, 0.01f) << "position " << c.position;
-        EXPECT_EQ (processor.values[param::grid], c.grid) << "position " << c.position;
+        EXPECT_NEAR (values[param::size], c.size, 0.01f) << "position " << c.position;
+        EXPECT_EQ (values[param::grid], c.grid) << "position " << c.position;
         EXPECT_EQ (processor.ferry.heardPosition.load(), c.position);
     }
 
@@ -143,7 +146,7 @@ TEST_F (ShoresStep, RouteCrossesInEachRowsOwnUnits)
         set (processor, param::ondrelPos, position);
         cross();
         for (int row = 0; row < kNumParams; ++row)
-            EXPECT_NEAR (processor.values[(size_t) row], plain (processor, row),
+            EXPECT_NEAR (values[(size_t) row], plain (processor, row),
                          1.0e-5f * std::max (1.0f, std::abs (plain (processor, row))))
                 << getParamSpec (row).id;
     }
@@ -158,7 +161,7 @@ TEST_F (ShoresStep, CrossingOffOnlyMirrorsTheKnobs)
 
     cross();
     for (int row = 0; row < kNumParams; ++row)
-        EXPECT_EQ (processor.values[(size_t) row], plain (processor, row));
+        EXPECT_EQ (values[(size_t) row], plain (processor, row));
     EXPECT_EQ (processor.ferry.heardPosition.load(), 0.8f);
     EXPECT_EQ (processor.ferry.heardPadX.load(), 0.25f);
 }
@@ -205,7 +208,7 @@ TEST_F (ShoresStep, ChangingShoresIsOneNamedStepTheBlockTakesOverAtItsNextTry)
 
     cross();
     EXPECT_TRUE (processor.ferry.copyPresent[1]);
-    EXPECT_NEAR (processor.values[param::size], b.values[param::size], 0.01f);
+    EXPECT_NEAR (values[param::size], b.values[param::size], 0.01f);
 
     ASSERT_TRUE (processor.undoManager.undo());
     EXPECT_FALSE (processor.shores[1].has_value());
@@ -221,7 +224,7 @@ TEST_F (ShoresStep, ChangingShoresIsOneNamedStepTheBlockTakesOverAtItsNextTry)
     cross();
     EXPECT_FALSE (processor.ferry.copyPresent[1]);
     EXPECT_EQ (processor.ferry.copyGeneration, processor.ferry.generation);
-    EXPECT_NEAR (processor.values[param::size], plain (processor, param::size), 0.01f);
+    EXPECT_NEAR (values[param::size], plain (processor, param::size), 0.01f);
 
     ASSERT_TRUE (processor.undoManager.redo());
     ASSERT_TRUE (processor.shores[1].has_value());
@@ -297,8 +300,8 @@ TEST_F (ShoresStep, ValuesThatAreNotNumbersBecomeTheRowsDefault)
     set (processor, param::size, 500.0f);
     cross();
     for (int row = 0; row < kNumParams; ++row)
-        EXPECT_TRUE (std::isfinite (processor.values[(size_t) row])) << getParamSpec (row).id;
-    EXPECT_NEAR (processor.values[param::size], 140.0f, 0.01f);
+        EXPECT_TRUE (std::isfinite (values[(size_t) row])) << getParamSpec (row).id;
+    EXPECT_NEAR (values[param::size], 140.0f, 0.01f);
 }
 
 TEST_F (ShoresStep, TheCrossingAllocatesNothing)
@@ -317,11 +320,11 @@ TEST_F (ShoresStep, TheCrossingAllocatesNothing)
     for (float pad : { 0.0f, 1.0f })
         for (float tide : { 0.0f, 1.0f })
         {
-            processor.values[param::ondrelPad] = pad;
-            processor.values[param::ondrelTide] = tide;
+            values[param::ondrelPad] = pad;
+            values[param::ondrelTide] = tide;
             processor.crossShores (512, 0.0, tide > 0.5f, 3.25);
         }
-    processor.values[param::ondrelOn] = 0.0f;
+    values[param::ondrelOn] = 0.0f;
     processor.crossShores (512, 120.0, false, 0.0);
     EXPECT_EQ (counter.count(), 0u);
 }

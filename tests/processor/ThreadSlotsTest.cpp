@@ -1,6 +1,8 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/EngineProbe.h"
+#include "tests/processor/ProcessorProbe.h"
 #include "tests/processor/TestSounds.h"
 #include "tests/support/BytesRead.h"
 #include "tests/support/WaitUntil.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -18,6 +21,7 @@ namespace thread_slots_test
 {
 namespace
 {
+using vesk::tolvane::EngineProbe;
 using vesk::tolvane::Sample;
 using Sound = std::shared_ptr<const Sample>;
 
@@ -46,10 +50,10 @@ protected:
         return file;
     }
 
-    int timesKept (const Sound& sound) const
-    {
-        return (int) std::count (processor->retired.begin(), processor->retired.end(), sound);
-    }
+    // Every sound the processor keeps alive off the audio thread.
+    const std::vector<Sound>& kept() const { return ProcessorProbe::kept (*processor); }
+
+    int timesKept (const Sound& sound) const { return (int) std::count (kept().begin(), kept().end(), sound); }
 
     vesk::test::TemporaryFolder folder;
     std::unique_ptr<VeskTolvaneProcessor> processor = std::make_unique<VeskTolvaneProcessor>();
@@ -63,8 +67,8 @@ TEST_F (ThreadSlotsTest, AFreshProcessorHasTheFactoryThreadInSlotZeroOnly)
     for (int i = 1; i < 5; ++i)
         EXPECT_EQ (slot (i), nullptr) << i;
 
-    ASSERT_EQ (processor->retired.size(), 1u);
-    EXPECT_EQ (processor->retired[0], slot (0));
+    ASSERT_EQ (kept().size(), 1u);
+    EXPECT_EQ (kept()[0], slot (0));
     EXPECT_EQ (processor->firstEmptyThread(), 1);
     EXPECT_FALSE (processor->undoManager.canUndo());
     EXPECT_EQ (processor->recordSlot, -1);
@@ -93,28 +97,28 @@ TEST_F (ThreadSlotsTest, LoadingAFileIsOneNamedStepThatUndoAndRedoSwap)
 
     // The audio side takes the new sound at its next successful try of the lock.
     runEngine();
-    EXPECT_EQ (processor->engine.audioThreads[2], loaded);
+    EXPECT_EQ (EngineProbe::audioThread (processor->engine, 2), loaded);
     processor->undoManager.undo();
     {
         const juce::SpinLock::ScopedLockType busy (processor->engine.threadLock);
         runEngine();
     }
-    EXPECT_EQ (processor->engine.audioThreads[2], loaded);
+    EXPECT_EQ (EngineProbe::audioThread (processor->engine, 2), loaded);
     runEngine();
-    EXPECT_EQ (processor->engine.audioThreads[2], nullptr);
+    EXPECT_EQ (EngineProbe::audioThread (processor->engine, 2), nullptr);
 }
 
 TEST_F (ThreadSlotsTest, AFileThatCannotBeReadChangesNothing)
 {
     ASSERT_TRUE ((folder / "broken.wav").replaceWithText ("not a sound"));
-    const auto before = processor->retired;
+    const auto before = kept();
 
     for (const auto& file : { folder / "broken.wav", folder / "missing.wav", tone ("short.wav", 63), folder.get() })
     {
         EXPECT_FALSE (processor->loadThread (file, 1)) << file.getFullPathName();
         EXPECT_EQ (slot (1), nullptr);
         EXPECT_FALSE (processor->undoManager.canUndo());
-        EXPECT_EQ (processor->retired, before);
+        EXPECT_EQ (kept(), before);
     }
 }
 
@@ -161,7 +165,7 @@ TEST_F (ThreadSlotsTest, TidyingFreesOnlyWhatNothingHoldsAndNeverOnTheAudioThrea
         processor->undoManager.redo();
     }
 
-    EXPECT_EQ (processor->retired.size(), 3u);
+    EXPECT_EQ (kept().size(), 3u);
     EXPECT_EQ (timesKept (first.lock()), 1);
     EXPECT_EQ (timesKept (second.lock()), 1);
 
@@ -173,12 +177,12 @@ TEST_F (ThreadSlotsTest, TidyingFreesOnlyWhatNothingHoldsAndNeverOnTheAudioThrea
     // The audio side drops its copy on its next hand-over; the sound is not freed there.
     runEngine();
     EXPECT_FALSE (first.expired());
-    EXPECT_EQ (processor->retired.size(), 3u);
+    EXPECT_EQ (kept().size(), 3u);
 
     processor->tidyThreads();
     EXPECT_TRUE (first.expired());
     EXPECT_FALSE (second.expired()); // in slot 1
-    EXPECT_EQ (processor->retired.size(), 2u);
+    EXPECT_EQ (kept().size(), 2u);
 
     // Someone else's copy keeps a sound alive too.
     auto c = vesk::test::makeConstantSound (1000, 48000.0, 0.3f);

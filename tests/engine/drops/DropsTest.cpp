@@ -1,4 +1,5 @@
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/EngineProbe.h"
 
 #include "engine/drops/DropRead.h"
 #include "engine/drops/PitchSteps.h"
@@ -216,7 +217,7 @@ TEST (Drops, FreeStreamStandsStillWithAStillHostUnlessLive)
         for (int i = 0; i < 100; ++i)
             rig.run (64, 0.1f, transport);
         EXPECT_EQ (rig.engine->numSpawned > 0, c.plays) << c.hasPosition << c.playing << c.source;
-        EXPECT_EQ (rig.engine->freeLevel > 0.0f, c.plays);
+        EXPECT_EQ (EngineProbe::freeLevel (*rig.engine) > 0.0f, c.plays);
     }
 }
 
@@ -390,8 +391,8 @@ namespace
 // How far behind the frame about to be written a live drop reads, at the end of a piece.
 double behind (const Engine& engine, const Drop& drop)
 {
-    const double length = (double) engine.liveLength;
-    double d = (double) engine.liveWrite + 1.0 - drop.position;
+    const double length = (double) EngineProbe::liveLength (engine);
+    double d = (double) EngineProbe::liveWrite (engine) + 1.0 - drop.position;
     while (d < 0.0)
         d += length;
     while (d >= length)
@@ -427,7 +428,7 @@ TEST (Drops, LiveDropsStayBehindTheWriteHead)
     rig.values[param::steps] = 0.0f;
     rig.values[param::pitch] = 24.0f;
     rig.values[param::size] = 400.0f;
-    const int length = rig.engine->liveLength;
+    const int length = EngineProbe::liveLength (*rig.engine);
     for (int i = 0; i < length / 64 + 10; ++i)
         rig.run (64, 0.1f);
 
@@ -464,7 +465,7 @@ TEST (Drops, SlowLiveDropsAreNeverOvertakenByTheOldestFrame)
     rig.values[param::steps] = 0.0f;
     rig.values[param::pitch] = -24.0f;
     rig.values[param::size] = 2000.0f;
-    const int length = rig.engine->liveLength;
+    const int length = EngineProbe::liveLength (*rig.engine);
     for (int i = 0; i < length / 64 + 10; ++i)
         rig.run (64, 0.1f);
 
@@ -625,7 +626,8 @@ TEST (Drops, ReadingWrapsPastTheEndOfTheSource)
         for (int i = 0; i < 50; ++i)
         {
             rig.run (64);
-            mix.insert (mix.end(), rig.engine->mixLeft.begin(), rig.engine->mixLeft.begin() + 64);
+            const auto& left = EngineProbe::mixLeft (*rig.engine);
+            mix.insert (mix.end(), left.begin(), left.begin() + 64);
         }
         EXPECT_EQ (rig.engine->numSpawned, 1);
         return mix;
@@ -800,7 +802,7 @@ TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)
 
         for (auto& drop : expected)
         {
-            const auto* sample = engine.audioThreads[(size_t) drop.thread].get();
+            const auto* sample = EngineProbe::audioThread (engine, drop.thread).get();
             const int frames = sample->numFrames();
             for (int k = 0; k < n && drop.age < drop.length; ++k)
             {
@@ -817,8 +819,8 @@ TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)
         rig.run (n);
         for (int k = 0; k < n; ++k)
         {
-            ASSERT_EQ (engine.mixLeft[(size_t) k], left[(size_t) k]) << "piece " << piece << " sample " << k;
-            ASSERT_EQ (engine.mixRight[(size_t) k], right[(size_t) k]) << "piece " << piece << " sample " << k;
+            ASSERT_EQ (EngineProbe::mixLeft (engine)[(size_t) k], left[(size_t) k]) << "piece " << piece << " sample " << k;
+            ASSERT_EQ (EngineProbe::mixRight (engine)[(size_t) k], right[(size_t) k]) << "piece " << piece << " sample " << k;
         }
     }
 

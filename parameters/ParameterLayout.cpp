@@ -1,7 +1,7 @@
-#include "processor/parameters/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 #include "engine/params/ParamSkew.h"
-#include "processor/parameters/HostParameter.h"
+#include "parameters/HostParameter.h"
 
 #include <cmath>
 #include <memory>

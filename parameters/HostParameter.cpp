@@ -1,4 +1,4 @@
-#include "processor/parameters/HostParameter.h"
+#include "parameters/HostParameter.h"
 
 #include <cmath>
 

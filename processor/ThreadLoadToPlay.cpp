@@ -1,0 +1,39 @@
+#include "processor/ThreadLoadToPlay.h"
+
+#include "engine/params/ParamIndex.h"
+#include "files/UpperCase.h"
+#include "processor/VeskTolvaneProcessor.h"
+
+namespace vesk::tolvane
+{
+bool loadThreadToPlay (VeskTolvaneProcessor& processor, const juce::File& file, int slot,
+                       const std::function<void (const juce::String&)>& say, UnreadableSound unreadable)
+{
+    const auto thread = "THREAD " + juce::String (slot + 1) + "  |  ";
+
+    if (! processor.loadThread (file, slot))
+    {
+        if (unreadable == UnreadableSound::say && say != nullptr)
+            say (thread + "COULD NOT READ " + upperCase (file.getFileName()));
+
+        return false;
+    }
+
+    if (processor.raw[(size_t) param::source]->load (std::memory_order_relaxed) > 0.5f)
+    {
+        auto& source = *processor.params[(size_t) param::source];
+        source.beginChangeGesture();
+        source.setValueNotifyingHost (source.convertTo0to1 (0.0f));
+        source.endChangeGesture();
+
+        // The parameter state writes its tree on its own timer; written now, the
+        // change joins the load's step and not whichever step is open by then.
+        processor.state.copyState();
+    }
+
+    if (say != nullptr)
+        say (thread + upperCase (file.getFileNameWithoutExtension()) + "  |  UNDO BRINGS BACK WHAT WAS THERE");
+
+    return true;
+}
+}
