@@ -24,7 +24,6 @@ using namespace vesk::bench;
 // Each timed iteration renders at least this much audio, in blocks of the length under test.
 constexpr int iterationSamples = 4096;
 constexpr int heaviestChain = -1;
-constexpr int heaviestInOrdinaryPages = -2; // the same, its sources not advised into large pages
 
 // A host that plays on from bar one at 120 bpm, its position moving with every block.
 struct PlayingHost : juce::AudioPlayHead
@@ -54,13 +53,10 @@ struct Rig
         processor->setPlayHead (&host);
         processor->prepareToPlay (rate, 2048);
 
-        if (preset == heaviestChain || preset == heaviestInOrdinaryPages)
+        if (preset == heaviestChain)
         {
-            static const auto ordinaryPages = copyOfLongThreads (false);
-            const auto& threads = preset == heaviestChain ? longThreads() : ordinaryPages;
-
             for (int slot = 0; slot < Engine::numThreads; ++slot)
-                processor->putThread (slot, threads[(size_t) slot]);
+                processor->putThread (slot, longThreads()[(size_t) slot]);
 
             processor->setValues (heaviest(), "HEAVIEST");
         }
@@ -121,9 +117,6 @@ std::string label (int preset)
     if (preset == heaviestChain)
         return "heaviest chain";
 
-    if (preset == heaviestInOrdinaryPages)
-        return "heaviest chain, sources in ordinary pages";
-
     return getFactoryPresets()[(size_t) preset].name.toStdString();
 }
 
@@ -138,8 +131,7 @@ std::string label (int preset)
     rig.render (iterationSamples, 256);
 }
 
-// Arguments: block length, rate in Hz, factory preset (or -1: the heaviest chain, its sources in large pages as a
-// loaded sound's are; -2: the same in ordinary pages).
+// Arguments: block length, rate in Hz, factory preset (or -1: the heaviest chain).
 struct BlockArguments
 {
     explicit BlockArguments (const benchmark::State& state)
@@ -199,40 +191,6 @@ void processorBlocksAgainst256 (benchmark::State& state)
     state.counters["ratio"] = reference > 0.0 ? (cpu / samples) / (reference / referenceSamples) : 0.0;
 }
 
-// The heaviest chain on two processors in one process, taking turns: one reads its sources in ordinary pages, the
-// other the same sources advised into large pages as loaded sounds are. `ratio` is the median over the rounds of the
-// first one's CPU time over the second's (above 1: large pages are faster).
-void largePagesTurns (benchmark::State& state)
-{
-    const int block = (int) state.range (0);
-    const auto rate = (double) state.range (1);
-    const juce::ScopedJuceInitialiser_GUI gui;
-    Rig ordinary (heaviestInOrdinaryPages, rate);
-    Rig large (heaviestChain, rate);
-    const int total = (iterationSamples + block - 1) / block * block;
-    std::vector<double> ratios;
-
-    for (auto _ : state)
-    {
-        double ordinaryCpu = 0.0, largeCpu = 0.0;
-
-        for (int turn = 0; turn < 4; ++turn)
-        {
-            const double started = threadCpuSeconds();
-            ordinary.render (total, block);
-            const double between = threadCpuSeconds();
-            large.render (total, block);
-            ordinaryCpu += between - started;
-            largeCpu += threadCpuSeconds() - between;
-        }
-
-        ratios.push_back (largeCpu > 0.0 ? ordinaryCpu / largeCpu : 0.0);
-    }
-
-    std::sort (ratios.begin(), ratios.end());
-    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
-}
-
 void blockArguments (benchmark::internal::Benchmark* b)
 {
     for (const int preset : { 0, heaviestChain })
@@ -250,7 +208,6 @@ void everyPreset (benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK (processorBlocks)->Apply (blockArguments)->Unit (benchmark::kMicrosecond)->MinTime (0.3);
-BENCHMARK (processorBlocksAgainst256)->ArgsProduct ({ { 1, 32, 64, 2048 }, { 44100, 192000 }, { 0, heaviestChain, heaviestInOrdinaryPages } })
+BENCHMARK (processorBlocksAgainst256)->ArgsProduct ({ { 1, 32, 64, 2048 }, { 44100, 192000 }, { 0, heaviestChain } })
     ->Unit (benchmark::kMicrosecond)->MinTime (0.3);
 BENCHMARK (processorBlocks)->Name ("processorBlocksEveryPreset")->Apply (everyPreset)->Unit (benchmark::kMicrosecond)->MinTime (0.1);
-BENCHMARK (largePagesTurns)->ArgsProduct ({ { 32, 256 }, { 44100, 192000 } })->Unit (benchmark::kMillisecond)->MinTime (2.0);

@@ -1,22 +1,17 @@
-// One change to the heaviest chain's cost, shown in one process: two engines render the chain in turns, one with
-// the change undone (the earlier way, which the engine keeps for this) and one as the engine runs now, a quarter
-// second of audio each in 256-sample blocks, seven rounds of four turns as `renderInTurns` takes them. Their outputs are compared bit for bit at every block (the benchmark fails where they differ); where a change
-// rounds differently by design, the largest difference between them in dB of full scale (`differenceDb`).
-// Counters are the medians over the rounds of each engine's seconds of audio per second of CPU and their ratio
-// (now over before).
+// The heaviest chain rendered by two engines in turns in one process, one as the engine runs and one over other
+// threads, a quarter second of audio each in 256-sample blocks, seven rounds of four turns as `renderInTurns`
+// takes them. Counters are the medians over the rounds of each engine's seconds of audio per second of CPU and their
+// ratio (the second over the first). A change to the engine's code is compared with the build before it instead
+// (bench/compare-builds.sh).
 //
-// The argument is the change: 0 the threads' frames in large pages, 1 no change at all (the ratio should come out
-// 1), 2 COLOR's drive curve worked several samples at a time, 3 SPACE's oscillator by rotation, 4 the live
-// overview's bin kept from frame to frame, 5 those three at once, 6 the threads' frames read from memory against
-// frames the caches hold (threads of 20000 frames, so the outputs differ: the ratio is what waiting on memory costs
-// the chain).
+// The argument says what the engines read: 0 the same threads each (the ratio is what the turns themselves tilt,
+// and the outputs must agree bit for bit), 1 the second threads of 20000 frames, which the caches hold (the outputs
+// differ, so they are not compared: the ratio is what waiting on memory costs the chain).
 #include "bench/EngineTurns.h"
 #include "bench/HeaviestChain.h"
-#include "tests/engine/EngineProbe.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -31,55 +26,25 @@ constexpr int blockLength = 256;
 struct Change
 {
     const char* name;
-    std::function<bool (Engine& before, Engine& now)> undo; // false where this processor cannot run it
-    bool sameBits = true; // false where the change rounds differently: then how far apart they come out is shown
+    std::function<void (Engine& first, Engine& second)> apply;
     bool sameSound = true; // false where the two render different sources: then their outputs are not compared
 };
+
+void useThreads (Engine& engine, const vesk::bench::LongThreads& threads)
+{
+    const juce::SpinLock::ScopedLockType lock (engine.threadLock);
+    engine.threads = threads;
+}
 
 const std::vector<Change>& changes()
 {
     static const std::vector<Change> all {
-        { "a loaded sound's frames in large pages", [] (Engine& before, Engine&)
+        { "nothing (both engines the same: what the turns themselves tilt)", [] (Engine&, Engine&) {} },
+        { "threads of 20000 frames, which the caches hold", [] (Engine&, Engine& second)
           {
-              const auto smallPages = vesk::bench::copyOfLongThreads (false);
-              const juce::SpinLock::ScopedLockType lock (before.threadLock);
-              before.threads = smallPages;
-              return true;
-          } },
-        { "nothing (both engines the same: what the turns themselves tilt)", [] (Engine&, Engine&) { return true; } },
-        { "COLOR's drive eight samples at a time instead of a tanh call a sample", [] (Engine& before, Engine&)
-          {
-              EngineProbe::color (before).setDrivesByCalls (true);
-              return true;
-          } },
-        { "SPACE's two sines by rotation instead of a sin call each a sample", [] (Engine& before, Engine&)
-          {
-              EngineProbe::space (before).setSinesByCalls (true);
-              return true;
+              useThreads (second, vesk::bench::copyOfLongThreads (20000));
           },
           false },
-        { "the live overview's bin kept from frame to frame instead of two divisions a frame",
-          [] (Engine& before, Engine&)
-          {
-              before.liveBinEveryFrame = true;
-              return true;
-          } },
-        { "2 to 4 together", [] (Engine& before, Engine&)
-          {
-              EngineProbe::color (before).setDrivesByCalls (true);
-              EngineProbe::space (before).setSinesByCalls (true);
-              before.liveBinEveryFrame = true;
-              return true;
-          },
-          false },
-        { "the threads' frames from memory rather than from the caches (threads of 20000 frames)", [] (Engine&, Engine& now)
-          {
-              const auto cached = vesk::bench::copyOfLongThreads (true, 20000);
-              const juce::SpinLock::ScopedLockType lock (now.threadLock);
-              now.threads = cached;
-              return true;
-          },
-          false, false },
     };
 
     return all;
@@ -89,21 +54,14 @@ void chainTurns (benchmark::State& state)
 {
     const auto& change = changes()[(size_t) state.range (0)];
     state.SetLabel (change.name);
-    TurnTaker before (rate, blockLength), now (rate, blockLength);
+    TurnTaker first (rate, blockLength), second (rate, blockLength);
+    change.apply (*first.engine, *second.engine);
 
-    if (! change.undo (*before.engine, *now.engine))
-    {
-        state.SkipWithError ("this processor cannot run it");
-        return;
-    }
+    const float largestDifference = vesk::bench::renderInTurns (state, vesk::bench::heaviest(), rate, first, second, "second");
 
-    const float largestDifference = vesk::bench::renderInTurns (state, vesk::bench::heaviest(), rate, before, now, "now");
-
-    if (change.sameBits && largestDifference != 0.0f)
+    if (change.sameSound && largestDifference != 0.0f)
         state.SkipWithError ("the two engines' outputs differ");
-    else if (! change.sameBits && change.sameSound)
-        state.counters["differenceDb"] = largestDifference > 0.0f ? 20.0 * std::log10 (largestDifference) : -999.0;
 }
 }
 
-BENCHMARK (chainTurns)->DenseRange (0, 6)->Iterations (7)->Unit (benchmark::kSecond);
+BENCHMARK (chainTurns)->DenseRange (0, 1)->Iterations (7)->Unit (benchmark::kSecond);

@@ -1,7 +1,8 @@
-// How long the engine takes per block at 48 kHz, on the factory presets with a held chord, and SPACE alone.
+// How long the engine takes per block at 48 kHz, on the factory presets with a held chord, and SPACE and COLOR alone.
 #include "engine/Engine.h"
 #include "engine/presets/FactoryPresets.h"
 #include "engine/sounds/FactoryThread.h"
+#include "engine/effects/Color.h"
 #include "engine/effects/SpaceReverb.h"
 
 #include <benchmark/benchmark.h>
@@ -189,6 +190,33 @@ void spaceAlone (benchmark::State& state)
     state.counters["load%"] = load.percent (state, block);
 }
 
+// COLOR alone on a block of quiet noise, its filter at its defaults, DRIVE as the argument in per cent.
+void colorAlone (benchmark::State& state)
+{
+    const int block = 512;
+    Color color;
+    color.prepare (rate, block);
+    Color::Settings settings;
+    settings.on = true;
+    settings.drive = (float) state.range (0) / 100.0f;
+
+    juce::AudioBuffer<float> in (2, block), out (2, block);
+    std::minstd_rand rng (9);
+    fillInput (in, rng);
+    const juce::ScopedNoDenormals noDenormals;
+    LoadMeter load;
+
+    for (auto _ : state)
+    {
+        color.process (settings, { in.getReadPointer (0), in.getReadPointer (1), out.getWritePointer (0),
+                                   out.getWritePointer (1), block });
+        benchmark::DoNotOptimize (out.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * block);
+    state.counters["load%"] = load.percent (state, block);
+}
+
 void presetArguments (benchmark::internal::Benchmark* b)
 {
     const auto count = (int) getFactoryPresets().size();
@@ -201,6 +229,7 @@ void presetArguments (benchmark::internal::Benchmark* b)
 BENCHMARK (engineOnPresets)->Apply (presetArguments)->Unit (benchmark::kMicrosecond);
 BENCHMARK (engineFullPool)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
 BENCHMARK (spaceAlone)->ArgsProduct ({ { 64, 512 }, { 0, 1, 2, 3, 4, 5 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (colorAlone)->Arg (20)->Arg (100)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

@@ -1,6 +1,5 @@
 #include "bench/HeaviestChain.h"
 
-#include "engine/sounds/LargePages.h"
 #include "engine/params/ParamTable.h"
 
 #include <cstdint>
@@ -17,7 +16,7 @@ double threadCpuSeconds()
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
 }
 
-LongThreads copyOfLongThreads (bool largePages, int frames)
+LongThreads copyOfLongThreads (int frames)
 {
     LongThreads result;
     std::uint32_t state = 12345;
@@ -39,9 +38,6 @@ LongThreads copyOfLongThreads (bool largePages, int frames)
             }
         }
 
-        if (largePages)
-            adviseLargePages (sample->audio);
-
         slot = std::move (sample);
     }
 
@@ -50,7 +46,7 @@ LongThreads copyOfLongThreads (bool largePages, int frames)
 
 const LongThreads& longThreads()
 {
-    static const auto made = copyOfLongThreads (true);
+    static const auto made = copyOfLongThreads();
     return made;
 }
 

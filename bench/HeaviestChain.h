@@ -15,13 +15,12 @@ double threadCpuSeconds();
 
 using LongThreads = std::array<std::shared_ptr<const tolvane::Sample>, tolvane::Engine::numThreads>;
 
-// Five long stereo threads of noise at 44.1 kHz, made once: two minutes each, so the drops read far apart. Their
-// frames lie in large pages where the system offers them, as a loaded sound's do.
+// Five long stereo threads of noise at 44.1 kHz, made once: two minutes each, so the drops read far apart.
 const LongThreads& longThreads();
 
-// The same noise in threads of their own (in large pages or not): two engines compared in turns each read their
-// own copy, or the second would find in the shared caches the very frames the first just read.
-LongThreads copyOfLongThreads (bool largePages = true, int frames = 120 * 44100);
+// The same noise in threads of their own, `frames` long: two engines compared in turns each read their own copy,
+// or the second would find in the shared caches the very frames the first just read.
+LongThreads copyOfLongThreads (int frames = 120 * 44100);
 
 // The heaviest settings of the chain, free stream, the whole pool busy.
 tolvane::ParamValues heaviest();

@@ -6,9 +6,9 @@
 // how far above real time the engine can get on the machine that runs them.
 //
 // Arguments: drops (stereo streams); frames in each run; drops ahead whose run is asked for early, 0 for none.
-#include "engine/sounds/LargePages.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <array>
@@ -21,8 +21,7 @@ namespace
 constexpr std::size_t threadFrames = (std::size_t) 120 * 44100;
 constexpr std::size_t numThreads = 5;
 
-// Five stereo threads, each channel one block after another, in large pages where the system has them: as the
-// samples hold them.
+// Five stereo threads, each channel one block after another, as the samples hold them.
 const float* threads()
 {
     static const juce::AudioBuffer<float> memory = []
@@ -31,8 +30,6 @@ const float* threads()
 
         for (int ch = 0; ch < made.getNumChannels(); ++ch)
             juce::FloatVectorOperations::fill (made.getWritePointer (ch), 1.0f, made.getNumSamples());
-
-        vesk::tolvane::adviseLargePages (made);
         return made;
     }();
 

@@ -359,37 +359,17 @@ void Engine::writeLive (float inL, float inR) noexcept
 
     // A bin starts afresh when the write head enters it. Testing for "write is a multiple of the bin width"
     // instead would miss the entry into every bin whose start the width does not land on, whenever 512 does
-    // not divide the ring (any 44.1 kHz family rate). Bin b holds the frames f with f x 512 / length = b, so it
-    // begins at the first frame with f x 512 >= b x length; the bin and its frames are kept, so the divisions
-    // run once a bin instead of twice a sample.
-    if (liveBinEveryFrame)
+    // not divide the ring (any 44.1 kHz family rate).
+    const auto binOf = [this] (int frame) noexcept
     {
-        const auto binOf = [this] (int frame) noexcept
-        {
-            return (int) ((std::int64_t) frame * overviewBins / liveLength);
-        };
+        return (int) ((std::int64_t) frame * overviewBins / liveLength);
+    };
 
-        liveBin = binOf (write);
-        liveBinStart = binOf (write > 0 ? write - 1 : liveLength - 1) != liveBin ? write : -1;
-        liveBinEnd = 0; // taken again on the next frame, whichever way it runs
-    }
-    else if (write < liveBinStart || write >= liveBinEnd || liveBinRing != liveLength)
-    {
-        const auto firstFrameOf = [this] (int bin) noexcept
-        {
-            return (int) (((std::int64_t) bin * liveLength + overviewBins - 1) / overviewBins);
-        };
-
-        liveBin = (int) ((std::int64_t) write * overviewBins / liveLength);
-        liveBinStart = firstFrameOf (liveBin);
-        liveBinEnd = firstFrameOf (liveBin + 1);
-        liveBinRing = liveLength;
-    }
-
-    // The ring is longer than 512 frames, so frame 0 always enters bin 0 from bin 511.
+    const int bin = binOf (write);
+    const int previousBin = binOf (write > 0 ? write - 1 : liveLength - 1);
     const float peak = std::max (std::abs (inL), std::abs (inR));
-    auto& stored = liveOverview[(size_t) liveBin];
-    stored = write == liveBinStart ? peak : std::max (stored, peak);
+    auto& stored = liveOverview[(size_t) bin];
+    stored = bin != previousBin ? peak : std::max (stored, peak);
 
     liveWrite = write + 1 < liveLength ? write + 1 : 0;
     ++liveCount;

@@ -145,8 +145,6 @@ public:
     std::atomic<int> recordCommand { recordNone };
     std::atomic<int> recordLength { 0 };
 
-    bool liveBinEveryFrame = false; // the earlier way, the bin worked out again at every frame: for benchmarks
-
     DropRenderer drops;
 
     std::array<Stream, numVoices> voices {};
@@ -178,8 +176,6 @@ private:
     std::vector<float> liveLeft, liveRight;
     int liveLength = 1;
     int liveWrite = 0;
-    // The overview bin of the last frame written, its first frame and the next bin's, for a ring this long.
-    int liveBin = 0, liveBinStart = 0, liveBinEnd = 0, liveBinRing = 0;
     std::array<float, overviewBins> liveOverview {};
     std::int64_t liveCount = 0;
 

@@ -3,7 +3,6 @@
 // undo step.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/sounds/LargePages.h"
 #include "processor/MessageThreadCall.h"
 #include "processor/TakeFile.h"
 
@@ -139,7 +138,6 @@ void VeskTolvaneProcessor::finishTake (Take take)
     sound->name = file.getFileNameWithoutExtension();
     sound->path = file.getFullPathName();
     sound->computeOverview();
-    adviseLargePages (sound->audio); // the drops read it as they read a loaded sound
 
     const auto slotName = "THREAD " + juce::String (take.slot + 1);
     swapThread (take.slot, sound, slotName + "  " + sound->name);

@@ -1,6 +1,5 @@
 #include "engine/effects/Color.h"
 
-#include "engine/effects/DriveCurve.h"
 #include "engine/effects/ExactZeros.h"
 
 #include <algorithm>
@@ -128,17 +127,13 @@ void Color::process (const Settings& settings, const StereoBlock& block) noexcep
         return;
     }
 
-    // The drive hears nothing but the sample, so it runs over the chunk first, several samples at a time,
-    // instead of inside the filter's loop.
+    // The drive hears nothing but the sample, so it runs over the chunk first: the hyperbolic tangents then
+    // run back to back instead of inside the filter's loop.
     if (c.drives)
     {
         for (float* channel : { left, right })
-        {
-            if (drivesByCalls)
-                driveCurveByCalls (channel, numSamples, c.driveGain, c.driveNorm);
-            else
-                driveCurve (channel, numSamples, c.driveGain, c.driveNorm);
-        }
+            for (int i = 0; i < numSamples; ++i)
+                channel[i] = std::tanh (channel[i] * c.driveGain) * c.driveNorm;
     }
 
     // Both channels' filters run as the first two lanes of one vector, lane by lane as each alone would.

@@ -47,10 +47,6 @@ public:
     // On by default; tests turn the shortcut for silence off to compare against the full run.
     void setSkipsSilence (bool shouldSkip) noexcept { skipsSilence = shouldSkip; }
 
-    // The drive through the library's tanh a call a sample, the earlier way (the same bits, slower): for
-    // benchmarks that compare the two.
-    void setDrivesByCalls (bool byCalls) noexcept { drivesByCalls = byCalls; }
-
 private:
     float sampleRate = 48000.0f;
 
@@ -64,7 +60,6 @@ private:
     float heldRight = 0.0f;
     float hold = 0.0f; // shared by both channels, so they take new values on the same samples
     bool skipsSilence = true;
-    bool drivesByCalls = false;
 };
 
 static_assert (EffectUnit<Color>);

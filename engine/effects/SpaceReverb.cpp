@@ -461,8 +461,8 @@ void SpaceReverb::process (const Params& params, const StereoBlock& block) noexc
                 restartSines = false;
             }
 
-            const double s1 = sinesByCalls ? std::sin (reverbTwoPi * modPhase) : firstSine.value();
-            const double s2 = sinesByCalls ? std::sin (reverbTwoPi * modPhase * 1.53 + 1.1) : secondSine.value();
+            const double s1 = firstSine.value();
+            const double s2 = secondSine.value();
             firstSine.advance();
             secondSine.advance();
             modPhase += modulationStep;

@@ -80,10 +80,6 @@ public:
     // On by default; tests turn the shortcut off to compare against the full run.
     void setSkipsSilence (bool shouldSkip) noexcept { skipsSilence = shouldSkip; }
 
-    // The oscillator that swings the lines through the library's sine a call a sample, the earlier way: for
-    // benchmarks and tests that compare the two.
-    void setSinesByCalls (bool byCalls) noexcept { sinesByCalls = byCalls; }
-
 private:
     double sampleRate = 44100.0;
 
@@ -106,7 +102,6 @@ private:
 
     double modPhase = 0.0;
     SineRecurrence firstSine, secondSine; // restarted from modPhase at every 64 samples and at its wrap
-    bool sinesByCalls = false;
     float size = 0.5f; // glides towards SPACE SIZE and survives resets
 
     std::array<float, numSpringStages> springIn {};

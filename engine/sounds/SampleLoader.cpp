@@ -1,6 +1,5 @@
 #include "engine/sounds/SampleLoader.h"
 
-#include "engine/sounds/LargePages.h"
 #include "files/SoundFileOpen.h"
 
 #include <algorithm>
@@ -66,7 +65,6 @@ std::shared_ptr<const Sample> load (const juce::File& file, juce::AudioFormatMan
     }
 
     replaceNonFiniteWithSilence (sample->audio);
-    adviseLargePages (sample->audio);
 
     sample->sampleRate = rate;
     sample->name = file.getFileNameWithoutExtension();

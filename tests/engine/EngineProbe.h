@@ -1,6 +1,6 @@
 // The tests' narrow view of the engine's own state, for what its public face does not show: which sounds the
 // audio side holds, the live ring, the drops' mix before the effects, the recorder's source, and the effects
-// whose state a test sets up or reads. The benchmarks use it too, to set an effect's earlier way.
+// whose state a test sets up or reads.
 #pragma once
 
 #include "engine/Engine.h"
@@ -47,7 +47,6 @@ struct EngineProbe
                  engine.spaceInRight.size() };
     }
 
-    static Color& color (Engine& engine) { return engine.color; }
     static Echo& echo (Engine& engine) { return engine.echo; }
     static SpaceReverb& space (Engine& engine) { return engine.space; }
 };

@@ -4,11 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,46 +181,6 @@ TEST_F (SampleLoaderTest, KeepsOnlyTheFirst120Seconds)
     EXPECT_NEAR (sample->audio.getSample (0, kept - 1), 0.25f, 1.0e-3f);
     EXPECT_EQ (sample->name, "three minutes");
     EXPECT_EQ (sample->path, file.getFullPathName());
-}
-
-// The flags the system keeps for the mapping that holds `address`, from this process's own map; empty if none does.
-std::string mappingFlags (const void* address)
-{
-    const auto at = reinterpret_cast<std::uintptr_t> (address);
-    std::ifstream maps ("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-
-    while (std::getline (maps, line))
-    {
-        unsigned long long from = 0, to = 0;
-
-        if (std::sscanf (line.c_str(), "%llx-%llx ", &from, &to) == 2 && line.find ('-') < line.find (' '))
-            inside = at >= from && at < to;
-        else if (inside && line.rfind ("VmFlags:", 0) == 0)
-            return line;
-    }
-
-    return {};
-}
-
-// A long sound's frames are advised into large pages, whatever the system then does with the advice.
-TEST_F (SampleLoaderTest, AdvisesLargePagesForLongSounds)
-{
-    if (! juce::File ("/sys/kernel/mm/transparent_hugepage/enabled").exists())
-        GTEST_SKIP() << "this system has no large pages";
-
-    const auto sample = loadSampleFile (writeWav ("long.wav", 48000.0, 16, constantPerChannel (2, 24 * 48000)), formats);
-    ASSERT_NE (sample, nullptr);
-
-    // A frame 4 MiB into the sound lies in a large page wholly inside its frames.
-    const auto flags = mappingFlags (sample->audio.getReadPointer (0, 1 << 20));
-    ASSERT_FALSE (flags.empty());
-    EXPECT_NE (flags.find (" hg"), std::string::npos) << flags;
-
-    // The frames are what was written.
-    EXPECT_NEAR (sample->audio.getSample (0, 1 << 20), 0.1f, 1.0e-3f);
-    EXPECT_NEAR (sample->audio.getSample (1, 1 << 20), 0.2f, 1.0e-3f);
 }
 
 TEST_F (SampleLoaderTest, NeedsAtLeast64Frames)
