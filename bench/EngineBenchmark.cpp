@@ -159,6 +159,30 @@ void engineFullPool (benchmark::State& state)
     state.counters["drops"] = rig.engine->drops.numActive();
 }
 
+// One effect unit alone on a block of quiet noise, its output cleared before each block (ECHO and SPACE add to it,
+// COLOR replaces it).
+template <typename Unit, typename Settings>
+void timeUnitAlone (benchmark::State& state, Unit& unit, const Settings& settings, int block)
+{
+    juce::AudioBuffer<float> in (2, block), out (2, block);
+    std::minstd_rand rng (9);
+    fillInput (in, rng);
+    const juce::ScopedNoDenormals noDenormals;
+    LoadMeter load;
+
+    for (auto _ : state)
+    {
+        out.clear();
+        unit.process (settings, { in.getReadPointer (0), in.getReadPointer (1), out.getWritePointer (0),
+                                  out.getWritePointer (1), block });
+        benchmark::DoNotOptimize (out.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * block);
+    state.counters["load%"] = load.percent (state, block);
+}
+
+// SPACE alone: the block length and the type as the arguments.
 void spaceAlone (benchmark::State& state)
 {
     const int block = (int) state.range (0);
@@ -170,27 +194,12 @@ void spaceAlone (benchmark::State& state)
     params.decay = 4.0f;
     params.mix = 0.25f;
 
-    juce::AudioBuffer<float> in (2, block), out (2, block);
-    std::minstd_rand rng (9);
-    fillInput (in, rng);
-    const juce::ScopedNoDenormals noDenormals;
-    LoadMeter load;
-
-    for (auto _ : state)
-    {
-        out.clear();
-        space.process (params, { in.getReadPointer (0), in.getReadPointer (1), out.getWritePointer (0),
-                                 out.getWritePointer (1), block });
-        benchmark::DoNotOptimize (out.getReadPointer (0));
-    }
-
     static const char* names[] { "HALL", "ROOM", "PLATE", "SPRING", "SHIMMER", "CLOUD" };
     state.SetLabel (names[params.type]);
-    state.SetItemsProcessed (state.iterations() * block);
-    state.counters["load%"] = load.percent (state, block);
+    timeUnitAlone (state, space, params, block);
 }
 
-// COLOR alone on a block of quiet noise, its filter at its defaults, DRIVE as the argument in per cent.
+// COLOR alone, its filter at its defaults, DRIVE as the argument in per cent.
 void colorAlone (benchmark::State& state)
 {
     const int block = 512;
@@ -199,22 +208,7 @@ void colorAlone (benchmark::State& state)
     Color::Settings settings;
     settings.on = true;
     settings.drive = (float) state.range (0) / 100.0f;
-
-    juce::AudioBuffer<float> in (2, block), out (2, block);
-    std::minstd_rand rng (9);
-    fillInput (in, rng);
-    const juce::ScopedNoDenormals noDenormals;
-    LoadMeter load;
-
-    for (auto _ : state)
-    {
-        color.process (settings, { in.getReadPointer (0), in.getReadPointer (1), out.getWritePointer (0),
-                                   out.getWritePointer (1), block });
-        benchmark::DoNotOptimize (out.getReadPointer (0));
-    }
-
-    state.SetItemsProcessed (state.iterations() * block);
-    state.counters["load%"] = load.percent (state, block);
+    timeUnitAlone (state, color, settings, block);
 }
 
 void presetArguments (benchmark::internal::Benchmark* b)
