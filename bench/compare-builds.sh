@@ -105,8 +105,11 @@ folder, rounds, counter, lower = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys
 
 def figures(path):
     """Each benchmark's figure in one run: the median aggregate where repetitions ran, else the mean of its runs."""
-    with open(path) as f:
-        entries = json.load(f)["benchmarks"]
+    try:
+        with open(path) as f:
+            entries = json.load(f)["benchmarks"]
+    except (OSError, ValueError, KeyError):
+        sys.exit(f"compare-builds: no figures in {path}: did the filter match a benchmark? (--benchmark_list_tests)")
     pick = lambda e: e[counter] if counter else e["cpu_time"]
     medians = {e["run_name"]: pick(e) for e in entries if e.get("aggregate_name") == "median"}
     if medians:
@@ -125,6 +128,8 @@ for r in range(rounds):
             faster_after = (a[name] / b[name]) if (counter and not lower) else (b[name] / a[name])
             gains.setdefault(name, []).append(faster_after)
 
+if not gains:
+    sys.exit("compare-builds: no benchmark ran on both sides")
 figure = counter if counter else "cpu_time"
 print(f"gain in {figure}, above 1: after is faster")
 print(f"{'benchmark':60} {'median':>8} {'range':>16}")
