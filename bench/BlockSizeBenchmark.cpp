@@ -7,6 +7,7 @@
 #include "bench/HeaviestChain.h"
 #include "engine/presets/FactoryPresets.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/engine/EngineProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,7 +163,7 @@ void processorBlocks (benchmark::State& state)
     state.SetItemsProcessed ((std::int64_t) samples);
     state.counters["load"] = samples > 0.0 ? cpu / (samples / rate) : 0.0;
     state.counters["us/call"] = samples > 0.0 ? 1.0e6 * cpu / (samples / block) : 0.0;
-    state.counters["drops"] = rig.processor->engine.drops.numActive();
+    state.counters["drops"] = EngineProbe::drops (rig.processor->engine).numActive();
 }
 
 // The same, timed in turns with blocks of 256 on the same processor, so that the machine's swings in speed fall

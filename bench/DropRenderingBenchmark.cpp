@@ -7,6 +7,7 @@
 // Arguments: the sample rate; the kernel (1 AVX2, 2 AVX-512, 3 the widest this processor runs).
 #include "bench/EngineTurns.h"
 #include "bench/HeaviestChain.h"
+#include "tests/engine/EngineProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,8 +32,8 @@ void dropRenderingTurns (benchmark::State& state)
     }
 
     TurnTaker before (rate, pieceLength), after (rate, pieceLength);
-    before.engine->drops.setKernel (dropStretchKernels::sse2);
-    after.engine->drops.setKernel (kernel == 1   ? dropStretchKernels::avx2
+    EngineProbe::drops (*before.engine).setKernel (dropStretchKernels::sse2);
+    EngineProbe::drops (*after.engine).setKernel (kernel == 1   ? dropStretchKernels::avx2
                                    : kernel == 2 ? dropStretchKernels::avx512
                                                  : dropStretchKernels::widest());
 
@@ -42,7 +43,7 @@ void dropRenderingTurns (benchmark::State& state)
         return;
     }
 
-    state.counters["drops"] = after.engine->drops.numActive();
+    state.counters["drops"] = EngineProbe::drops (*after.engine).numActive();
 
     static const char* kernels[] { "SSE2", "AVX2", "AVX-512", "widest" };
     state.SetLabel (kernels[std::clamp (kernel, 0, 3)]);

@@ -4,6 +4,7 @@
 #include "engine/sounds/FactoryThread.h"
 #include "engine/effects/Color.h"
 #include "engine/effects/SpaceReverb.h"
+#include "tests/engine/EngineProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,7 +120,7 @@ void engineOnPresets (benchmark::State& state)
     state.SetLabel (preset.name.toStdString());
     state.SetItemsProcessed (state.iterations() * block);
     state.counters["load%"] = load.percent (state, block);
-    state.counters["drops"] = rig.engine->drops.numActive();
+    state.counters["drops"] = EngineProbe::drops (*rig.engine).numActive();
 }
 
 // The heaviest the engine gets: the whole pool of 192 drops, every effect on, SHIMMER.
@@ -156,7 +157,7 @@ void engineFullPool (benchmark::State& state)
 
     state.SetItemsProcessed (state.iterations() * block);
     state.counters["load%"] = load.percent (state, block);
-    state.counters["drops"] = rig.engine->drops.numActive();
+    state.counters["drops"] = EngineProbe::drops (*rig.engine).numActive();
 }
 
 // One effect unit alone on a block of quiet noise, its output cleared before each block (ECHO and SPACE add to it,

@@ -11,6 +11,7 @@
 #include "bench/GrainBufScore.h"
 #include "bench/HeaviestChain.h"
 #include "engine/Engine.h"
+#include "tests/engine/EngineProbe.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -215,7 +216,7 @@ void grainBufTurns (benchmark::State& state)
     state.counters["ratioMin"] = *std::min_element (ratios.begin(), ratios.end());
     state.counters["ratioMax"] = *std::max_element (ratios.begin(), ratios.end());
     state.counters["serverStartCpu"] = median (fixedCosts);
-    state.counters["drops"] = engine->drops.numActive();
+    state.counters["drops"] = EngineProbe::drops (*engine).numActive();
 }
 }
 

@@ -4,6 +4,7 @@
 #include "bench/HeaviestChain.h"
 #include "engine/Engine.h"
 #include "engine/params/ParamTable.h"
+#include "tests/engine/EngineProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +112,7 @@ void renderScenario (benchmark::State& state, const Scenario& scenario)
         }
 
         audio += piecesPerRound * budget;
-        drops += engine->drops.numActive();
+        drops += EngineProbe::drops (*engine).numActive();
     }
 
     state.counters["realtimeX"] = cpu > 0.0 ? audio / cpu : 0.0;

@@ -1,6 +1,9 @@
 # The plug-in: one processor and one editor, as a standalone app, an LV2 and a VST3 plug-in.
 include(Warnings)
 
+# The LV2 plug-in's URI, by which hosts find it.
+set(VESK_LV2_URI "https://quendral.example/plugins/vesk-tolvane")
+
 juce_add_plugin(VeskTolvane
     PRODUCT_NAME "VESK TOLVANE"
     COMPANY_NAME "Quendral"
@@ -9,7 +12,7 @@ juce_add_plugin(VeskTolvane
     COMPANY_EMAIL "mailto:plugins@quendral.example"
     VERSION 0.2.1
     FORMATS Standalone LV2 VST3
-    LV2URI "https://quendral.example/plugins/vesk-tolvane"
+    LV2URI "${VESK_LV2_URI}"
     PLUGIN_MANUFACTURER_CODE Qndr
     PLUGIN_CODE Vskt
     # An instrument that takes MIDI and keeps its stereo input (LIVE, takes):
@@ -90,7 +93,7 @@ target_compile_definitions(VeskTolvane
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
-        "JucePlugin_LV2URI=\"https://quendral.example/plugins/vesk-tolvane\"")
+        "JucePlugin_LV2URI=\"${VESK_LV2_URI}\"")
 
 # Bit-for-bit renders on one build: no fast-math, no fused multiply-add contraction.
 target_compile_options(VeskTolvane PUBLIC -ffp-contract=off -fno-fast-math)

@@ -145,8 +145,6 @@ public:
     std::atomic<int> recordCommand { recordNone };
     std::atomic<int> recordLength { 0 };
 
-    DropRenderer drops;
-
     std::array<Stream, numVoices> voices {};
     std::int64_t voiceCounter = 0;
     bool sustain = false;
@@ -179,6 +177,7 @@ private:
     std::array<float, overviewBins> liveOverview {};
     std::int64_t liveCount = 0;
 
+    DropRenderer drops;
     Stream freeStream {};
     float freeLevel = 0.0f;
 

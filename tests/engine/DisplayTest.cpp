@@ -62,15 +62,15 @@ TEST (Display, DotsAreTheFirstSixtyFourDropsInPoolOrder)
 
     const auto display = copyOf (*rig.engine);
     const auto& engine = *rig.engine;
-    ASSERT_GT (engine.drops.numActive(), 64);
-    EXPECT_EQ (display.drops, engine.drops.numActive()) << "drops counts every active one";
-    EXPECT_EQ (display.spawned, engine.drops.numSpawned());
+    ASSERT_GT (EngineProbe::drops (engine).numActive(), 64);
+    EXPECT_EQ (display.drops, EngineProbe::drops (engine).numActive()) << "drops counts every active one";
+    EXPECT_EQ (display.spawned, EngineProbe::drops (engine).numSpawned());
     ASSERT_EQ (display.numDots, 64);
 
     int dot = 0;
     for (int index = 0; index < 192 && dot < 64; ++index)
     {
-        const Drop& drop = engine.drops.pool()[index];
+        const Drop& drop = EngineProbe::drops (engine).pool()[index];
         if (! drop.active)
             continue;
         const auto& d = display.dots[(size_t) dot++];
@@ -112,8 +112,8 @@ TEST (Display, LiveDotsMeasureFromTheWriteHead)
     };
     for (const auto& c : cases)
     {
-        const int index = engine.drops.pool().acquire();
-        Drop& drop = engine.drops.pool()[index];
+        const int index = EngineProbe::drops (engine).pool().acquire();
+        Drop& drop = EngineProbe::drops (engine).pool()[index];
         drop.live = true;
         drop.position = c.position;
         drop.increment = 0.0;

@@ -1,4 +1,5 @@
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/EngineProbe.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -116,9 +117,9 @@ TEST (EngineAllocation, ProcessAllocatesNothingOverAVariedScript)
                     piece.setSample (ch, i, random.nextFloat() - 0.5f);
 
             engine.process (values, piece, transport);
-            busiest = std::max (busiest, engine.drops.numActive());
-            spawned += engine.drops.numSpawned() > lastSpawned ? engine.drops.numSpawned() - lastSpawned : engine.drops.numSpawned();
-            lastSpawned = engine.drops.numSpawned();
+            busiest = std::max (busiest, EngineProbe::drops (engine).numActive());
+            spawned += EngineProbe::drops (engine).numSpawned() > lastSpawned ? EngineProbe::drops (engine).numSpawned() - lastSpawned : EngineProbe::drops (engine).numSpawned();
+            lastSpawned = EngineProbe::drops (engine).numSpawned();
         }
 
         // Last, the free stream on the live input fills the whole pool and asks for more.
@@ -130,7 +131,7 @@ TEST (EngineAllocation, ProcessAllocatesNothingOverAVariedScript)
         for (int step = 0; step < 2000; ++step)
         {
             engine.process (values, buffer, Transport {});
-            busiest = std::max (busiest, engine.drops.numActive());
+            busiest = std::max (busiest, EngineProbe::drops (engine).numActive());
         }
 
         allocations = counter.count();

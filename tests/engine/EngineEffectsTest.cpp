@@ -97,7 +97,7 @@ TEST (EngineEffects, EchoSwitchedBackOnStartsFromSilence)
         rig.values[param::echoTime] = 7.0f; // a second at 120 BPM
         energyOf (rig, 750);
         silenceTheDrops (rig);
-        ASSERT_EQ (rig.engine->drops.numActive(), 0);
+        ASSERT_EQ (EngineProbe::drops (*rig.engine).numActive(), 0);
 
         if (pause)
         {
@@ -220,9 +220,9 @@ TEST (EngineEffects, EveryRowAtItsExtremesStaysFinite)
     // And it still plays afterwards.
     rig.values = vesk::test::defaultValues();
     rig.values[param::keysOn] = 0.0f;
-    const auto spawned = rig.engine->drops.numSpawned();
+    const auto spawned = EngineProbe::drops (*rig.engine).numSpawned();
     energyOf (rig, 100);
-    EXPECT_GT (rig.engine->drops.numSpawned(), spawned);
+    EXPECT_GT (EngineProbe::drops (*rig.engine).numSpawned(), spawned);
     EXPECT_GT (energyOf (rig, 100), 0.01);
 }
 } // namespace engine_effects_test

@@ -107,8 +107,8 @@ TEST (EngineFrame, ANewSoundEndsOnlyItsSlotsDropsAtTheNextSuccessfulHandOver)
 
     const auto addDrop = [&engine] (bool live, int thread)
     {
-        const int index = engine.drops.pool().acquire();
-        auto& drop = engine.drops.pool()[index];
+        const int index = EngineProbe::drops (engine).pool().acquire();
+        auto& drop = EngineProbe::drops (engine).pool()[index];
         drop.live = live;
         drop.thread = thread;
         drop.length = 1 << 30;
@@ -125,16 +125,16 @@ TEST (EngineFrame, ANewSoundEndsOnlyItsSlotsDropsAtTheNextSuccessfulHandOver)
         engine.threads[2] = second;
         rig.run (64);
         EXPECT_EQ (EngineProbe::audioThread (engine, 2), first);
-        EXPECT_TRUE (engine.drops.pool()[ofTwo].active);
+        EXPECT_TRUE (EngineProbe::drops (engine).pool()[ofTwo].active);
     }
 
     rig.run (64);
     EXPECT_EQ (EngineProbe::audioThread (engine, 2), second);
     EXPECT_EQ (EngineProbe::audioThread (engine, 3), first);
-    EXPECT_FALSE (engine.drops.pool()[ofTwo].active);
-    EXPECT_TRUE (engine.drops.pool()[ofThree].active);
-    EXPECT_TRUE (engine.drops.pool()[live].active);
-    EXPECT_EQ (engine.drops.numActive(), 2);
+    EXPECT_FALSE (EngineProbe::drops (engine).pool()[ofTwo].active);
+    EXPECT_TRUE (EngineProbe::drops (engine).pool()[ofThree].active);
+    EXPECT_TRUE (EngineProbe::drops (engine).pool()[live].active);
+    EXPECT_EQ (EngineProbe::drops (engine).numActive(), 2);
 }
 
 TEST (EngineFrame, FollowingAHostKeepsTheClockAtItsPositionAndGoesOnWhenItStops)
@@ -227,9 +227,9 @@ TEST (EngineFrame, ANanAtTheOutputResetsTheEngineOnceAndKeepsSoundsAndRecorder)
     engine.voices[3].state = Stream::sustain;
     engine.voices[3].level = 1.0f;
     engine.voices[3].countdown = 1.0e12;
-    const int drop = engine.drops.pool().acquire();
-    engine.drops.pool()[drop].length = 1 << 30;
-    engine.drops.pool()[drop].voice = 3;
+    const int drop = EngineProbe::drops (engine).pool().acquire();
+    EngineProbe::drops (engine).pool()[drop].length = 1 << 30;
+    EngineProbe::drops (engine).pool()[drop].voice = 3;
 
     // A reverb tail, and an audition whose sixth frame is not a number.
     std::vector<float> impulse (256, 0.0f), tailL (256, 0.0f), tailR (256, 0.0f);
@@ -255,7 +255,7 @@ TEST (EngineFrame, ANanAtTheOutputResetsTheEngineOnceAndKeepsSoundsAndRecorder)
         EXPECT_NEAR (out.getSample (1, i), 0.04f, 1.0e-6f) << i;
     }
 
-    EXPECT_EQ (engine.drops.numActive(), 0);
+    EXPECT_EQ (EngineProbe::drops (engine).numActive(), 0);
     EXPECT_EQ (engine.voices[3].state, Stream::idle);
     EXPECT_EQ (EngineProbe::auditionPlaying (engine), nullptr);
     EXPECT_EQ (EngineProbe::audioThread (engine, 0), thread);

@@ -1,6 +1,6 @@
 // The tests' narrow view of the engine's own state, for what its public face does not show: which sounds the
-// audio side holds, the live ring, the drops' mix before the effects, the recorder's source, and the effects
-// whose state a test sets up or reads.
+// audio side holds, the live ring, the drops and their mix before the effects, the recorder's source, and the
+// effects whose state a test sets up or reads. The benchmarks read the drops through it too.
 #pragma once
 
 #include "engine/Engine.h"
@@ -46,6 +46,10 @@ struct EngineProbe
                  engine.inputLeft.size(), engine.inputRight.size(), engine.spaceInLeft.size(),
                  engine.spaceInRight.size() };
     }
+
+    // The drops: how many sound and have started, the pool itself, and the kernel that adds them.
+    static DropRenderer& drops (Engine& engine) { return engine.drops; }
+    static const DropRenderer& drops (const Engine& engine) { return engine.drops; }
 
     static Echo& echo (Engine& engine) { return engine.echo; }
     static SpaceReverb& space (Engine& engine) { return engine.space; }

@@ -1,11 +1,10 @@
-# cmake -DBUILD=<build> -DKIND=system|user -DWORK=<empty folder> -P InstallTest.cmake
+# cmake -DBUILD=<build> -DKIND=system|user -DURI=<the LV2 URI> -DWORK=<empty folder> -P InstallTest.cmake
 # Installs the build into WORK and checks that the app, the bundles, the desktop
 # entry and the icon are where the desktop and the hosts look, and that nothing
 # else was written anywhere.
 #   system: prefix /usr/local under DESTDIR=WORK/root; HOME (WORK/home) stays empty.
 #   user:   VESK_USER_INSTALL=1, prefix WORK/home/.local; the bundles go into
 #           WORK/home/.lv2 and WORK/home/.vst3, where hosts look for one user.
-set(uri "https://quendral.example/plugins/vesk-tolvane")
 set(home "${WORK}/home")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${home}")
@@ -91,7 +90,7 @@ if(lv2info)
     else()
         set(search --unset=LV2_PATH)
     endif()
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "HOME=${home}" ${search} "${lv2info}" "${uri}"
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "HOME=${home}" ${search} "${lv2info}" "${URI}"
                     OUTPUT_VARIABLE info ERROR_QUIET)
     string(FIND "${info}" "file://${lv2}/vesk-tolvane.lv2/" found)
     if(found EQUAL -1)

@@ -37,17 +37,17 @@ std::vector<Started> collect (EngineRig& rig, int samples, const Transport& tran
     std::vector<Started> started;
     for (int done = 0; done < samples; done += 64)
     {
-        const auto before = rig.engine->drops.numSpawned();
+        const auto before = EngineProbe::drops (*rig.engine).numSpawned();
         rig.run (64, 0.0f, transport);
         std::vector<Started> fresh;
-        rig.engine->drops.pool().forEachActive ([&] (int index, const Drop& drop)
+        EngineProbe::drops (*rig.engine).pool().forEachActive ([&] (int index, const Drop& drop)
         {
             if (drop.age > 0 && drop.age <= 64)
                 fresh.push_back ({ firstSample + done + 64 - drop.age, index, drop });
         });
         std::sort (fresh.begin(), fresh.end(), [] (const Started& a, const Started& b)
                    { return a.sample != b.sample ? a.sample < b.sample : a.index < b.index; });
-        EXPECT_EQ ((std::int64_t) fresh.size(), rig.engine->drops.numSpawned() - before) << "piece at " << done;
+        EXPECT_EQ ((std::int64_t) fresh.size(), EngineProbe::drops (*rig.engine).numSpawned() - before) << "piece at " << done;
         started.insert (started.end(), fresh.begin(), fresh.end());
     }
     return started;
@@ -216,7 +216,7 @@ TEST (Drops, FreeStreamStandsStillWithAStillHostUnlessLive)
         transport.ppqPosition = 4.0;
         for (int i = 0; i < 100; ++i)
             rig.run (64, 0.1f, transport);
-        EXPECT_EQ (rig.engine->drops.numSpawned() > 0, c.plays) << c.hasPosition << c.playing << c.source;
+        EXPECT_EQ (EngineProbe::drops (*rig.engine).numSpawned() > 0, c.plays) << c.hasPosition << c.playing << c.source;
         EXPECT_EQ (EngineProbe::freeLevel (*rig.engine) > 0.0f, c.plays);
     }
 }
@@ -412,8 +412,8 @@ TEST (Drops, LiveDropsStayBehindTheWriteHead)
         rig.values[param::spray] = 1.0f;
         rig.values[param::size] = 100.0f;
         rig.run (64, 0.2f);
-        ASSERT_EQ (rig.engine->drops.numSpawned(), 1);
-        EXPECT_DOUBLE_EQ (behind (*rig.engine, rig.engine->drops.pool()[0]), 64.0);
+        ASSERT_EQ (EngineProbe::drops (*rig.engine).numSpawned(), 1);
+        EXPECT_DOUBLE_EQ (behind (*rig.engine, EngineProbe::drops (*rig.engine).pool()[0]), 64.0);
     }
 
     // With a full ring, fast drops forwards and backwards never come closer than 64 frames, nor reach
@@ -437,7 +437,7 @@ TEST (Drops, LiveDropsStayBehindTheWriteHead)
     for (int piece = 0; piece < 48000 * 6 / 64; ++piece)
     {
         rig.run (64, 0.1f);
-        rig.engine->drops.pool().forEachActive ([&] (int, const Drop& drop)
+        EngineProbe::drops (*rig.engine).pool().forEachActive ([&] (int, const Drop& drop)
         {
             closest = std::min (closest, behind (*rig.engine, drop));
             furthest = std::max (furthest, behind (*rig.engine, drop));
@@ -446,7 +446,7 @@ TEST (Drops, LiveDropsStayBehindTheWriteHead)
     }
     EXPECT_GE (closest, 64.0 - 1.0e-6);
     EXPECT_LE (furthest, (double) length - 256.0 + 1.0e-6);
-    EXPECT_GT (rig.engine->drops.numSpawned(), 100);
+    EXPECT_GT (EngineProbe::drops (*rig.engine).numSpawned(), 100);
     EXPECT_GT (reversed, 0);
 }
 
@@ -473,12 +473,12 @@ TEST (Drops, SlowLiveDropsAreNeverOvertakenByTheOldestFrame)
     for (int piece = 0; piece < 48000 * 6 / 64; ++piece)
     {
         rig.run (64, 0.1f);
-        rig.engine->drops.pool().forEachActive ([&] (int, const Drop& drop)
+        EngineProbe::drops (*rig.engine).pool().forEachActive ([&] (int, const Drop& drop)
         {
             furthest = std::max (furthest, behind (*rig.engine, drop));
         });
     }
-    EXPECT_GT (rig.engine->drops.numSpawned(), 100);
+    EXPECT_GT (EngineProbe::drops (*rig.engine).numSpawned(), 100);
     EXPECT_LE (furthest, (double) length - 256.0 + 1.0e-6);
 }
 
@@ -512,9 +512,9 @@ TEST (Drops, SpawnSetsLengthLoudnessAndStretch)
         }
 
         rig.run (8); // shorter than the shortest drop
-        ASSERT_EQ (rig.engine->drops.numSpawned(), 1) << "size " << c.size;
-        ASSERT_TRUE (rig.engine->drops.pool()[0].active);
-        const Drop& drop = rig.engine->drops.pool()[0];
+        ASSERT_EQ (EngineProbe::drops (*rig.engine).numSpawned(), 1) << "size " << c.size;
+        ASSERT_TRUE (EngineProbe::drops (*rig.engine).pool()[0].active);
+        const Drop& drop = EngineProbe::drops (*rig.engine).pool()[0];
         EXPECT_EQ (drop.age, 8);
         const double extent = c.speed * c.length;
         const bool reversed = c.reverse > 0.5f;
@@ -577,10 +577,10 @@ TEST (Drops, PoolOfOneHundredNinetyTwoFillsAndStops)
     rig.values[param::size] = 2000.0f; // 240 drops asked for before the first ends
     for (int i = 0; i < 1500; ++i)
         rig.run (64);
-    EXPECT_EQ (rig.engine->drops.numActive(), 192);
-    EXPECT_EQ (rig.engine->drops.numSpawned(), 192);
+    EXPECT_EQ (EngineProbe::drops (*rig.engine).numActive(), 192);
+    EXPECT_EQ (EngineProbe::drops (*rig.engine).numSpawned(), 192);
     for (int i = 0; i < 192; ++i)
-        EXPECT_TRUE (rig.engine->drops.pool()[i].active);
+        EXPECT_TRUE (EngineProbe::drops (*rig.engine).pool()[i].active);
 }
 
 TEST (Drops, ReleasedVoiceFadesItsDropsAndEndsThem)
@@ -594,19 +594,19 @@ TEST (Drops, ReleasedVoiceFadesItsDropsAndEndsThem)
     holdVoice (*rig.engine, 0, 60);
     for (int i = 0; i < 20; ++i)
         rig.run (64);
-    ASSERT_EQ (rig.engine->drops.numActive(), 1);
+    ASSERT_EQ (EngineProbe::drops (*rig.engine).numActive(), 1);
 
     rig.engine->voices[0].state = Stream::release;
     rig.engine->voices[0].held = false;
     int pieces = 0;
     while (rig.engine->voices[0].state != Stream::idle)
     {
-        EXPECT_EQ (rig.engine->drops.numActive(), 1) << "the drop sounds on while the voice falls";
+        EXPECT_EQ (EngineProbe::drops (*rig.engine).numActive(), 1) << "the drop sounds on while the voice falls";
         rig.run (64);
         ++pieces;
     }
     EXPECT_NEAR (pieces, 75, 1) << "100 ms at 48 kHz";
-    EXPECT_EQ (rig.engine->drops.numActive(), 0) << "ended in the piece the voice went idle";
+    EXPECT_EQ (EngineProbe::drops (*rig.engine).numActive(), 0) << "ended in the piece the voice went idle";
     EXPECT_EQ (rig.engine->voices[0].note, -1);
 }
 
@@ -629,7 +629,7 @@ TEST (Drops, ReadingWrapsPastTheEndOfTheSource)
             const auto& left = EngineProbe::mixLeft (*rig.engine);
             mix.insert (mix.end(), left.begin(), left.begin() + 64);
         }
-        EXPECT_EQ (rig.engine->drops.numSpawned(), 1);
+        EXPECT_EQ (EngineProbe::drops (*rig.engine).numSpawned(), 1);
         return mix;
     };
 
@@ -654,7 +654,7 @@ std::vector<float> renderScript (DropStretchKernel kernel = nullptr)
 {
     EngineRig rig;
     if (kernel != nullptr)
-        rig.engine->drops.setKernel (kernel);
+        EngineProbe::drops (*rig.engine).setKernel (kernel);
     rig.putThread (0, vesk::test::makeSound (30000, 44100.0, [] (int i) { return std::sin ((float) i * 0.031f); },
                                              [] (int i) { return std::cos ((float) i * 0.017f); }));
     rig.putThread (2, vesk::test::makeSound (20000, 48000.0, [] (int i) { return (float) ((i * 7919) % 200) / 100.0f - 1.0f; }));
@@ -765,7 +765,7 @@ TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)
     std::vector<Drop> expected;
     for (const auto& c : cases)
     {
-        auto& drop = engine.drops.pool()[engine.drops.pool().acquire()];
+        auto& drop = EngineProbe::drops (engine).pool()[EngineProbe::drops (engine).pool().acquire()];
         drop.thread = c.slot;
         drop.position = c.position;
         drop.increment = c.increment;
@@ -790,7 +790,7 @@ TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)
             const int frames = sample->numFrames();
             for (int k = 0; k < n && drop.age < drop.length; ++k)
             {
-                const float e = engine.drops.shapes().at (drop.shape, drop.age, drop.length) * 1.0f;
+                const float e = EngineProbe::drops (engine).shapes().at (drop.shape, drop.age, drop.length) * 1.0f;
                 const auto tap = wrappedTap (drop.position, frames);
                 left[(size_t) k] += hermiteRead (sample->audio.getReadPointer (0), tap) * drop.gainLeft * e;
                 const int second = sample->audio.getNumChannels() > 1 ? 1 : 0;
@@ -808,8 +808,8 @@ TEST (Drops, RenderMatchesTheWrappedReadSampleBySample)
         }
     }
 
-    EXPECT_EQ (engine.drops.numActive(), 0) << "every drop ends after its length";
-    EXPECT_EQ (engine.drops.numSpawned(), 0);
+    EXPECT_EQ (EngineProbe::drops (engine).numActive(), 0) << "every drop ends after its length";
+    EXPECT_EQ (EngineProbe::drops (engine).numSpawned(), 0);
 }
 } // namespace drops_test
 }
