@@ -213,6 +213,12 @@ void VeskTolvaneEditor::timerCallback()
         const float heard = p.heardValues[(size_t) row].load (std::memory_order_relaxed);
         const int heardIndex = std::isfinite (heard) ? juce::roundToInt (heard) : -1;
         const int ownIndex = juce::roundToInt (rawValue (row));
+
+        // A choice picked in the box's list reaches the parameter only when the
+        // box tells its listeners, on a later turn of the loop; until then the
+        // box's text is the pick, and the box reads its pick back from it.
+        if ((int) box->getSelectedIdAsValue().getValue() != ownIndex + 1)
+            continue;
         const bool marked = live && heardIndex != ownIndex;
         const auto text = choiceText (row, marked ? heardIndex : ownIndex);
 

@@ -101,6 +101,29 @@ TEST_F (EditorCoreRefreshTest, HeardMarksShowWhatTheAudioSidePlaysWhileItRuns)
     }
 }
 
+// The box tells the parameter of a pick from its list on a later turn of the
+// loop: a refresh that comes first leaves the pick in the box, marked or not.
+TEST_F (EditorCoreRefreshTest, AChoicePickedInItsListReachesTheParameterThoughARefreshComesFirst)
+{
+    for (const bool audioRuns : { false, true })
+    {
+        SCOPED_TRACE (audioRuns ? "audio runs, the box marked with what it plays" : "no audio");
+        setPlain (param::grid, 0.0f);
+        for (size_t row = 0; row < processor->heardValues.size(); ++row)
+            hear ((int) row, plain ((int) row));
+
+        hear (param::grid, 3.0f);
+        blockAgo (audioRuns ? 0 : 1000);
+        tick();
+
+        editor->grid.setSelectedId (2);
+        tick();
+        EXPECT_EQ (editor->grid.getSelectedItemIndex(), 1);
+        ASSERT_TRUE (pumpUntil ([this] { return plain (param::grid) > 0.5f; }));
+        EXPECT_EQ (plain (param::grid), 1.0f);
+    }
+}
+
 TEST_F (EditorCoreRefreshTest, TheHintFollowsItsRulesInOrder)
 {
     const auto colorTarget = [&]
