@@ -1,9 +1,9 @@
 // How long the engine takes per block at 48 kHz, on the factory presets with a held chord, and SPACE and COLOR alone.
+#include "engine/effects/Color.h"
+#include "engine/effects/SpaceReverb.h"
 #include "engine/Engine.h"
 #include "engine/presets/FactoryPresets.h"
 #include "engine/sounds/FactoryThread.h"
-#include "engine/effects/Color.h"
-#include "engine/effects/SpaceReverb.h"
 #include "tests/engine/EngineProbe.h"
 
 #include <benchmark/benchmark.h>

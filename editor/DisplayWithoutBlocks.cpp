@@ -1,8 +1,8 @@
 #include "editor/DisplayWithoutBlocks.h"
 
-#include "engine/sounds/NearestThread.h"
 #include "engine/params/ParamIndex.h"
 #include "engine/params/ParamTable.h"
+#include "engine/sounds/NearestThread.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <cmath>

@@ -5,6 +5,7 @@
 
 #include "engine/sounds/FactoryThread.h"
 #include "files/UpperCase.h"
+#include "parameters/OneGesture.h"
 #include "processor/ThreadLoadToPlay.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/HistoryPanel.h"
@@ -67,10 +68,7 @@ float plainRowValue (const VeskTolvaneProcessor& processor, int row)
 
 void setWithGesture (VeskTolvaneProcessor& processor, int row, float plain)
 {
-    auto* parameter = processor.params[(size_t) row];
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-    parameter->endChangeGesture();
+    vesk::tolvane::setAsOneGesture (*processor.params[(size_t) row], plain);
 }
 
 // Paths that are not absolute (a stored state may hold anything) are never

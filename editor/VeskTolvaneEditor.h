@@ -2,14 +2,13 @@
 // that scales as a whole with the window.
 #pragma once
 
-#include "engine/Engine.h"
 #include "editor/OnScreenConstrainer.h"
 #include "editor/PaintCaches.h"
 #include "editor/PressStart.h"
 #include "editor/WindowShowing.h"
+#include "engine/Engine.h"
 #include "engine/params/ParamIndex.h"
 #include "files/SettingsFile.h"
-#include "ui/pad/PadPanel.h"
 #include "ui/FittedLine.h"
 #include "ui/HistoryPanel.h"
 #include "ui/IconKey.h"
@@ -17,8 +16,9 @@
 #include "ui/LfoScope.h"
 #include "ui/LookAndFeel.h"
 #include "ui/MapView.h"
-#include "ui/PaintLayer.h"
 #include "ui/OndrelStrip.h"
+#include "ui/pad/PadPanel.h"
+#include "ui/PaintLayer.h"
 #include "ui/RandomDock.h"
 #include "ui/Skin.h"
 #include "ui/SkinButton.h"

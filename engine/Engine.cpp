@@ -1,8 +1,8 @@
 #include "engine/Engine.h"
 
-#include "engine/sounds/NearestThread.h"
-#include "engine/params/ParamTable.h"
 #include "engine/effects/SoftClip.h"
+#include "engine/params/ParamTable.h"
+#include "engine/sounds/NearestThread.h"
 
 #include <algorithm>
 #include <cmath>

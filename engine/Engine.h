@@ -2,15 +2,15 @@
 // and the MIXER to the output; the engine also records takes, plays auditions and keeps its own beat clock.
 #pragma once
 
-#include "engine/effects/Color.h"
 #include "engine/drops/Drop.h"
 #include "engine/drops/DropRenderer.h"
+#include "engine/drops/Stream.h"
+#include "engine/effects/Color.h"
 #include "engine/effects/Echo.h"
 #include "engine/effects/Mixer.h"
+#include "engine/effects/SpaceReverb.h"
 #include "engine/params/ParamIndex.h"
 #include "engine/sounds/Sample.h"
-#include "engine/effects/SpaceReverb.h"
-#include "engine/drops/Stream.h"
 #include "engine/timing/StreamSchedule.h"
 #include "engine/timing/Transport.h"
 

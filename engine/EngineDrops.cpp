@@ -149,7 +149,7 @@ DropRenderer::Sources Engine::dropSources() const noexcept
 
 void Engine::renderDrops (int numSamples) noexcept
 {
-    // Drops of a released voice fade with it and end when it goes idle; the free stream's when it has faded.
+    // A voice has ended once it is idle, the free stream once it has faded out.
     DropRenderer::StreamsEnded ended {};
 
     for (int v = 0; v < numVoices; ++v)

@@ -5,8 +5,8 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/sounds/FactoryThread.h"
-#include "files/NumberText.h"
 #include "engine/sounds/SharedSounds.h"
+#include "files/NumberText.h"
 #include "pad/PadKeys.h"
 #include "processor/HostValues.h"
 #include "processor/MessageThreadCall.h"

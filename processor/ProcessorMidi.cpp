@@ -2,10 +2,11 @@
 // (learned links, program changes, actions) is carried out here on the timer.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/presets/FactoryPresets.h"
 #include "engine/params/ParamTable.h"
+#include "engine/presets/FactoryPresets.h"
 #include "files/UpperCase.h"
 #include "files/XmlFileSave.h"
+#include "parameters/OneGesture.h"
 
 using namespace vesk::tolvane;
 
@@ -138,11 +139,7 @@ void VeskTolvaneProcessor::runMidi()
 
         case actionTide:
         {
-            auto& tide = *params[param::ondrelTide];
-            const float next = raw[param::ondrelTide]->load() > 0.5f ? 0.0f : 1.0f;
-            tide.beginChangeGesture();
-            tide.setValueNotifyingHost (tide.convertTo0to1 (next));
-            tide.endChangeGesture();
+            setAsOneGesture (*params[param::ondrelTide], raw[param::ondrelTide]->load() > 0.5f ? 0.0f : 1.0f);
             say (raw[param::ondrelTide]->load() > 0.5f ? "MIDI  |  TIDE ON" : "MIDI  |  TIDE OFF");
             break;
         }

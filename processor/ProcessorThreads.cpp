@@ -6,8 +6,8 @@
 #include "engine/sounds/SharedSounds.h"
 #include "files/UpperCase.h"
 #include "processor/FfmpegAudioFormat.h"
-#include "processor/ThreadSwap.h"
 #include "processor/StepName.h"
+#include "processor/ThreadSwap.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,10 +2,11 @@
 // and the user's preset files.
 #include "processor/VeskTolvaneProcessor.h"
 
+#include "engine/params/ParamTable.h"
 #include "engine/presets/FactoryPresets.h"
 #include "files/NumberText.h"
-#include "engine/params/ParamTable.h"
 #include "files/StrictXml.h"
+#include "parameters/OneGesture.h"
 #include "processor/StepName.h"
 
 #include <cmath>
@@ -56,13 +57,6 @@ private:
     bool first = true;
 };
 
-void setWithGesture (juce::RangedAudioParameter& parameter, float plainValue)
-{
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
-    parameter.endChangeGesture();
-}
-
 }
 
 ParamValues VeskTolvaneProcessor::currentValues() const
@@ -83,7 +77,7 @@ void VeskTolvaneProcessor::setValues (const ParamValues& newValues, const juce::
         const float current = parameter.convertFrom0to1 (parameter.getValue());
 
         if (std::abs (newValues[row] - current) > changeThreshold)
-            setWithGesture (parameter, newValues[row]);
+            setAsOneGesture (parameter, newValues[row]);
     }
 
     // The state writes parameter values into its tree, and so into the open
@@ -144,7 +138,7 @@ void VeskTolvaneProcessor::toggleFreeze()
 {
     const bool turnOn = ! isToggleOn (raw[param::freeze]->load());
     undoManager.beginNewTransaction (stepName (turnOn ? "ESCARCHA  ON" : "ESCARCHA  OFF"));
-    setWithGesture (*params[param::freeze], turnOn ? 1.0f : 0.0f);
+    setAsOneGesture (*params[param::freeze], turnOn ? 1.0f : 0.0f);
 
     // As in setValues: the change joins its own step now, not whichever is open
     // when the state's timer next writes the tree.

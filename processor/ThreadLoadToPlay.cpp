@@ -2,6 +2,7 @@
 
 #include "engine/params/ParamIndex.h"
 #include "files/UpperCase.h"
+#include "parameters/OneGesture.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 namespace vesk::tolvane
@@ -21,10 +22,7 @@ bool loadThreadToPlay (VeskTolvaneProcessor& processor, const juce::File& file, 
 
     if (processor.raw[(size_t) param::source]->load (std::memory_order_relaxed) > 0.5f)
     {
-        auto& source = *processor.params[(size_t) param::source];
-        source.beginChangeGesture();
-        source.setValueNotifyingHost (source.convertTo0to1 (0.0f));
-        source.endChangeGesture();
+        setAsOneGesture (*processor.params[(size_t) param::source], 0.0f);
 
         // The parameter state writes its tree on its own timer; written now, the
         // change joins the load's step and not whichever step is open by then.

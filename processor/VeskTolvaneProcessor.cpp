@@ -1,8 +1,8 @@
 #include "processor/VeskTolvaneProcessor.h"
 
+#include "engine/params/ParamTable.h"
 #include "engine/presets/FactoryPresets.h"
 #include "engine/sounds/FactoryThread.h" // thread slots
-#include "engine/params/ParamTable.h"
 #include "pad/PadTargets.h" // pad engine
 #include "processor/HostBypass.h"
 #include "processor/HostValues.h"

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/effects/EffectUnit.h"
-#include "engine/params/ParamIndex.h"
 #include "engine/effects/SineRecurrence.h"
+#include "engine/params/ParamIndex.h"
 
 #include <array>
 #include <cstddef>

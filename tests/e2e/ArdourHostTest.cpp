@@ -1,8 +1,8 @@
 // The LV2 and the VST3 bundle as an instrument in Ardour, driven without its window
 // by ardour7-lua on JACK's dummy backend (tests/e2e/ArdourInstrument.lua).
-#include "engine/presets/FactoryPresets.h"
 #include "engine/params/ParamIndex.h"
 #include "engine/params/ParamTable.h"
+#include "engine/presets/FactoryPresets.h"
 #include "processor/PluginStateBlob.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/e2e/ArdourLv2Path.h"

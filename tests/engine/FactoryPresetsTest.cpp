@@ -1,5 +1,5 @@
-#include "engine/presets/FactoryPresets.h"
 #include "engine/params/ParamTable.h"
+#include "engine/presets/FactoryPresets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/sounds/FactoryThread.h"
 #include "engine/params/LfoShapes.h"
 #include "engine/params/ParamTable.h"
+#include "engine/sounds/FactoryThread.h"
 #include "tests/processor/ProcessorProbe.h"
 #include "tests/support/AllocationCounter.h"
 

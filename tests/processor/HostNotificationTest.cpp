@@ -4,8 +4,8 @@
 // way the sound's values change must reach that listener with the new value.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/presets/FactoryPresets.h"
 #include "engine/params/ParamTable.h"
+#include "engine/presets/FactoryPresets.h"
 #include "tests/support/FactoryPresetIndex.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 // loaded there would reach the host after the state and be written back over it.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/presets/FactoryPresets.h"
 #include "engine/params/ParamTable.h"
+#include "engine/presets/FactoryPresets.h"
 #include "tests/support/FactoryPresetIndex.h"
 #include "tests/support/MessagePump.h"
 

@@ -1,9 +1,9 @@
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/presets/FactoryPresets.h"
 #include "engine/params/ParamTable.h"
-#include "tests/support/AllocationCounter.h"
+#include "engine/presets/FactoryPresets.h"
 #include "processor/StepName.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "engine/presets/FactoryPresets.h"
 #include "engine/params/ParamTable.h"
+#include "engine/presets/FactoryPresets.h"
 #include "engine/sounds/SampleLoader.h"
 #include "tests/processor/StateBlocks.h"
 #include "tests/processor/TestSounds.h"

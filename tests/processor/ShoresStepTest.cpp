@@ -1,9 +1,9 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/params/ParamTable.h"
+#include "processor/StepName.h"
 #include "tests/processor/ProcessorProbe.h"
 #include "tests/support/AllocationCounter.h"
-#include "processor/StepName.h"
 
 #include <gtest/gtest.h>
 

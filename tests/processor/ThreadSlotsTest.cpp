@@ -1,12 +1,12 @@
 #include "processor/VeskTolvaneProcessor.h"
 
+#include "processor/StepName.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/EngineProbe.h"
 #include "tests/processor/ProcessorProbe.h"
 #include "tests/processor/TestSounds.h"
 #include "tests/support/BytesRead.h"
 #include "tests/support/WaitUntil.h"
-#include "processor/StepName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "engine/Engine.h"
 #include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/ComponentTester.h"
+#include "tests/ui/support/LinesFit.h"
 #include "ui/HistoryPanel.h"
 #include "ui/Legible.h"
 #include "ui/MapView.h"
 #include "ui/Skin.h"
-#include "tests/support/ScratchFolder.h"
-#include "tests/ui/support/LinesFit.h"
-#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/ui/support/BothSkins.h"
-#include "tests/ui/support/SineSample.h"
 #include "tests/ui/support/ComponentTester.h"
 #include "tests/ui/support/KeepingPeer.h"
+#include "tests/ui/support/SineSample.h"
 #include "ui/Skin.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 #include "engine/params/ParamIndex.h"
 #include "engine/params/ParamTable.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/ui/support/BothSkins.h"
-#include "tests/ui/support/SineSample.h"
 #include "tests/ui/support/ComponentTester.h"
 #include "tests/ui/support/LinesFit.h"
+#include "tests/ui/support/SineSample.h"
 #include "ui/HistoryPanel.h"
 #include "ui/Legible.h"
 #include "ui/Skin.h"
 #include "ui/ThreadViewGeometry.h"
-#include "tests/support/ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

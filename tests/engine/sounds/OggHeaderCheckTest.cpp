@@ -1,5 +1,5 @@
-#include "files/GuardedFileStream.h"
 #include "engine/sounds/SampleLoader.h"
+#include "files/GuardedFileStream.h"
 #include "files/SoundFileChecks.h"
 #include "tests/engine/BoundedRun.h"
 #include "tests/support/ScratchFolder.h"
