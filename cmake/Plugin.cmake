@@ -130,6 +130,10 @@ vesk_add_layer(VeskPad FOLDERS pad LAYERS VeskEngine
     MODULES juce_audio_processors)
 vesk_add_layer(VeskProcessor FOLDERS processor LAYERS VeskParameters VeskPad
     MODULES juce_audio_processors juce_audio_formats FRAMEWORK_HEADERS)
+# The processor tells a VST3 host of its own changes through the host's component
+# handler (processor/Vst3HostEdits.cpp): the VST3 SDK's interfaces, as the
+# framework's modules bring them.
+target_include_directories(VeskProcessor SYSTEM PRIVATE "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
 vesk_add_layer(VeskUi FOLDERS ui ui/pad LAYERS VeskProcessor
     MODULES juce_gui_basics REUSE_HEADERS VeskProcessor)
 # The fonts, and the system's font library the embedded typefaces are read with.

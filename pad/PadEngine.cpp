@@ -210,6 +210,14 @@ void Engine::resync()
 
 void Engine::timerCallback()
 {
+    if (tickElsewhere != nullptr && tickElsewhere())
+        return;
+
+    tick();
+}
+
+void Engine::tick()
+{
     if (resyncPending.exchange (false))
         resync();
 

@@ -108,7 +108,17 @@ public:
     void restartDrift();
 
     //==============================================================================
+    // Ticks, unless tickElsewhere is set and answers true: then its owner has the
+    // tick run elsewhere, through tick().
     void timerCallback() override;
+
+    // One tick: the moves of the axes and the drive turned into changes of the
+    // targets, and an idle touch closed. Message thread, or holding its lock.
+    void tick();
+
+    // Asked at each tick of the timer. The owner hands the tick elsewhere where
+    // changes made on the timer's thread must not reach the host from there.
+    std::function<bool()> tickElsewhere;
 
     // Any thread, the audio thread included (a linked controller): only marks the
     // axis dirty. No lock, no allocation.

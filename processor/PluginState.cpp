@@ -219,7 +219,7 @@ void VeskTolvaneProcessor::getStateInformation (juce::MemoryBlock& destination)
     callOnMessageThread ([this, &destination]
     {
         // What the host asked for last is what it saves.
-        loadHeldProgram();
+        workUntold ([this] { loadHeldProgram(); });
 
         auto tree = makeStateTree();
         tree.appendChild (midiMap->toTree(), nullptr);
@@ -242,6 +242,10 @@ void VeskTolvaneProcessor::getStateInformation (juce::MemoryBlock& destination)
         if (const auto xml = tree.createXml())
             pluginstate::wrapState (*xml, destination);
     });
+
+    // A host saves its own controls beside the state (and writes them into its
+    // lanes): whatever it was not told yet, it hears now, from its own thread.
+    tellHostFromItsThread();
 }
 
 void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -308,5 +312,6 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
         putShores (pluginstate::readShoresTree (ondrel));
 
         announceEveryValue (*this);
+        forgetUntold();
     });
 }

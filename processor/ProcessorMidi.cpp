@@ -23,27 +23,6 @@ enum MidiAction
     actionEscarcha = 3,
     actionTide = 4
 };
-
-// The audio thread's change of a parameter reaches a VST3 host only as a point of
-// that block's output changes, which some hosts never carry into their own controls
-// (Ardour 7.3's stay where they were, and a lane in Touch or Latch writes that back);
-// from the message thread the wrapper passes it on as an edit, as it does a move in
-// the window. So every target a controller moved is told again here, with the value
-// it holds now. No gesture: a learned move is no touch of the user's. The
-// parameter's own listeners hear the value it already holds and do nothing with it
-// (no undo step, no change to the state), and a host that hands the value back
-// finds nothing to change.
-void announceControllerMoves (vesk::MidiMap& midiMap)
-{
-    for (size_t target = 0; target < midiMap.moved.size(); ++target)
-    {
-        if (! midiMap.moved[target].exchange (false))
-            continue;
-
-        if (auto* parameter = midiMap.params[target])
-            parameter->sendValueChangedMessageToListeners (parameter->getValue());
-    }
-}
 }
 
 juce::String VeskTolvaneProcessor::getMidiActionName (int action)
@@ -80,8 +59,6 @@ void VeskTolvaneProcessor::runMidi()
         if (onSay)
             onSay (line);
     };
-
-    announceControllerMoves (*midiMap);
 
     const int learned = midiMap->lastLearned.exchange (0);
     int action = -1;

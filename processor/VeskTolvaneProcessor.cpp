@@ -12,6 +12,16 @@
 
 using namespace vesk::tolvane;
 
+namespace
+{
+// The side thread's jobs.
+enum SideJob
+{
+    timerJob = 0,
+    padJob = 1
+};
+}
+
 VeskTolvaneProcessor::VeskTolvaneProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -36,10 +46,34 @@ VeskTolvaneProcessor::VeskTolvaneProcessor()
         heardValues[(size_t) row].store (initial, std::memory_order_relaxed);
     }
 
+    // ==== the host's thread: construction ====
+    {
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        const bool onMessageThread = messageManager != nullptr && messageManager->isThisTheMessageThread();
+        // A VST3 is made on its host's thread, while the framework's messages run on
+        // a thread of their own unless another instance's window moved them there.
+        ownMessageThread.store (wrapperType == wrapperType_VST3 && (! onMessageThread || messagesOnOwnThread()));
+
+        side = std::make_unique<SideThread> (std::array<std::function<void()>, SideThread::numJobs> {
+            [this] { workUntold ([this] { timerWork(); }); },   // timerJob
+            [this] { workUntold ([this] { padEngine->tick(); }); } // padJob
+        });
+    }
+    // ==== end the host's thread: construction ====
+
     // ==== pad engine: construction ====
     // Before the MIDI map, which links the pad's axes.
     padEngine = std::make_unique<vesk::pad::Engine> (
         state, vesk::pad::makePadSetup (params, getUserPresetFolder().getParentDirectory().getChildFile ("Pad Templates.xml")));
+
+    padEngine->tickElsewhere = [this]
+    {
+        if (wrapperType != wrapperType_VST3 || ! messagesOnOwnThread())
+            return false;
+
+        side->ask (padJob);
+        return true;
+    };
     // ==== end pad engine: construction ====
 
     // ==== MIDI map: construction ====
@@ -72,8 +106,9 @@ VeskTolvaneProcessor::VeskTolvaneProcessor()
 
 VeskTolvaneProcessor::~VeskTolvaneProcessor()
 {
-    // No timer work may run while the members below go.
+    // No timer work may run while the members below go, on the side thread either.
     stopTimer();
+    side->stop();
 }
 
 //==============================================================================
@@ -148,8 +183,11 @@ void VeskTolvaneProcessor::setCurrentProgram (int index)
 
         heldProgram.store (-1);
 
-        if (index != factory)
-            loadFactoryPreset (index);
+        workUntold ([this, index]
+        {
+            if (index != factory)
+                loadFactoryPreset (index);
+        });
 
         announceEveryValue (*this);
     });
@@ -193,6 +231,21 @@ void VeskTolvaneProcessor::timerCallback()
     if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
         return;
 
+    const bool own = wrapperType == wrapperType_VST3 && messagesOnOwnThread();
+    ownMessageThread.store (own);
+
+    if (own)
+    {
+        side->ask (timerJob);
+        return;
+    }
+
+    tellHostFromMessageThread();
+    timerWork();
+}
+
+void VeskTolvaneProcessor::timerWork()
+{
     if (hostHasPlayed.load() && heldProgram.load() >= 0)
         loadHeldProgram();
 

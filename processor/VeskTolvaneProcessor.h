@@ -10,6 +10,8 @@
 #include "processor/Ferry.h"
 #include "processor/Map.h" // sample-folder map
 #include "processor/MidiMap.h"
+#include "processor/SideThread.h"
+#include "processor/Vst3HostEdits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,7 +24,8 @@
 #include <vector> // thread slots
 
 class VeskTolvaneProcessor : public juce::AudioProcessor,
-                             public juce::Timer
+                             public juce::Timer,
+                             public juce::VST3ClientExtensions
 {
 public:
     // A preset identity: what the top bar shows and what the host's program list reports.
@@ -97,6 +100,13 @@ public:
     // The VST3's own bypass (processor/HostBypass.h says why); null in the other formats.
     juce::AudioProcessorParameter* getBypassParameter() const override { return hostBypass.get(); }
 
+    // The VST3 wrapper hands over its host's component handler (Vst3HostEdits.h).
+    void setIComponentHandler (Steinberg::FUnknown* handler) override;
+
+    // Message thread. Where the framework runs its messages on a thread of its own
+    // (a VST3 whose window has not been opened), its work goes to the side thread
+    // (SideThread.h), since nothing may reach the host from there; otherwise it
+    // first tells the host what it was not told, then does the work.
     void timerCallback() override;
 
     //==============================================================================
@@ -261,6 +271,43 @@ private:
 
     // The VST3's bypass, honoured by the audio block; null in the other formats.
     const std::unique_ptr<juce::AudioProcessorParameter> hostBypass;
+
+    // ==== the host's thread ====
+    // Per host parameter, in the MIDI map's order of targets: a value changed where
+    // the change could not reach the VST3 host as an edit, which the host is told
+    // as soon as it can be from its own thread. (Values a controller moved are the
+    // MIDI map's `moved`.)
+    std::array<std::atomic<bool>, vesk::tolvane::kNumHostParams> untold {};
+    // Whether the framework ran its messages on a thread of its own when the timer
+    // last looked, or when the processor was made. VST3 only.
+    std::atomic<bool> ownMessageThread { false };
+    vesk::tolvane::Vst3HostEdits hostEdits;
+    // Runs the timer's work and the pad's tick while the framework's messages run
+    // on a thread of its own. Made before the pad engine, which asks it, and
+    // stopped first of all in the destructor.
+    std::unique_ptr<vesk::tolvane::SideThread> side;
+
+    // The timer's work: the held program, MIDI, retired sounds, recordings.
+    void timerWork();
+    // Whether the framework runs its messages on a thread of its own: only the
+    // message thread can tell.
+    bool messagesOnOwnThread() const;
+    // Runs `work`; where the values it changes cannot reach the host as edits
+    // from the calling thread, notes them in `untold`.
+    void workUntold (const std::function<void()>& work);
+    // Hands every untold or controller-moved value to `tell`; one it could not
+    // pass on stays untold.
+    void tellHost (const std::function<bool (juce::RangedAudioParameter&)>& tell);
+    // Message thread, the host's: tells the host every untold or controller-moved
+    // value again, as the wrapper passes a change on from there.
+    void tellHostFromMessageThread();
+    // A host's thread while the framework's messages run on a thread of their own
+    // (the host asking for the state, which VST3 asks of its UI thread): tells the
+    // host those values through its component handler. Elsewhere nothing.
+    void tellHostFromItsThread();
+    // After a restore, which the host made itself, nothing is left untold.
+    void forgetUntold();
+    // ==== end the host's thread ====
 
 public:
     // ==== MIDI map: members ====

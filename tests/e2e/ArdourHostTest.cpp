@@ -6,6 +6,7 @@
 #include "processor/PluginStateBlob.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/e2e/ArdourLv2Path.h"
+#include "tests/e2e/ArdourSavedVst3.h"
 #include "tests/e2e/ArdourScript.h"
 #include "tests/e2e/ArdourVst3Scan.h"
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <map>
 
@@ -72,39 +72,11 @@ Findings runStep (const juce::String& step, Format format = Format::lv2)
     return vesk::test::runArdourScriptWithRetries ("ArdourInstrument.lua", 120, freshSessionToMake, refusedOrDropped);
 }
 
-std::map<juce::String, float> valuesOf (const juce::XmlElement* state)
-{
-    std::map<juce::String, float> values;
-    if (state != nullptr)
-        for (auto* param : state->getChildWithTagNameIterator ("PARAM"))
-            values[param->getStringAttribute ("id")] = (float) param->getDoubleAttribute ("value");
-    return values;
-}
-
 // The VST3's values as the session stores them on the named track: the state in
 // Ardour's chunk, the framework's wrapped document inside the VST3 stream.
 std::map<juce::String, float> storedVst3Values (const juce::String& track)
 {
-    const auto session = juce::parseXML (sessionFolder().getChildFile ("vesk.ardour"));
-    if (session == nullptr || session->getChildByName ("Routes") == nullptr)
-        return {};
-
-    for (auto* route : session->getChildByName ("Routes")->getChildIterator())
-        if (route->getStringAttribute ("name") == track)
-            for (auto* processor : route->getChildWithTagNameIterator ("Processor"))
-                if (auto* vst3 = processor->getChildByName ("vst3"))
-                    if (auto* chunk = vst3->getChildByName ("chunk"))
-                    {
-                        juce::MemoryOutputStream stream;
-                        if (! juce::Base64::convertFromBase64 (stream, chunk->getAllSubText().trim()))
-                            return {};
-                        const juce::MemoryBlock blob (stream.getData(), stream.getDataSize());
-                        for (size_t at = 0; at + 8 < blob.getSize(); ++at)
-                            if (std::memcmp (static_cast<const char*> (blob.getData()) + at, "VC2!", 4) == 0)
-                                return valuesOf (vesk::tolvane::pluginstate::unwrapState (static_cast<const char*> (blob.getData()) + at,
-                                                                                           (int) (blob.getSize() - at)).get());
-                    }
-    return {};
+    return vesk::test::valuesOf (vesk::test::savedVst3 (sessionFolder().getChildFile ("vesk.ardour"), track).state.get());
 }
 
 // What the "make" step shows of an instrument on a strict MIDI track: its outputs,
@@ -149,7 +121,7 @@ std::map<juce::String, float> storedValues()
     if (text.isEmpty() || ! blob.fromBase64Encoding (text))
         return {};
 
-    return valuesOf (vesk::tolvane::pluginstate::unwrapState (blob.getData(), (int) blob.getSize()).get());
+    return vesk::test::valuesOf (vesk::tolvane::pluginstate::unwrapState (blob.getData(), (int) blob.getSize()).get());
 }
 
 // The preset's value of a row, or not a number when there is no such preset.

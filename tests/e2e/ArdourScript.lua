@@ -145,4 +145,29 @@ function script.playNotes (route, seconds)
   return script.connect (notes .. ":out", route:input ():nth (0):name ())
 end
 
+-- Plays one ramp of controller CC from FROM to TO over SECONDS into the MIDI input
+-- of the named track, from the JACK client VESK_CONTROLLER_RAMP (tests/e2e/sender),
+-- which starts once its port is connected and closes after the ramp, ending the
+-- connection. Ardour's own view of the track's input is asked rather than the
+-- server's list (jack_lsp now and then never returns); the track is looked up by
+-- name, since what making it gives back lives only as long as a list that Lua's
+-- garbage collector frees. True once the client was connected.
+function script.playControllerRamp (session, track, cc, from, to, seconds)
+  local sender = "vesk-ramp:out"
+  local input = session:route_by_name (track):input ():nth (0)
+  os.execute (os.getenv ("VESK_CONTROLLER_RAMP") .. " vesk-ramp " .. cc .. " " .. from .. " " .. to .. " "
+              .. seconds .. " >/dev/null 2>&1 &")
+  local connected = false
+  for _ = 1, 600 do
+    connected = AudioEngine:connect (sender, input:name ()) == 0
+    if connected then break end
+    ARDOUR.LuaAPI.usleep (100000)
+  end
+  for _ = 1, 1200 do
+    if not input:connected_to (sender) then break end
+    ARDOUR.LuaAPI.usleep (50000)
+  end
+  return connected
+end
+
 return script

@@ -66,29 +66,14 @@ script.listenToTheInput (route)
 local k = parameterIndex (plugin, "DENSITY")
 say ("before.control", savedValue (session, "DENSITY"))
 
--- Plays one ramp: the client starts once its port is connected and closes after
--- it, which ends the connection. Ardour's own view of its input port is asked
--- rather than the server's list (jack_lsp now and then never returns).
-local sender = "vesk-ramp:out"
-local input = route:input ():nth (0)
+-- Plays one ramp into the track.
 local function ramp (from, to)
-  os.execute (os.getenv ("VESK_CONTROLLER_RAMP") .. " vesk-ramp " .. os.getenv ("VESK_CC") .. " "
-              .. from .. " " .. to .. " 2 >/dev/null 2>&1 &")
-  local connected = false
-  for _ = 1, 600 do
-    connected = AudioEngine:connect (sender, input:name ()) == 0
-    if connected then break end
-    ARDOUR.LuaAPI.usleep (100000)
-  end
-  for _ = 1, 1200 do
-    if not input:connected_to (sender) then break end
-    ARDOUR.LuaAPI.usleep (50000)
-  end
-  return connected
+  return script.playControllerRamp (session, "Vesk", os.getenv ("VESK_CC"), from, to, 2)
 end
 
 -- Reports the plug-in's value and the control's once the control has caught up
--- with the plug-in (it hears from the plug-in's timer), counted.
+-- with the plug-in (with no window open, it hears when the session is saved),
+-- counted.
 local function settle (prefix)
   local plugin_value = ARDOUR.LuaAPI.get_plugin_insert_param (insert, k)
   local shown
