@@ -3,21 +3,16 @@
 // an ORIGINAL flip and a reset to the processor as named undo steps.
 #include "editor/VeskTolvaneEditor.h"
 
-#include "engine/params/RandomRoll.h"
+#include "processor/RandomPick.h"
 #include "processor/VeskTolvaneProcessor.h"
 
 #include <vector>
 
 namespace
 {
+using vesk::tolvane::dockModules;
+using vesk::tolvane::newDockParts;
 using vesk::tolvane::ui::RandomDock;
-
-// The module names, in chip order; the RESET chooser adds SHORES after them.
-const juce::StringArray& moduleNames()
-{
-    static const juce::StringArray names { "THREAD", "DROPS", "KEYS", "COLOR", "ECHO", "SPACE", "MIXER", "LFO" };
-    return names;
-}
 
 juce::String partTip (const juce::String& name)
 {
@@ -52,28 +47,26 @@ std::vector<RandomDock::Chip> chipsFor (const juce::StringArray& names)
     return chips;
 }
 
-const juce::StringArray initialPick { "THREAD", "DROPS" };
-
 std::unique_ptr<RandomDock> makeRandomDock()
 {
     std::vector<RandomDock::Quick> quicks {
         { "THE DEW", { "THREAD", "DROPS" } },
         { "THE LIGHT", { "COLOR", "ECHO", "SPACE" } },
         { "THE MODULES", { "KEYS", "COLOR", "ECHO", "SPACE", "LFO" } },
-        { "ALL", moduleNames() },
+        { "ALL", dockModules() },
     };
 
-    return std::make_unique<RandomDock> (chipsFor (moduleNames()), std::move (quicks), initialPick, RandomDock::Words {});
+    return std::make_unique<RandomDock> (chipsFor (dockModules()), std::move (quicks), newDockParts(), RandomDock::Words {});
 }
 
 std::unique_ptr<RandomDock> makeResetPanel()
 {
-    auto parts = moduleNames();
+    auto parts = dockModules();
     parts.add ("SHORES");
 
     std::vector<RandomDock::Quick> quicks {
         { "SOUND ONLY", { "THREAD", "DROPS", "KEYS", "COLOR", "ECHO", "SPACE", "LFO" } },
-        { "ALL BUT THE SHORES", moduleNames() },
+        { "ALL BUT THE SHORES", dockModules() },
         { "EVERYTHING", parts },
     };
 
@@ -86,7 +79,7 @@ std::unique_ptr<RandomDock> makeResetPanel()
     words.hint = "EVERYTHING ELSE STAYS. UNDO TAKES IT BACK.";
     words.showAmount = false;
 
-    return std::make_unique<RandomDock> (chipsFor (parts), std::move (quicks), initialPick, std::move (words));
+    return std::make_unique<RandomDock> (chipsFor (parts), std::move (quicks), newDockParts(), std::move (words));
 }
 }
 
@@ -186,29 +179,12 @@ void VeskTolvaneEditor::toggleResetPanel()
 
 void VeskTolvaneEditor::rollFromDock (const juce::StringArray& parts, float amount)
 {
-    auto& p = audioProcessor;
-
-    // A run of rolls keeps the state from before its first roll; a roll made
-    // while the ORIGINAL is showing starts a new run from there.
-    if (! p.original.has_value() || p.atOriginal)
-    {
-        p.original = p.currentValues();
-        p.originalHeld = VeskTolvaneProcessor::Held { p.presetName, p.factory };
-    }
-
-    auto values = p.currentValues();
-    vesk::tolvane::rollRandom (values, parts, amount, p.rng);
-
-    const auto label = "RANDOM  " + parts.joinIntoString (" ");
-    p.setValues (values, vesk::tolvane::ui::HistoryPanel::name (label));
-
-    p.rolled = values;
-    p.rolledHeld = { p.presetName, p.factory };
-    p.atOriginal = false;
+    audioProcessor.roll (parts, amount);
 
     if (randomDock != nullptr)
     {
-        randomDock->note = label + "   (SOURCE, KEYS ON / OFF, MIX, DRY, VOLUME, ESCARCHA, TEMPO AND ONDREL NEVER CHANGE)";
+        randomDock->note = "RANDOM  " + parts.joinIntoString (" ")
+                         + "   (SOURCE, KEYS ON / OFF, MIX, DRY, VOLUME, ESCARCHA, TEMPO AND ONDREL NEVER CHANGE)";
         randomDock->repaint();
         randomDock->setOriginal (true, false);
     }

@@ -9,41 +9,12 @@
 
 namespace vesk::tolvane::editor
 {
-juce::PropertiesFile::Options settingsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "VESK TOLVANE";
-    options.folderName = "Quendral";
-    options.filenameSuffix = "settings";
-    options.osxLibrarySubFolder = "Application Support";
-    return options;
-}
-
-juce::File settingsFile()
-{
-   #if JUCE_LINUX || JUCE_BSD
-    const auto options = settingsOptions();
-    const auto fileName = options.applicationName + "." + options.filenameSuffix;
-    return userConfigFolder().getChildFile (options.folderName).getChildFile (fileName);
-   #else
-    return settingsOptions().getDefaultFile();
-   #endif
-}
-
-juce::File oldSettingsFile()
-{
-    const auto options = settingsOptions();
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile (options.folderName)
-        .getChildFile (options.applicationName + "." + options.filenameSuffix);
-}
-
 std::unique_ptr<SettingsFile> openSettings()
 {
-    const auto file = settingsFile();
+    const auto file = editorSettingsFile();
 
    #if JUCE_LINUX || JUCE_BSD
-    const auto old = oldSettingsFile();
+    const auto old = earlierEditorSettingsFile();
 
     if (moveFromEarlierPlace (old, file))
     {
@@ -55,7 +26,7 @@ std::unique_ptr<SettingsFile> openSettings()
    #endif
 
     // Every change is saved at once by the editor; the delay only catches one that was not.
-    return std::make_unique<SettingsFile> (file, settingsOptions().millisecondsBeforeSaving);
+    return std::make_unique<SettingsFile> (file, editorSettingsOptions().millisecondsBeforeSaving);
 }
 
 float storedScale (const juce::PropertySet& settings)

@@ -1,8 +1,10 @@
-// The editor's own settings file: where it lives and how its stored skin and
-// window size are read. The file is per user and survives every editor.
+// The editor's own settings file (its place: processor/EditorSettingsPlace.h):
+// how it is opened and how its stored skin and window size are read. The file is
+// per user and survives every editor.
 #pragma once
 
 #include "files/SettingsFile.h"
+#include "processor/EditorSettingsPlace.h"
 #include "ui/Skin.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -13,18 +15,6 @@ namespace vesk::tolvane::editor
 {
 inline constexpr float minScale = 0.7f;
 inline constexpr float maxScale = 1.75f;
-
-// The file's name and format: "VESK TOLVANE" with the suffix "settings", in a
-// folder "Quendral" ("Application Support" on macOS).
-juce::PropertiesFile::Options settingsOptions();
-
-// Where the file lives: on Linux "Quendral" / "VESK TOLVANE.settings" in the
-// user's configuration folder ($XDG_CONFIG_HOME when it is an absolute path,
-// else ~/.config); elsewhere where the framework puts it for the options.
-juce::File settingsFile();
-
-// Where earlier versions left the file on Linux: "Quendral" in the home folder.
-juce::File oldSettingsFile();
 
 // Opens the settings file, saved through the checked save (a full disk leaves
 // the file that was there as it was) and a damaged one kept aside. A file left in

@@ -96,7 +96,7 @@ void VeskTolvaneProcessor::runMidi()
     switch (action)
     {
         case actionRandom:
-            randomRequested = true;
+            rollForMidi();
             break;
 
         case actionNextPreset:

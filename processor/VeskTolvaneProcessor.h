@@ -135,6 +135,11 @@ public:
     // ESCARCHA on or off as one undo step.
     void toggleFreeze();
 
+    // The random roll of the ticked parts ("THREAD", "DROPS", ...) by `amount`
+    // (0..1) as one undo step, and the random dock's memory of it: the values
+    // from before a run of rolls (ORIGINAL) and the values rolled.
+    void roll (const juce::StringArray& parts, float amount);
+
     // <music>/Quendral/VESK TOLVANE/Presets (not created here).
     static juce::File getUserPresetFolder();
 
@@ -331,7 +336,7 @@ public:
     std::unique_ptr<vesk::pad::Engine> padEngine;
     // ==== end pad engine: members ====
 
-    bool randomRequested = false; // a roll asked for by MIDI
+    bool randomRequested = false; // a roll asked for by MIDI, for the open window's dock
 
 private:
     float lastPosition = -1.0f; // POSITION of the previous block (audio thread)
@@ -367,6 +372,10 @@ private:
 
     // The values of a preset document's tree (null: none).
     std::optional<vesk::tolvane::ParamValues> presetValues (const juce::XmlElement* xml) const;
+
+    // A RANDOM asked for by MIDI: the open window's dock rolls it, or with no
+    // window the roll the dock would make (RandomPick.h).
+    void rollForMidi();
 
     // Room the block's MIDI filter gets before the first block.
     static constexpr int midiScratchBytes = 8192;

@@ -1,6 +1,6 @@
 #include "ui/RandomDock.h"
 
-#include "processor/LeadingWhole.h"
+#include "processor/DockState.h"
 
 #include "ui/Legible.h"
 #include "ui/LookAndFeel.h"
@@ -173,32 +173,13 @@ juce::String RandomDock::getState() const
 
 void RandomDock::setState (const juce::String& text)
 {
-    if (! text.containsChar ('|'))
+    const auto state = readDockState (text);
+
+    if (! state.has_value())
         return;
 
-    const auto value = (int) juce::jlimit<std::int64_t> (0, 100, leadingWhole (text.upToFirstOccurrenceOf ("|", false, false)));
-    amount.setValue (static_cast<double> (value), juce::dontSendNotification);
-
-    // Split at every blank: two blanks in a row leave an empty word, which names no chip.
-    juce::StringArray names;
-    const auto rest = text.fromFirstOccurrenceOf ("|", false, false);
-    int start = 0;
-
-    for (;;)
-    {
-        const int blank = rest.indexOfChar (start, ' ');
-        const auto word = rest.substring (start, blank < 0 ? rest.length() : blank);
-
-        if (word.isNotEmpty())
-            names.add (word);
-
-        if (blank < 0)
-            break;
-
-        start = blank + 1;
-    }
-
-    pick (names);
+    amount.setValue (static_cast<double> (state->amount), juce::dontSendNotification);
+    pick (state->names);
 }
 
 juce::String RandomDock::amountWord (double value)

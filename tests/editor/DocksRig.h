@@ -35,7 +35,7 @@ protected:
 
     juce::String stored (const char* key) const
     {
-        juce::PropertiesFile settings (tolvane::editor::settingsFile(), tolvane::editor::settingsOptions());
+        juce::PropertiesFile settings (tolvane::editorSettingsFile(), tolvane::editorSettingsOptions());
         return settings.getValue (key);
     }
 

@@ -158,7 +158,7 @@ TEST_F (EditorDocks, WithoutASettingsFileTheDocksStillOpenAndCloseButStoreNothin
     editor->toggleResetPanel();
 
     EXPECT_EQ (editor->resetPanel->getState(), "60|THREAD DROPS");
-    EXPECT_FALSE (vesk::tolvane::editor::settingsFile().existsAsFile());
+    EXPECT_FALSE (vesk::tolvane::editorSettingsFile().existsAsFile());
 }
 
 TEST_F (EditorDocks, AtMostOneOfTheDocksAndThePadWindowIsOpen)

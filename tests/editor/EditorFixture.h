@@ -16,13 +16,13 @@ namespace vesk::test
 // Writes the editor's settings file (or removes it, with no values) for the next editor.
 inline void storeSettings (const juce::StringPairArray& values)
 {
-    const auto file = tolvane::editor::settingsFile();
+    const auto file = tolvane::editorSettingsFile();
     file.deleteFile();
 
     if (values.size() == 0)
         return;
 
-    juce::PropertiesFile settings (tolvane::editor::settingsFile(), tolvane::editor::settingsOptions());
+    juce::PropertiesFile settings (tolvane::editorSettingsFile(), tolvane::editorSettingsOptions());
     for (const auto& key : values.getAllKeys())
         settings.setValue (key, values[key]);
     settings.saveIfNeeded();

@@ -157,7 +157,7 @@ TEST_F (EditorScreenFitTest, AStoredSizeTooLargeForTheScreenOpensAtTheLargestTha
     EXPECT_TRUE (area.contains (window->getScreenBounds())) << window->getScreenBounds().toString();
     EXPECT_GT (editor->getWidth(), 1150);
 
-    juce::PropertiesFile stored (fit::settingsFile(), fit::settingsOptions());
+    juce::PropertiesFile stored (vesk::tolvane::editorSettingsFile(), vesk::tolvane::editorSettingsOptions());
     EXPECT_EQ (stored.getValue ("scale"), "1.75") << "a larger screen may hold it next time";
 }
 

@@ -49,9 +49,9 @@ juce::StringPairArray everyKey()
 TEST (EditorSettingsFile, LivesInTheConfigurationFolder)
 {
     const ScopedConfigHome configHome { home().getChildFile ("elsewhere config").getFullPathName() };
-    EXPECT_EQ (settings::settingsFile(),
+    EXPECT_EQ (vesk::tolvane::editorSettingsFile(),
                vesk::tolvane::userConfigFolder().getChildFile ("Quendral").getChildFile ("VESK TOLVANE.settings"));
-    EXPECT_EQ (settings::oldSettingsFile(), home().getChildFile ("Quendral").getChildFile ("VESK TOLVANE.settings"));
+    EXPECT_EQ (vesk::tolvane::earlierEditorSettingsFile(), home().getChildFile ("Quendral").getChildFile ("VESK TOLVANE.settings"));
 }
 
 class EditorSettingsMove : public EditorTest
@@ -59,20 +59,20 @@ class EditorSettingsMove : public EditorTest
 protected:
     EditorSettingsMove()
     {
-        settings::oldSettingsFile().getParentDirectory().deleteRecursively();
+        vesk::tolvane::earlierEditorSettingsFile().getParentDirectory().deleteRecursively();
     }
 
     ~EditorSettingsMove() override
     {
-        settings::oldSettingsFile().getParentDirectory().deleteRecursively();
+        vesk::tolvane::earlierEditorSettingsFile().getParentDirectory().deleteRecursively();
     }
 
     // A settings file as an earlier version wrote it, in the home folder.
     static void leaveOldFile (const juce::StringPairArray& values)
     {
-        const auto old = settings::oldSettingsFile();
+        const auto old = vesk::tolvane::earlierEditorSettingsFile();
         ASSERT_TRUE (old.getParentDirectory().createDirectory());
-        juce::PropertiesFile file (old, settings::settingsOptions());
+        juce::PropertiesFile file (old, vesk::tolvane::editorSettingsOptions());
         for (const auto& key : values.getAllKeys())
             file.setValue (key, values[key]);
         ASSERT_TRUE (file.save());
@@ -100,7 +100,7 @@ TEST_F (EditorSettingsSave, AWriteCutShortLeavesTheOldFileByteForByte)
     {
         SCOPED_TRACE (testing::Message() << "limit " << limit);
         storeSettings (everyKey());
-        const auto file = settings::settingsFile();
+        const auto file = vesk::tolvane::editorSettingsFile();
         const auto before = bytesOf (file);
         ASSERT_GT (before.size(), (size_t) limit);
 
@@ -117,7 +117,7 @@ TEST_F (EditorSettingsSave, AWriteCutShortLeavesTheOldFileByteForByte)
 
         // With room again the next save writes the change, and the rest, whole.
         editor->settings->saveIfNeeded();
-        juce::PropertiesFile written (file, settings::settingsOptions());
+        juce::PropertiesFile written (file, vesk::tolvane::editorSettingsOptions());
         EXPECT_EQ (written.getIntValue ("skin", -1), 1);
         EXPECT_EQ (written.getValue ("scale"), "0.85");
         EXPECT_EQ (written.getValue ("random"), "40|DROPS COLOR");
@@ -132,7 +132,7 @@ TEST_F (EditorSettingsSave, AWriteCutShortLeavesTheOldFileByteForByte)
 TEST_F (EditorSettingsSave, ADamagedFileIsKeptAsideAndTheDefaultsLoad)
 {
     storeSettings (everyKey());
-    const auto file = settings::settingsFile();
+    const auto file = vesk::tolvane::editorSettingsFile();
     const auto whole = bytesOf (file);
     const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
 
@@ -163,7 +163,7 @@ TEST_F (EditorSettingsSave, ADamagedFileIsKeptAsideAndTheDefaultsLoad)
         EXPECT_EQ (editor->settings->getValue ("random"), juce::String());
 
         editor->applySkin (Skin::vesk);
-        EXPECT_EQ (juce::PropertiesFile (file, settings::settingsOptions()).getIntValue ("skin", -1), 0);
+        EXPECT_EQ (juce::PropertiesFile (file, vesk::tolvane::editorSettingsOptions()).getIntValue ("skin", -1), 0);
         EXPECT_EQ (bytesOf (aside), damaged);
 
         editor.reset();
@@ -186,26 +186,26 @@ TEST_F (EditorSettingsMove, AnOldFileIsReadOnceAndMoved)
     EXPECT_EQ (editor->settings->getValue ("random"), "40|DROPS COLOR");
 
     // ... which now lives in the configuration folder alone; the emptied old folder is gone.
-    EXPECT_TRUE (settings::settingsFile().existsAsFile());
-    EXPECT_FALSE (settings::oldSettingsFile().exists());
-    EXPECT_FALSE (settings::oldSettingsFile().getParentDirectory().exists());
+    EXPECT_TRUE (vesk::tolvane::editorSettingsFile().existsAsFile());
+    EXPECT_FALSE (vesk::tolvane::earlierEditorSettingsFile().exists());
+    EXPECT_FALSE (vesk::tolvane::earlierEditorSettingsFile().getParentDirectory().exists());
 
     // Later changes go to the new file.
     editor->applySkin (Skin::noche);
-    EXPECT_EQ (juce::PropertiesFile (settings::settingsFile(), settings::settingsOptions()).getIntValue ("skin", -1), 1);
-    EXPECT_FALSE (settings::oldSettingsFile().exists());
+    EXPECT_EQ (juce::PropertiesFile (vesk::tolvane::editorSettingsFile(), vesk::tolvane::editorSettingsOptions()).getIntValue ("skin", -1), 1);
+    EXPECT_FALSE (vesk::tolvane::earlierEditorSettingsFile().exists());
 }
 
 TEST_F (EditorSettingsMove, TheOldFolderStaysWhenItHoldsMore)
 {
     leaveOldFile (oldValues());
-    const auto other = settings::oldSettingsFile().getParentDirectory().getChildFile ("VESK TOLVANE");
+    const auto other = vesk::tolvane::earlierEditorSettingsFile().getParentDirectory().getChildFile ("VESK TOLVANE");
     ASSERT_TRUE (other.createDirectory());
 
     auto file = settings::openSettings();
 
     EXPECT_EQ (file->getValue ("scale"), "0.85");
-    EXPECT_FALSE (settings::oldSettingsFile().exists());
+    EXPECT_FALSE (vesk::tolvane::earlierEditorSettingsFile().exists());
     EXPECT_TRUE (other.isDirectory());
 }
 
@@ -220,7 +220,7 @@ TEST_F (EditorSettingsMove, AFileInTheNewPlaceWinsAndTheOldOneIsLeftAlone)
 
     EXPECT_EQ (file->getValue ("scale"), "1.3");
     EXPECT_FALSE (file->containsKey ("random"));
-    EXPECT_TRUE (settings::oldSettingsFile().existsAsFile());
+    EXPECT_TRUE (vesk::tolvane::earlierEditorSettingsFile().existsAsFile());
 }
 }
 } // namespace editor_settings_test

@@ -27,7 +27,7 @@ TEST_F (EditorShellTest, OpensWithoutSettingsAtDesignSizeInNoche)
     EXPECT_TRUE (editor->getTransform().isIdentity());
 
     // Construction writes nothing.
-    EXPECT_FALSE (vesk::tolvane::editor::settingsFile().existsAsFile());
+    EXPECT_FALSE (vesk::tolvane::editorSettingsFile().existsAsFile());
 
     // The canvas and the tooltip window are the editor's own children; the
     // framework's corner resizer is the only other.
@@ -100,7 +100,7 @@ TEST_F (EditorShellTest, StoredSkinZeroIsVeskAnythingElseNoche)
             << stored;
 
         // Reading the skin rewrites nothing.
-        juce::PropertiesFile settings (vesk::tolvane::editor::settingsFile(), vesk::tolvane::editor::settingsOptions());
+        juce::PropertiesFile settings (vesk::tolvane::editorSettingsFile(), vesk::tolvane::editorSettingsOptions());
         EXPECT_EQ (settings.getValue ("skin"), juce::String (stored));
     }
 }
@@ -108,7 +108,7 @@ TEST_F (EditorShellTest, StoredSkinZeroIsVeskAnythingElseNoche)
 TEST_F (EditorShellTest, AnUnreadableSettingsFileIsSetAsideAndTheEditorOpensWithDefaults)
 {
     // A shape the framework's own parser never leaves.
-    const auto file = vesk::tolvane::editor::settingsFile();
+    const auto file = vesk::tolvane::editorSettingsFile();
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"scale\" val=\"1.5\"/><D>mn<?" "?>m"));
 
@@ -244,7 +244,7 @@ TEST_F (EditorShellOrderTest, ChildrenJoinTheCanvasInTheirFixedOrder)
     // The credits page joins only once it is shown.
     EXPECT_EQ (e.thanksPage.getParentComponent(), nullptr);
 
-    const auto options = vesk::tolvane::editor::settingsOptions();
+    const auto options = vesk::tolvane::editorSettingsOptions();
     EXPECT_EQ (options.applicationName, "VESK TOLVANE");
     EXPECT_EQ (options.folderName, "Quendral");
     EXPECT_EQ (options.filenameSuffix, "settings");

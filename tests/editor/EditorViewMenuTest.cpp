@@ -29,8 +29,8 @@ std::vector<MenuRow> viewRows (const juce::PopupMenu& menu)
 // The settings as a later editor would read them from disk.
 std::unique_ptr<juce::PropertiesFile> settingsOnDisk()
 {
-    return std::make_unique<juce::PropertiesFile> (vesk::tolvane::editor::settingsFile(),
-                                                 vesk::tolvane::editor::settingsOptions());
+    return std::make_unique<juce::PropertiesFile> (vesk::tolvane::editorSettingsFile(),
+                                                 vesk::tolvane::editorSettingsOptions());
 }
 
 // Counts how often its component is repainted whole; works without a window.
@@ -216,7 +216,7 @@ TEST_F (EditorViewMenuTest, AResultAfterTheEditorIsGoneDoesNothing)
 
     VeskTolvaneEditor::chooseView (safe, 1);
     VeskTolvaneEditor::chooseView (safe, 16);
-    EXPECT_FALSE (vesk::tolvane::editor::settingsFile().exists());
+    EXPECT_FALSE (vesk::tolvane::editorSettingsFile().exists());
 }
 }
 } // namespace editor_view_menu_test

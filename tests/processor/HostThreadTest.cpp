@@ -7,6 +7,8 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/params/ParamTable.h"
+#include "engine/params/RandomRoll.h"
+#include "processor/EditorSettingsPlace.h"
 #include "processor/StepName.h"
 #include "tests/support/MessagePump.h"
 
@@ -282,6 +284,7 @@ TEST_F (FrameworksOwnThread, NothingReachesTheHostFromThereAndTheWindowTellsItWh
         { "PREVIOUS PRESET", juce::MidiMessage::controllerEvent (1, 22, 127), [&] { return processor->factory.load() == 4; } },
         { "ESCARCHA", juce::MidiMessage::controllerEvent (1, 23, 127), [&] { return raw[param::freeze]->load() > 0.5f; } },
         { "TIDE", juce::MidiMessage::controllerEvent (1, 24, 127), [&] { return raw[param::ondrelTide]->load() > 0.5f; } },
+        { "RANDOM", juce::MidiMessage::controllerEvent (1, 20, 127), [&] { return lastStep().startsWith ("RANDOM"); } },
     };
 
     for (const auto& move : moves)
@@ -368,5 +371,95 @@ TEST_F (FrameworksOwnThread, TheHostAskingForTheStateIsToldWhatItMissedThroughIt
     extensions->setIComponentHandler (nullptr);
 }
 
+// A learned RANDOM pressed (controller 20 on channel 1), and the timer's MIDI work.
+void pressRandom (VeskTolvaneProcessor& processor)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 127), 0);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    processor.runMidi();
+}
+
+// RANDOM by MIDI with no window rolls what the random dock would roll: the amount
+// and the parts the editor stored for it, or a new dock's (60 %, THREAD and
+// DROPS), in the dock's order, as one undo step; with nothing ticked, nothing.
+TEST (MidiRandom, WithoutAWindowRollsWhatTheRandomDockWouldRoll)
+{
+    const struct
+    {
+        const char* stored; // the dock's state in the editor's settings file, or none
+        float amount;
+        juce::StringArray parts;
+    } cases[] = {
+        { nullptr, 0.6f, { "THREAD", "DROPS" } },
+        { "35|ECHO COLOR SHORES", 0.35f, { "COLOR", "ECHO" } },
+        { "80|", 0.8f, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored != nullptr ? c.stored : "no settings");
+        editorSettingsFile().deleteFile();
+        if (c.stored != nullptr)
+        {
+            juce::PropertiesFile settings (editorSettingsFile(), editorSettingsOptions());
+            settings.setValue ("random", c.stored);
+            ASSERT_TRUE (settings.save());
+        }
+
+        VeskTolvaneProcessor processor;
+        processor.prepareToPlay (48000.0, 64);
+        processor.midiMap->links[(size_t) vesk::MidiMap::slotOf (1, 20)] = vesk::MidiMap::actionBase + 1;
+        processor.rng.setSeed (7);
+
+        auto expected = processor.currentValues();
+        juce::Random same (7);
+        rollRandom (expected, c.parts, c.amount, same);
+        const auto start = processor.currentValues();
+
+        pressRandom (processor);
+
+        const auto rolled = processor.currentValues();
+        for (size_t row = 0; row < rolled.size(); ++row)
+            EXPECT_NEAR (rolled[row], expected[row], 1.0e-3f * std::max (1.0f, std::abs (expected[row]))) << getParamSpec ((int) row).name;
+
+        if (c.parts.isEmpty())
+        {
+            EXPECT_EQ (rolled, start);
+            EXPECT_FALSE (processor.undoManager.canUndo());
+            continue;
+        }
+        EXPECT_NE (rolled, start);
+        EXPECT_EQ (stepLabel (processor.undoManager.getUndoDescription()), "RANDOM  " + c.parts.joinIntoString (" "));
+        ASSERT_TRUE (processor.original.has_value());
+        EXPECT_EQ (*processor.original, start);
+        EXPECT_FALSE (processor.atOriginal);
+    }
+    editorSettingsFile().deleteFile();
+}
+
+// With a window open, its dock rolls with what it shows (and says so): the
+// processor only asks it.
+TEST (MidiRandom, WithAWindowIsLeftToItsDock)
+{
+    const auto made = VeskTolvaneProcessor::makeEditor;
+    VeskTolvaneProcessor::makeEditor = [] (VeskTolvaneProcessor& p) -> juce::AudioProcessorEditor* { return new juce::GenericAudioProcessorEditor (p); };
+    {
+        VeskTolvaneProcessor processor;
+        processor.prepareToPlay (48000.0, 64);
+        processor.midiMap->links[(size_t) vesk::MidiMap::slotOf (1, 20)] = vesk::MidiMap::actionBase + 1;
+        const std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        const auto start = processor.currentValues();
+
+        pressRandom (processor);
+
+        EXPECT_TRUE (processor.randomRequested);
+        EXPECT_EQ (processor.currentValues(), start);
+    }
+    VeskTolvaneProcessor::makeEditor = made;
+}
 } // namespace host_thread_test
 }

@@ -172,8 +172,9 @@ TEST_F (MidiLearn, EscarchaTideAndRandomActions)
     EXPECT_EQ (action (4), juce::StringArray ({ "MIDI  |  TIDE OFF" }));
     EXPECT_EQ (plain (*processor, param::ondrelTide), 0.0f);
 
+    // With no window, RANDOM rolls what the random dock would: a new one's parts.
     EXPECT_TRUE (action (0).isEmpty());
-    EXPECT_TRUE (processor->randomRequested);
+    EXPECT_EQ (vesk::tolvane::stepLabel (processor->undoManager.getUndoDescription()), "RANDOM  THREAD DROPS");
 
     for (int stray : { 5, 99, -7 })
         EXPECT_TRUE (action (stray).isEmpty()) << stray;
