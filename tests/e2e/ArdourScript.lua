@@ -30,10 +30,13 @@ end
 -- A MIDI track of that name with two audio outputs, carrying the plug-in.
 function script.newTrack (session, info, name)
   -- The 'true' before the name asks for strict I/O, Ardour's default for new tracks.
-  return session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-                                 ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-                                 true, info, nil, nil, 1, name, ARDOUR.PresentationInfo.max_order,
-                                 ARDOUR.TrackMode.Normal, true, false):front ()
+  local made = session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+                                       true, info, nil, nil, 1, name, ARDOUR.PresentationInfo.max_order,
+                                       ARDOUR.TrackMode.Normal, true, false):front ()
+  -- The track in the list Ardour gives back lives only as long as that list, which
+  -- Lua's garbage collector frees whenever it runs; the session's own is kept.
+  return session:route_by_name (made:name ())
 end
 
 -- Ardour wires a new track's ports from a thread of its own, and requests to the
@@ -146,15 +149,14 @@ function script.playNotes (route, seconds)
 end
 
 -- Plays one ramp of controller CC from FROM to TO over SECONDS into the MIDI input
--- of the named track, from the JACK client VESK_CONTROLLER_RAMP (tests/e2e/sender),
+-- of the track, from the JACK client VESK_CONTROLLER_RAMP (tests/e2e/sender),
 -- which starts once its port is connected and closes after the ramp, ending the
 -- connection. Ardour's own view of the track's input is asked rather than the
--- server's list (jack_lsp now and then never returns); the track is looked up by
--- name, since what making it gives back lives only as long as a list that Lua's
--- garbage collector frees. True once the client was connected.
-function script.playControllerRamp (session, track, cc, from, to, seconds)
+-- server's list (jack_lsp now and then never returns). True once the client was
+-- connected.
+function script.playControllerRamp (route, cc, from, to, seconds)
   local sender = "vesk-ramp:out"
-  local input = session:route_by_name (track):input ():nth (0)
+  local input = route:input ():nth (0)
   os.execute (os.getenv ("VESK_CONTROLLER_RAMP") .. " vesk-ramp " .. cc .. " " .. from .. " " .. to .. " "
               .. seconds .. " >/dev/null 2>&1 &")
   local connected = false

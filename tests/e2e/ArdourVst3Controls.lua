@@ -68,7 +68,7 @@ say ("before.control", savedValue (session, "DENSITY"))
 
 -- Plays one ramp into the track.
 local function ramp (from, to)
-  return script.playControllerRamp (session, "Vesk", os.getenv ("VESK_CC"), from, to, 2)
+  return script.playControllerRamp (route, os.getenv ("VESK_CC"), from, to, 2)
 end
 
 -- Reports the plug-in's value and the control's once the control has caught up

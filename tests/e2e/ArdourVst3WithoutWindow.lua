@@ -34,8 +34,7 @@ local session = script.newSession (dir, step)
 local info = script.pluginInfo (os.getenv ("VESK_PLUGIN_ID"), true)
 
 if step == "preset" then
-  script.newTrack (session, info, "Preset")
-  local route = session:route_by_name ("Preset")
+  local route = script.newTrack (session, info, "Preset")
   script.awaitArdoursWiring (route, false)
   local plugin = route:nth_plugin (0):to_insert ():plugin (0)
   local preset = plugin:preset_by_label (os.getenv ("VESK_PRESET"))
@@ -45,12 +44,12 @@ if step == "preset" then
   return
 end
 
--- A track is looked up by name whenever it is wanted (ArdourScript.lua says why).
+local tracks = {}
 for _, name in ipairs ({ "Ramp", "Next" }) do
-  script.newTrack (session, info, name)
+  tracks[name] = script.newTrack (session, info, name)
 end
 for _, name in ipairs ({ "Ramp", "Next" }) do
-  local route = session:route_by_name (name)
+  local route = tracks[name]
   script.awaitArdoursWiring (route, false)
   -- Controllers come in through the track's input, which it plays while stopped.
   script.listenToTheInput (route)
@@ -101,9 +100,9 @@ for _, transport in ipairs ({ "stopped", "rolling" }) do
     say ("rolling", session:transport_rolling ())
   end
   local from, to = table.unpack (steps[transport])
-  say (transport .. ".ramp.connected", script.playControllerRamp (session, "Ramp", 74, from, to, 2))
+  say (transport .. ".ramp.connected", script.playControllerRamp (tracks.Ramp, 74, from, to, 2))
   local before = presetOf ("Next")
-  say (transport .. ".next.connected", script.playControllerRamp (session, "Next", 20, 0, 127, 0.5))
+  say (transport .. ".next.connected", script.playControllerRamp (tracks.Next, 20, 0, 127, 0.5))
   -- The timer carries the action out; counted, not timed.
   local after = before
   for _ = 1, 300 do
