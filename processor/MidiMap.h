@@ -67,7 +67,8 @@ public:
     std::atomic<int> pendingAction { -1 };
     std::atomic<int> pendingProgram { -1 };
     // Per target: set on the audio thread when a controller moved it, taken by the
-    // timer, which tells the host the target's value again from the message thread.
+    // processor when it tells the host the target's value again from the host's
+    // own thread (its timer there, or the host asking for the state).
     std::vector<std::atomic<bool>> moved;
 
 private:
