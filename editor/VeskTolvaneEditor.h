@@ -229,7 +229,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
-    // ESC closes or stops the first open thing; cmd-Z, cmd-shift-Z and cmd-Y undo and redo.
+    // ESC closes or stops the first open thing; Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y undo and redo.
     bool keyPressed (const juce::KeyPress&) override;
 
     // Names the current undo transaction after what moved since the last plain

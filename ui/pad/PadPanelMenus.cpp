@@ -15,7 +15,7 @@ namespace vesk::pad
 namespace
 {
 // How each axis is played, shown in the heading of its target menu.
-constexpr const char* axisHints[] { " (left / right)", " (down / up)", " (scroll, Option-drag)", " (Shift+scroll, Shift-drag)" };
+constexpr const char* axisHints[] { " (left / right)", " (down / up)", " (scroll, Alt-drag)", " (Shift+scroll, Shift-drag)" };
 
 juce::String padProperty (const Engine& engine, const juce::String& key)
 {

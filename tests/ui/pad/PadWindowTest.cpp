@@ -258,7 +258,7 @@ TEST_F (PadWindow, TargetMenuGroupsTheTargetsAndTicksTheCurrent)
     EXPECT_EQ (rig.menus.back().at, &rig.child ("target2"));
     const auto rows = rowsOf (rig.menus.back().menu);
 
-    EXPECT_EQ (texts (rows), (std::vector<juce::String> { "Z (scroll, Option-drag)", "MIDI LEARN Z  -  right-click the pad for all four",
+    EXPECT_EQ (texts (rows), (std::vector<juce::String> { "Z (scroll, Alt-drag)", "MIDI LEARN Z  -  right-click the pad for all four",
                                                           "NOTHING", "", "THE THREAD", "THE DROPS", "KEYS", "COLOR", "ECHO",
                                                           "SPACE", "THE MIXER", "LFO", "OTHER" }));
     EXPECT_EQ (rows[1].id, vesk::pad::Panel::midiLearnItem);
