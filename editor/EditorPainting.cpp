@@ -335,9 +335,10 @@ Line VeskTolvaneEditor::countLine() const
 
 vesk::tolvane::editor::PaintCaches::MeasuredCount& VeskTolvaneEditor::measuredCount() const
 {
-    const auto full = juce::String (display.drops) + " DROPS"
-                    + (isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
-                                            : juce::String ("   THE DEW FORMS ON ITS OWN"));
+    const auto counted = [] (int count, const char* one)
+    { return juce::String (count) + " " + one + (count == 1 ? "" : "S"); };
+    const auto full = counted (display.drops, "DROP")
+                    + (keysPlay() ? "   " + counted (display.voices, "KEY") : juce::String ("   THE DEW FORMS ON ITS OWN"));
 
     // The count changes often, and measuring a line costs more than drawing it:
     // each of the last few texts is set once while the skin and layout stay.

@@ -290,6 +290,14 @@ bool VeskTolvaneEditor::audioIsRunning() const
     return age <= liveAgeMs;
 }
 
+bool VeskTolvaneEditor::keysPlay() const
+{
+    if (! audioIsRunning())
+        return isOn (param::keysOn);
+
+    return audioProcessor.heardValues[(size_t) param::keysOn].load (std::memory_order_relaxed) >= 0.5f;
+}
+
 juce::String VeskTolvaneEditor::findStatusHint() const
 {
     const auto& p = audioProcessor;
@@ -316,7 +324,7 @@ juce::String VeskTolvaneEditor::findStatusHint() const
     if (rawValue (param::mix) < 0.01f)
         return isOn (param::dryOn) ? "MIX 0  |  ONLY THE DRY IS HEARD" : "MIX 0, DRY OFF  |  NOTHING IS HEARD";
 
-    const bool keys = isOn (param::keysOn);
+    const bool keys = keysPlay();
 
     if (keys && display.voices == 0)
         return "KEYS ON  |  PLAY A NOTE (OR TURN KEYS OFF: THE DEW FORMS ON ITS OWN)";
@@ -366,7 +374,7 @@ juce::String VeskTolvaneEditor::findStatusHint() const
 juce::String VeskTolvaneEditor::countShownNow() const
 {
     // The count's words and its colour (lit while drops fall), as painted.
-    return juce::String (display.drops) + "|" + juce::String (display.voices) + "|" + (isOn (param::keysOn) ? "1" : "0")
+    return juce::String (display.drops) + "|" + juce::String (display.voices) + "|" + (keysPlay() ? "1" : "0")
          + "|" + juce::String ((int) vesk::tolvane::currentSkin());
 }
 

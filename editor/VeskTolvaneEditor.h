@@ -262,6 +262,9 @@ public:
     // processor's last block decides. A test stands in for it.
     std::function<bool()> audioRuns;
     bool audioIsRunning() const;
+    // Whether KEYS is on as it plays: a crossing of the ferry may hold it
+    // otherwise than its switch. Without audio blocks, the switch.
+    bool keysPlay() const;
     // The hint while no audio block comes: in the standalone app no audio
     // device runs; in a host, the host runs no audio through the plug-in.
     static const juce::String noAudioDeviceHint;

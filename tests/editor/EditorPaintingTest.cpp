@@ -58,7 +58,7 @@ TEST_F (EditorPaintingTest, TheSameCanvasOnEveryPaintAndEveryStart)
 }
 
 // The drop count says all of itself: with KEYS on how many keys are held, with
-// KEYS off that the dew forms on its own, at 0 drops and at 23; its letters meet
+// KEYS off that the dew forms on its own, at 0 drops, at 1 and at 23; its letters meet
 // no caption's. Painted, the second half shows: another number of keys, or KEYS
 // turned on, changes what the count's strip shows.
 TEST_F (EditorPaintingTest, TheDropCountShowsItsWholeLineClearOfTheCaptions)
@@ -68,7 +68,7 @@ TEST_F (EditorPaintingTest, TheDropCountShowsItsWholeLineClearOfTheCaptions)
     const auto countNow = [this]
     {
         for (const auto& line : editor->canvasLines())
-            if (line.forms[0].contains (" DROPS"))
+            if (line.forms[0].contains (" DROP"))
                 return line;
         ADD_FAILURE() << "no count";
         return vesk::legible::Line {};
@@ -78,7 +78,7 @@ TEST_F (EditorPaintingTest, TheDropCountShowsItsWholeLineClearOfTheCaptions)
     {
         std::vector<juce::Rectangle<float>> inks;
         for (const auto& line : editor->canvasLines())
-            if (! line.forms[0].contains (" DROPS"))
+            if (! line.forms[0].contains (" DROP"))
                 inks.push_back (vesk::legible::inkOf (line));
         return inks;
     };
@@ -92,7 +92,8 @@ TEST_F (EditorPaintingTest, TheDropCountShowsItsWholeLineClearOfTheCaptions)
 
     for (const auto& c : { Case { true, 23, 2, "23 DROPS   2 KEYS" }, Case { false, 0, 0, "0 DROPS   THE DEW FORMS ON ITS OWN" },
                            Case { false, 192, 0, "192 DROPS   THE DEW FORMS ON ITS OWN" },
-                           Case { true, 192, 8, "192 DROPS   8 KEYS" } })
+                           Case { true, 192, 8, "192 DROPS   8 KEYS" }, Case { true, 1, 1, "1 DROP   1 KEY" },
+                           Case { false, 1, 0, "1 DROP   THE DEW FORMS ON ITS OWN" } })
     {
         SCOPED_TRACE (c.text);
         setPlain (param::keysOn, c.keys ? 1.0f : 0.0f);
