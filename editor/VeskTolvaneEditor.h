@@ -418,11 +418,12 @@ public:
 
     void savePreset();
     // The save chooser's answer: writes the preset, first asking when its file
-    // is there already; a name that shows nothing is refused, with the reason.
+    // is there already, or a preset whose name shows the same; a name that
+    // shows nothing is refused, with the reason.
     void savePresetAs (const juce::File& chosen);
-    // Writes the current settings as the preset the chooser's answer names, into
-    // its one file in the preset folder; false when nothing was written.
-    bool writeUserPreset (const juce::File& chosen);
+    // Writes the current settings as the preset of this name into its file in
+    // the preset folder; false when nothing was written.
+    bool writeUserPreset (const juce::String& name, const juce::File& file);
 
     // What the question asks about a preset file that is there: by the preset's name.
     static juce::String replaceQuestion (const juce::File& existing);
