@@ -222,13 +222,7 @@ void VeskTolvaneEditor::makeControls()
            "VOLUME: the master level, everything that leaves TOLVANE (-24 .. +12 dB; double-click: 0 dB)");
 
     for (int i = 0; i < param::numThreads; ++i)
-    {
-        const auto digit = juce::String (i + 1);
-        fader (threadLevels[(size_t) i], param::thread1Level + i, digit,
-               "THREAD " + digit
-                   + " LEVEL: how loud this thread's dew is (80 % = as it is). With WEAVE up, every thread with its "
-                     "fader up is heard at once");
-    }
+        fader (threadLevels[(size_t) i], param::thread1Level + i, juce::String (i + 1), threadLevelTip (i, {}));
 
     knob (weave, param::weave, "WEAVE",
           "WEAVE: 0 = the dew forms on THREAD alone (or shared with its neighbour). Up = it spreads over every thread "
@@ -301,4 +295,12 @@ void VeskTolvaneEditor::makeControls()
         lfoScopes[i].setInterceptsMouseClicks (false, false);
         content.addAndMakeVisible (lfoScopes[i]);
     }
+}
+
+juce::String VeskTolvaneEditor::threadLevelTip (int slot, const juce::String& sound)
+{
+    // The caption under the fader may show only part of the sound's name: the tip names it whole.
+    return "THREAD " + juce::String (slot + 1) + " LEVEL" + (sound.isEmpty() ? juce::String() : " (" + sound + ")")
+         + ": how loud this thread's dew is (80 % = as it is). With WEAVE up, every thread with its fader up is heard "
+           "at once";
 }

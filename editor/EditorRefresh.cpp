@@ -124,6 +124,10 @@ void VeskTolvaneEditor::timerCallback()
             shownNames[(size_t) slot] = std::move (name);
             repaintIfShowing (content, vesk::legible::reachOf (threadNameLine (slot, {})));
 
+            const auto& sound = threadView.samples[(size_t) slot];
+            const auto soundName = sound != nullptr ? sound->name : juce::String();
+            threadLevels[(size_t) slot].setTooltip (threadLevelTip (slot, soundName));
+
             if (slot == param::numThreads - 1)
                 repaintIfShowing (content, vesk::legible::reachOf (shoresHintLine()));
         }
@@ -380,14 +384,15 @@ juce::String VeskTolvaneEditor::countShownNow() const
 
 juce::String VeskTolvaneEditor::nameShownNow (int slot) const
 {
-    // The name and its colour: lit while a drop falls on the thread, faint while the slot is empty.
+    // The sound's name, its caption and its colour: lit while a drop falls on
+    // the thread, faint while the slot is empty.
     const auto& sound = threadView.samples[(size_t) slot];
     bool dropped = false;
     for (int d = 0; d < std::clamp (display.numDots, 0, (int) display.dots.size()); ++d)
         dropped = dropped || display.dots[(size_t) d].thread == slot;
 
-    return (sound != nullptr ? sound->name : juce::String ("-")) + (dropped ? "+" : "") + (sound != nullptr ? "" : "0")
-         + "|" + juce::String ((int) vesk::tolvane::currentSkin());
+    return (sound != nullptr ? sound->name : juce::String ("-")) + "|" + threadName (slot, threadView.samples)
+         + (dropped ? "+" : "") + (sound != nullptr ? "" : "0") + "|" + juce::String ((int) vesk::tolvane::currentSkin());
 }
 
 std::vector<float> VeskTolvaneEditor::shoresStripShown() const

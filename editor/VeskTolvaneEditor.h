@@ -5,6 +5,7 @@
 #include "editor/OnScreenConstrainer.h"
 #include "editor/PaintCaches.h"
 #include "editor/PressStart.h"
+#include "editor/ThreadCaptions.h"
 #include "editor/WindowShowing.h"
 #include "engine/Engine.h"
 #include "engine/params/ParamIndex.h"
@@ -491,7 +492,13 @@ private:
     // The pixels the count may touch, however it is set, and those it touches as it stands.
     juce::Rectangle<int> countReach() const;
     juce::Rectangle<int> countInk() const;
+    // The caption under a thread's fader, for the sounds in the slots now or in `sounds`.
+    using ThreadSounds = std::array<std::shared_ptr<const vesk::tolvane::Sample>, vesk::tolvane::Engine::numThreads>;
     juce::String threadName (int slot) const;
+    juce::String threadName (int slot, const ThreadSounds& sounds) const;
+    mutable vesk::tolvane::editor::ThreadCaptions threadCaptions;
+    // A thread fader's tooltip, naming the sound it holds (none: empty).
+    static juce::String threadLevelTip (int slot, const juce::String& sound);
     vesk::legible::Line threadNameLine (int slot) const;
     // The same line saying `name`: where it stands does not depend on what it says.
     vesk::legible::Line threadNameLine (int slot, const juce::String& name) const;
