@@ -14,6 +14,7 @@ void wrapState (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
 // The document a wrapped state holds, or null when the data is shorter than 9
 // bytes, has another marker, gives no length, or its text is refused by
-// parseStrictXml.
+// parseStrictXml. The text is read up to its root element's end, and never past
+// it, its zero or the length, whatever `sizeInBytes` claims.
 std::unique_ptr<juce::XmlElement> unwrapState (const void* data, int sizeInBytes);
 }

@@ -4,7 +4,9 @@
 // size in 8 bytes, "JUCEPrivateData") and trusts that size on restore: damaged, it
 // once made the wrapper parse memory far past the state, and the host died. The
 // states in tests/e2e/vst3states are ones the plug-in saved, damaged there: the size
-// 0x7fffffff, and random bytes (in that one a byte of the text is damaged too).
+// 0x7fffffff, random bytes (in that one a byte of the text is damaged too), and both
+// the size and the state's own length field, which together once made the
+// processor read gigabytes past the state.
 #include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
@@ -45,7 +47,8 @@ TEST (Vst3DamagedState, ADamagedTrailerLoadsTheStateOrChangesNothingAndTheHostLi
 {
     const auto states = juce::File (VESK_E2E_DIR).getChildFile ("vst3states");
     const auto lines = runHost ({ states.getChildFile ("size-field-0x7fffffff.bin").getFullPathName(),
-                                  states.getChildFile ("size-field-random.bin").getFullPathName() });
+                                  states.getChildFile ("size-field-random.bin").getFullPathName(),
+                                  states.getChildFile ("both-length-fields.bin").getFullPathName() });
     const auto output = lines.joinIntoString ("\n");
 
     ASSERT_TRUE (lines.contains ("EXIT 0")) << output;
@@ -57,9 +60,11 @@ TEST (Vst3DamagedState, ADamagedTrailerLoadsTheStateOrChangesNothingAndTheHostLi
 
     // Handed a negative size, or a text it cannot read, the processor changes
     // nothing; handed more bytes than the state holds, it reads no further than its
-    // own length field says, and loads.
+    // own length field says, or with that damaged too, than its document's end,
+    // and loads.
     for (const auto* expected : { "STATE size-field-0x7fffffff.bin PRESET BASELINE FINITE yes",
                                   "STATE size-field-random.bin PRESET BASELINE FINITE yes",
+                                  "STATE both-length-fields.bin PRESET RESTORED FINITE yes",
                                   "STATE larger-by-a-page PRESET RESTORED FINITE yes",
                                   "STATE larger-by-2-gb PRESET RESTORED FINITE yes",
                                   "RANDOM 200 FINITE 200 LOADED-OR-KEPT 200" })
