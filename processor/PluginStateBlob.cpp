@@ -53,4 +53,9 @@ std::unique_ptr<juce::XmlElement> unwrapState (const void* data, int sizeInBytes
 
     return parseStrictXml (bytes + headerBytes, textBytes);
 }
+
+size_t wrappedSize (const void* data)
+{
+    return (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4) + headerBytes + 1;
+}
 }

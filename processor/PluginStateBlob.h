@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace vesk::tolvane::pluginstate
@@ -17,4 +18,8 @@ void wrapState (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 // parseStrictXml. The text is read up to its root element's end, and never past
 // it, its zero or the length, whatever `sizeInBytes` claims.
 std::unique_ptr<juce::XmlElement> unwrapState (const void* data, int sizeInBytes);
+
+// The bytes a wrapped state says it takes (the marker, the length, the text and
+// its zero): its length field and 9. Only for data that unwrapState took.
+size_t wrappedSize (const void* data);
 }
