@@ -253,11 +253,7 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
 
     if (xml == nullptr)
     {
-        callOnMessageThread ([this]
-        {
-            if (onSay)
-                onSay ("STATE  |  DAMAGED, NOT LOADED");
-        });
+        callOnMessageThread ([this] { say ("STATE  |  DAMAGED, NOT LOADED"); });
         return;
     }
 
@@ -310,6 +306,9 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
         // writing them back now keeps that rewrite out of the cleared history.
         state.copyState();
         undoManager.clearUndoHistory();
+
+        // Whatever was said of the state this one replaces no longer holds.
+        unheardStatus.clear();
 
         original.reset();
         atOriginal = false;
