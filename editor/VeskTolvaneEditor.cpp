@@ -74,6 +74,11 @@ VeskTolvaneEditor::VeskTolvaneEditor (VeskTolvaneProcessor& p)
 
     audioProcessor.onSay = statusSink();
 
+    // What the processor said while no window was open (a session's state it could
+    // not load) is shown now.
+    if (const auto unheard = audioProcessor.takeUnheardStatus(); unheard.isNotEmpty())
+        say (unheard);
+
     for (auto* key : { &randomKey, &undoKey, &redoKey, &historyKey, &resetKey, &padKey })
         content.addAndMakeVisible (*key);
 

@@ -204,6 +204,15 @@ public:
     // Status-line sink; set by the editor and emptied by it; called on the message thread only.
     std::function<void (const juce::String&)> onSay;
 
+    // Posts a status line through onSay. With no window open to show it, the line
+    // waits for the next one (takeUnheardStatus): a host restores a session's state
+    // long before anyone opens the plug-in's window. Message thread.
+    void say (const juce::String& line);
+
+    // The latest line said while no window was open, unless a state restored since
+    // has made it old news; empty when there is none. Handed out once.
+    juce::String takeUnheardStatus();
+
     juce::UndoManager undoManager { 30000, 50 };
     juce::AudioProcessorValueTreeState state;
 
@@ -212,6 +221,8 @@ public:
     std::array<std::atomic<float>*, vesk::tolvane::kNumParams> raw {};
 
 private:
+    juce::String unheardStatus; // message thread
+
     // The audio block's working values (audio thread, and prepareToPlay).
     vesk::tolvane::ParamValues values {};
 
