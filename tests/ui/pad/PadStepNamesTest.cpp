@@ -38,11 +38,12 @@ void turnWheel (PanelRig& rig, float delta)
 }
 
 // The pad's whole setup and the four axes, for comparing before and after.
-juce::String everything (PanelRig& rig)
+juce::String everything (PanelRig& rig, bool withAxes = true)
 {
     juce::String text = rig.pad().toXmlString();
     for (const auto* axis : { "padX", "padY", "padZ", "padW" })
-        text << axis << rig.value (axis);
+        if (withAxes)
+            text << axis << rig.value (axis);
     return text;
 }
 
@@ -94,6 +95,7 @@ TEST (PadStepNames, EachControlNamesItsOwnStepAndOneUndoTakesItBack)
         rig.processor.state.copyState();
         rig.processor.undoManager.clearUndoHistory();
         const auto start = everything (rig);
+        const auto startSetup = everything (rig, false);
 
         // As the window's owner does at every press: a fresh step with no name.
         rig.processor.undoManager.beginNewTransaction();
@@ -106,7 +108,11 @@ TEST (PadStepNames, EachControlNamesItsOwnStepAndOneUndoTakesItBack)
 
         rig.processor.undoManager.undo();
         rig.processor.state.copyState();
-        EXPECT_EQ (everything (rig), start);
+
+        // The drive moves the dot as an LFO moves a knob, outside the history:
+        // undoing DRIVE ON stops it where it is.
+        const bool drives = c.label == juce::String ("PAD  DRIVE  ON");
+        EXPECT_EQ (everything (rig, ! drives), drives ? startSetup : start);
     }
 }
 
