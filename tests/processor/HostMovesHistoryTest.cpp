@@ -93,7 +93,10 @@ TEST (HostMovesHistory, WhatAHostOrALearnedControllerSetsIsNoStepAndJoinsNone)
         {
             onAudioThread ([&] { c.move (processor, round); });
 
-            // What the parameter state's timer and the pad's tick do between blocks.
+            // What the timers do between blocks: the processor's tells the host of
+            // the controllers' moves again, the pad's ticks, the parameter state's
+            // writes its tree.
+            processor.runMidi();
             processor.padEngine->timerCallback();
             processor.state.copyState();
         }

@@ -64,14 +64,6 @@ void expectValues (const std::map<juce::String, float>& actual, const std::map<j
         EXPECT_NEAR (actual.at (id), value, 1.0e-6f) << id;
 }
 
-void turnWheel (PanelRig& rig, float delta)
-{
-    juce::MouseWheelDetails wheel {};
-    wheel.deltaY = delta;
-    const auto middle = at (0.5f, 0.5f);
-    rig.panel->mouseWheelMove (mouse::event (*rig.panel, middle, {}, middle), wheel);
-}
-
 // A press, a drag and a release of the dot, as the editor hears them: a fresh
 // step at the press, named at the release.
 void dragTheDot (PanelRig& rig, juce::Point<float> from, juce::Point<float> to)
@@ -111,9 +103,9 @@ TEST (PadHistory, OneUndoPutsAMoveOfThePadBackWholeAndKeepsItToRedo)
         { "the wheel over the pad", [] (PanelRig&) {},
           [] (PanelRig& rig)
           {
-              turnWheel (rig, 0.3f);
+              rig.wheel (0.3f);
               runFor (rig, 48.0);
-              turnWheel (rig, 0.2f);
+              rig.wheel (0.2f);
               runFor (rig, 48.0);
           },
           "PAD  Z  SPRAY" },

@@ -19,22 +19,12 @@ namespace mouse = vesk::test::mouse;
 
 namespace
 {
-// The pad's middle at the 700 x 300 the rig gives the window.
-const juce::Point<float> padMiddle { 384.0f, 165.0f };
-
 juce::StringArray labels (PanelRig& rig)
 {
     juce::StringArray list;
     for (const auto& name : rig.processor.undoManager.getUndoDescriptions())
         list.add (HistoryPanel::labelOf (name));
     return list;
-}
-
-void turnWheel (PanelRig& rig, float delta)
-{
-    juce::MouseWheelDetails wheel {};
-    wheel.deltaY = delta;
-    rig.panel->mouseWheelMove (mouse::event (*rig.panel, padMiddle, {}, padMiddle), wheel);
 }
 
 // The pad's whole setup and the four axes, for comparing before and after.
@@ -83,7 +73,7 @@ TEST (PadStepNames, EachControlNamesItsOwnStepAndOneUndoTakesItBack)
         { "PAD  CORNER X  SIZE > DENSITY", [] (PanelRig& rig) { rig.engine->set ("corners", true); rig.engine->set ("c1", "size"); },
           pick ("target1", 5) },
         { "PAD  TRAVEL", nothing, pick ("templates", 7) },
-        { "PAD  Z  SPRAY", nothing, [] (PanelRig& rig) { turnWheel (rig, 0.2f); } },
+        { "PAD  Z  SPRAY", nothing, [] (PanelRig& rig) { rig.wheel (0.2f); } },
     };
 
     for (const auto& c : cases)
@@ -119,13 +109,13 @@ TEST (PadStepNames, EachControlNamesItsOwnStepAndOneUndoTakesItBack)
 TEST (PadStepNames, TurnsOfTheWheelInARowAreOneStep)
 {
     PanelRig rig;
-    turnWheel (rig, 0.2f);
-    turnWheel (rig, 0.2f);
+    rig.wheel (0.2f);
+    rig.wheel (0.2f);
     rig.processor.state.copyState();
     EXPECT_EQ (labels (rig), juce::StringArray ("PAD  Z  SPRAY"));
 
     rig.click ("hold");
-    turnWheel (rig, -0.2f);
+    rig.wheel (-0.2f);
     rig.processor.state.copyState();
     EXPECT_EQ (labels (rig), juce::StringArray ({ "PAD  Z  SPRAY", "PAD  HOLD  ON", "PAD  Z  SPRAY" }));
 }
