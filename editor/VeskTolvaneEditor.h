@@ -175,9 +175,11 @@ public:
     std::vector<std::pair<juce::Slider*, int>> knobRings;
     std::vector<std::pair<juce::Button*, int>> toggles;
     std::vector<std::pair<juce::ComboBox*, int>> choices;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboAttachments;
+    // Each begins a new step of the processor's history when its control begins a
+    // gesture (the parameter state has no undo manager of its own to give them).
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> comboAttachments;
     std::vector<std::pair<juce::Component*, juce::String>> captions;
 
     std::unique_ptr<vesk::tolvane::ui::RandomDock> randomDock, resetPanel;

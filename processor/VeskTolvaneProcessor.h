@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/params/ParamIndex.h"
 #include "pad/PadEngine.h" // pad engine
+#include "parameters/MoveHistory.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/Ferry.h"
 #include "processor/Map.h" // sample-folder map
@@ -214,7 +215,11 @@ public:
     juce::String takeUnheardStatus();
 
     juce::UndoManager undoManager { 30000, 50 };
+    // Made without the undo manager: the state writes every value into its tree
+    // outside the history, and `moveHistory` puts the plug-in's own moves among
+    // them into it (parameters/MoveHistory.h).
     juce::AudioProcessorValueTreeState state;
+    vesk::tolvane::MoveHistory moveHistory { state, undoManager };
 
     // Each row's parameter object and raw (plain) value; never change after construction.
     std::array<juce::RangedAudioParameter*, vesk::tolvane::kNumParams> params {};

@@ -312,7 +312,7 @@ TEST_F (PadWindow, CornerTargetMenuWritesTheCornerAndHasNoLearn)
 TEST (PadWindowGroups, WithoutGroupNamesTheTargetsSitStraightInTheMenu)
 {
     vesk::test::PadTestProcessor processor;
-    auto setup = vesk::pad::makePadSetup (processor.rowParams(), {});
+    auto setup = vesk::pad::makePadSetup (processor.rowParams(), {}, processor.history);
     setup.groupOf = nullptr;
     setup.allowRandom = false;
     vesk::pad::Engine engine (processor.state, std::move (setup));
@@ -557,7 +557,7 @@ TEST_F (PadWindow, RandomPicksFourSweepableTargetsAndNamesThem)
 TEST (PadWindowRandom, FewerThanFourCandidatesChangeNothing)
 {
     vesk::test::PadTestProcessor processor;
-    auto setup = vesk::pad::makePadSetup (processor.rowParams(), {});
+    auto setup = vesk::pad::makePadSetup (processor.rowParams(), {}, processor.history);
     setup.targets.resize (3);
     vesk::pad::Engine engine (processor.state, std::move (setup));
     engine.stopTimer();
