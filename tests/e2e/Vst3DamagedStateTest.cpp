@@ -10,6 +10,8 @@
 // build saved whole.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/ProcessGroup.h"
+
 #include <juce_core/juce_core.h>
 
 namespace
@@ -24,21 +26,22 @@ juce::File bundle()
     return juce::File (VESK_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
-// The host's output, then "EXIT <status>": 128 and more for a signal, 137 when
-// `timeout` had to end it (a limit no honest run comes near).
+// The host's output, then "EXIT <status>": 128 and more for a signal, and
+// "HUNG" when it had to be ended at a limit no honest run comes near.
 juce::StringArray runHost (const juce::StringArray& states)
 {
-    juce::StringArray command { "/bin/sh", "-c", "timeout -s KILL 900 \"$0\" \"$@\"; echo \"EXIT $?\"",
-                                VESK_VST3_STATE_HOST, bundle().getFullPathName() };
+    juce::StringArray command { VESK_VST3_STATE_HOST, bundle().getFullPathName() };
     command.addArray (states);
 
-    juce::ChildProcess host;
+    vesk::test::ProcessGroup host;
     juce::StringArray lines;
+    if (host.start (command, vesk::test::ProcessGroup::Output::standardOutput))
+    {
+        const bool finished = host.finish (600000);
+        lines.addLines (host.output());
+        lines.add (finished ? "EXIT " + juce::String (host.exitCode()) : juce::String ("HUNG: the host did not finish within 600 s"));
+    }
 
-    if (host.start (command, juce::ChildProcess::wantStdOut))
-        lines.addLines (host.readAllProcessOutput());
-
-    host.waitForProcessToFinish (60000);
     lines.removeEmptyStrings();
     return lines;
 }

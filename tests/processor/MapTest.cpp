@@ -503,10 +503,9 @@ TEST_F (MapScanTest, DestroyingTheMapMidScanEndsQuickly)
 
         // Ending quickly is reading no further files: the one being read is cut
         // short. Counted, not timed, so that a busy machine changes nothing.
-        const auto before = vesk::test::bytesReadSoFar();
-        ASSERT_GE (before, 0) << "no count of the bytes read";
-        map.reset();
-        EXPECT_LT (vesk::test::bytesReadSoFar() - before, 20 * folder.get().getChildFile ("tone 0000.wav").getSize());
+        const auto read = vesk::test::bytesReadBy ([&] { map.reset(); });
+        ASSERT_GE (read, 0) << "no count of the bytes read";
+        EXPECT_LT (read, 20 * folder.get().getChildFile ("tone 0000.wav").getSize());
     }
 }
 

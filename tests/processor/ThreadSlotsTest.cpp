@@ -241,10 +241,9 @@ TEST_F (ThreadSlotsTest, DestroyingTheProcessorMidScanEndsQuickly)
 
     // Ending quickly is reading no further files: the scan and the loads are cut
     // short where they are. Counted, not timed, so that a busy machine changes nothing.
-    const auto before = vesk::test::bytesReadSoFar();
-    ASSERT_GE (before, 0) << "no count of the bytes read";
-    processor.reset();
-    EXPECT_LT (vesk::test::bytesReadSoFar() - before, 20 * (folder / "tone 0.wav").getSize());
+    const auto read = vesk::test::bytesReadBy ([&] { processor.reset(); });
+    ASSERT_GE (read, 0) << "no count of the bytes read";
+    EXPECT_LT (read, 20 * (folder / "tone 0.wav").getSize());
 }
 }
 } // namespace thread_slots_test
