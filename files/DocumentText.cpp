@@ -9,7 +9,9 @@ namespace vesk::tolvane
 {
 namespace
 {
+// U+FFFD, the replacement character.
 constexpr juce::juce_wchar kMark = 0xfffd;
+constexpr const char* kMarkInUtf8 = "\xef\xbf\xbd";
 
 const unsigned char* bytesOf (const juce::String& text)
 {
@@ -21,14 +23,6 @@ const unsigned char* bytesOf (const juce::String& text)
 bool isWrittenSurrogate (const unsigned char* bytes, std::size_t size)
 {
     return size >= 3 && bytes[0] == 0xed && (bytes[1] & 0xe0) == 0xa0 && (bytes[2] & 0xc0) == 0x80;
-}
-
-void append (std::string& out, juce::juce_wchar c)
-{
-    char encoded[4] {};
-    juce::CharPointer_UTF8 writer (encoded);
-    writer.write (c);
-    out.append (encoded, (std::size_t) (writer.getAddress() - encoded));
 }
 }
 
@@ -60,39 +54,59 @@ bool documentCarriesWhole (const juce::String& text)
     return true;
 }
 
-juce::String carriableText (const juce::String& text, Uncarried uncarried)
+juce::String readableText (const juce::String& text)
 {
-    if (documentCarriesWhole (text))
-        return text;
-
     const auto* bytes = bytesOf (text);
     const auto size = std::strlen (text.toRawUTF8());
+
+    if (isStrictUtf8 (bytes, size))
+        return text;
+
     std::string out;
     out.reserve (size + 8);
 
     for (std::size_t i = 0; i < size;)
     {
-        const auto character = readStrictUtf8 (bytes + i, size - i);
-
-        if (! character)
+        if (const auto character = readStrictUtf8 (bytes + i, size - i))
         {
-            const std::size_t skipped = isWrittenSurrogate (bytes + i, size - i) ? 3 : 1;
-            append (out, kMark);
-            i += skipped;
+            out.append (reinterpret_cast<const char*> (bytes + i), character->length);
+            i += character->length;
             continue;
         }
 
-        const auto c = (juce::juce_wchar) character->code;
-
-        if (documentCarries (c))
-            out.append (reinterpret_cast<const char*> (bytes + i), character->length);
-        else if (uncarried == Uncarried::shownAsMark)
-            append (out, kMark);
-
-        i += character->length;
+        out.append (kMarkInUtf8);
+        i += isWrittenSurrogate (bytes + i, size - i) ? 3 : 1;
     }
 
     return juce::String::fromUTF8 (out.data(), (int) out.size());
+}
+
+juce::String carriableText (const juce::String& text, Uncarried uncarried)
+{
+    if (documentCarriesWhole (text))
+        return text;
+
+    const auto readable = readableText (text);
+    juce::String carried;
+    carried.preallocateBytes (readable.getNumBytesAsUTF8());
+
+    for (auto p = readable.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (documentCarries (c))
+            carried += c;
+        else if (uncarried == Uncarried::shownAsMark)
+            carried += kMark;
+    }
+
+    return carried;
+}
+
+juce::File shownFile (const juce::File& file)
+{
+    const auto& path = file.getFullPathName();
+    return documentCarriesWhole (path) ? file : juce::File (carriableText (path, Uncarried::shownAsMark));
 }
 
 bool documentCarriesWhole (const juce::XmlElement& element)

@@ -19,6 +19,11 @@ bool documentCarries (juce::juce_wchar c) noexcept;
 // comes back from a document exactly as it went in.
 bool documentCarriesWhole (const juce::String& text);
 
+// The text with each byte that is no part of a UTF-8 character, and each
+// surrogate, replaced by U+FFFD: every string function of the framework then
+// reads it alike.
+juce::String readableText (const juce::String& text);
+
 // What becomes of a character a document cannot hold.
 enum class Uncarried
 {
@@ -26,10 +31,15 @@ enum class Uncarried
     shownAsMark // U+FFFD stands in its place: the text is shown to the user
 };
 
-// The text as a document can carry it. A byte that is no part of a UTF-8
-// character, and a surrogate, always becomes U+FFFD (it stood for some letter);
-// any other character a document cannot hold goes as `uncarried` says.
+// The text as a document can carry it: readableText, and then each character a
+// document cannot hold goes as `uncarried` says.
 juce::String carriableText (const juce::String& text, Uncarried uncarried);
+
+// The file as its path is shown to the user, to take its name from: the same
+// file when a document carries its path whole, else one whose path has U+FFFD
+// where a character or byte could not be carried. The framework's own string
+// functions read such bytes differently from one function to the next.
+juce::File shownFile (const juce::File& file);
 
 // Whether every attribute and text of the element, and of everything inside it,
 // is carried whole.
