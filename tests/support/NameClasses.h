@@ -3,9 +3,10 @@
 // document gives back of it and what a typed name keeps of it.
 #pragma once
 
+#include "tests/support/RawNames.h"
+
 #include <juce_core/juce_core.h>
 
-#include <cstring>
 #include <vector>
 
 namespace vesk::test
@@ -17,12 +18,6 @@ struct NameClass
     juce::String carried; // what a document written with it gives back
     juce::String typed;   // what is kept of it as a typed name
 };
-
-// Exactly these bytes, whether they are UTF-8 or not.
-inline juce::String bytes (const char* text)
-{
-    return juce::String::fromUTF8 (text, (int) std::strlen (text));
-}
 
 inline std::vector<NameClass> nameClasses()
 {
