@@ -1,4 +1,3 @@
-#include "files/DocumentText.h"
 #include "files/SettingsFile.h"
 #include "files/StrictUtf8.h"
 #include "tests/support/FileSizeLimit.h"
@@ -204,6 +203,7 @@ TEST (SettingsFile, ValuesOfEveryKindOfCharacterReadBack)
             SettingsFile settings (scratch.file, -1);
             storeSession (settings, 100, 5);
             settings.setValue ("lastStateFile", "/home/someone/" + c.name + ".state");
+            settings.setValue ("note", "<3 " + c.name); // text the framework's own parser takes for XML
 
             juce::XmlElement setup ("DEVICESETUP");
             setup.setAttribute ("audioOutputDeviceName", c.name);
@@ -214,18 +214,19 @@ TEST (SettingsFile, ValuesOfEveryKindOfCharacterReadBack)
         SettingsFile read (scratch.file, -1);
         EXPECT_EQ (read.getKeptAside(), juce::File());
         EXPECT_EQ (read.getValue ("lastStateFile"), "/home/someone/" + c.carried + ".state");
+        EXPECT_EQ (read.getValue ("note"), "<3 " + c.carried);
         EXPECT_TRUE (read.getValue ("filterState").isNotEmpty());
 
+        // The set-up is the framework's own text (a bell in it is "&#7;"): kept as
+        // text where no document could hold it as XML, it comes back as it was.
         // The framework reads bytes that are no UTF-8 as other characters as soon
-        // as the set-up becomes text, before the file sees it: those read back as it made them.
+        // as the set-up becomes text, before the file sees it.
         const auto setup = read.getXmlValue ("audioSetup");
         ASSERT_NE (setup, nullptr);
-        const auto device = setup->getStringAttribute ("audioOutputDeviceName");
-        EXPECT_TRUE (vesk::tolvane::documentCarriesWhole (device));
 
         if (vesk::tolvane::isStrictUtf8 (reinterpret_cast<const unsigned char*> (c.name.toRawUTF8()), c.name.getNumBytesAsUTF8()))
         {
-            EXPECT_EQ (device, c.carried);
+            EXPECT_EQ (setup->getStringAttribute ("audioOutputDeviceName"), c.name);
         }
     }
 }
