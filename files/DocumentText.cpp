@@ -2,6 +2,7 @@
 
 #include "files/StrictUtf8.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -134,5 +135,45 @@ void makeCarriable (juce::XmlElement& element)
 
     for (auto* child : element.getChildIterator())
         makeCarriable (*child);
+}
+
+std::string markUncarriedReferences (const unsigned char* text, std::size_t size)
+{
+    // Only the references that writer makes: decimal, of a character it can
+    // hold (above zero, within an int).
+    constexpr std::size_t mostDigits = 10;
+    constexpr std::uint64_t largest = 0x7fffffff;
+
+    std::string marked;
+    std::size_t copied = 0;
+
+    for (std::size_t i = 0; i + 3 < size; ++i)
+    {
+        if (text[i] != '&' || text[i + 1] != '#')
+            continue;
+
+        std::size_t end = i + 2;
+        std::uint64_t code = 0;
+
+        while (end < size && end - (i + 2) <= mostDigits && text[end] >= '0' && text[end] <= '9')
+            code = code * 10 + (std::uint64_t) (text[end++] - '0');
+
+        const auto digits = end - (i + 2);
+
+        if (digits == 0 || digits > mostDigits || end >= size || text[end] != ';'
+            || code == 0 || code > largest || documentCarries ((juce::juce_wchar) code))
+            continue;
+
+        marked.append (reinterpret_cast<const char*> (text + copied), i - copied);
+        marked.append ("&#65533;");
+        copied = end + 1;
+        i = end;
+    }
+
+    if (copied == 0)
+        return {};
+
+    marked.append (reinterpret_cast<const char*> (text + copied), size - copied);
+    return marked;
 }
 }

@@ -10,6 +10,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+#include <string>
+
 namespace vesk::tolvane
 {
 // Whether a document can hold this character.
@@ -48,4 +51,9 @@ bool documentCarriesWhole (const juce::XmlElement& element);
 // Makes every attribute and text of the element, and of everything inside it,
 // carriable, leaving out what a document cannot hold.
 void makeCarriable (juce::XmlElement& element);
+
+// XML text with every character reference the framework's writer makes to what
+// no document can hold ("&#7;", "&#65534;": names in documents of earlier
+// builds) made a reference to U+FFFD; empty when it holds no such reference.
+std::string markUncarriedReferences (const unsigned char* text, std::size_t size);
 }

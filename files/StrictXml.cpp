@@ -1,5 +1,6 @@
 #include "files/StrictXml.h"
 
+#include "files/DocumentText.h"
 #include "files/StrictUtf8.h"
 
 #include <expat.h>
@@ -225,7 +226,15 @@ std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, size_t size)
     TreeBuilder builder (handle.parser);
 
     if (XML_Parse (handle.parser, reinterpret_cast<const char*> (bytes), (int) size, XML_TRUE) != XML_STATUS_OK)
+    {
+        // Earlier builds wrote names holding what no document can carry as
+        // references XML forbids ("&#7;"): their documents are read with U+FFFD there.
+        if (XML_GetErrorCode (handle.parser) == XML_ERROR_BAD_CHAR_REF)
+            if (const auto marked = markUncarriedReferences (bytes, size); ! marked.empty())
+                return parseStrictXml (marked.data(), marked.size());
+
         return {};
+    }
 
     return builder.takeRoot();
 }

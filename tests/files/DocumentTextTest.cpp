@@ -62,6 +62,28 @@ TEST (DocumentText, ASavedDocumentReadsBackWithEveryName)
         EXPECT_EQ (hex (back->getStringAttribute ("name")), hex (c.carried)) << c.kind;
     }
 }
+// What earlier builds wrote for such names: references XML forbids, which the
+// strict reader refused with the whole document. It now reads, each of them a
+// mark; references to what a document holds stay what they were, and a
+// document damaged otherwise is still refused.
+TEST (DocumentText, ADocumentWithReferencesXmlForbidsReadsWithMarksInTheirPlaces)
+{
+    const std::string earlier ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<A name=\"caf&#9;M&#12;ller &#15;&#14;.wav\" "
+                               "other=\"&#7;&#27;&#65534;&#65535;&#55296;&#1114112;|&#65;&#x20AC;&#10;\">"
+                               "<B>&#7;text</B></A>");
+    const auto root = parseStrictXml (earlier.data(), earlier.size());
+    ASSERT_NE (root, nullptr);
+
+    const juce::String mark (juce::CharPointer_UTF8 ("\xef\xbf\xbd"));
+    EXPECT_EQ (root->getStringAttribute ("name"), "caf\tM" + mark + "ller " + mark + mark + ".wav");
+    EXPECT_EQ (root->getStringAttribute ("other"), juce::String::repeatedString (mark, 6) + juce::String (juce::CharPointer_UTF8 ("|A\xe2\x82\xac\n")));
+    EXPECT_EQ (root->getChildByName ("B")->getAllSubText(), mark + "text");
+
+    // Nor are references that writer never makes: to character zero, in hexadecimal, beyond an int.
+    for (const std::string damaged : { "<A name=\"&#7;\">", "<A name=\"&#7;\"/><B/>", "<A name=\"&#7\"/>", "<A n=\"&#;\"/>",
+                                       "<A n=\"&#7;&#0;\"/>", "<A n=\"&#7;&#x1B;\"/>", "<A n=\"&#7;&#99999999999;\"/>" })
+        EXPECT_EQ (parseStrictXml (damaged.data(), damaged.size()), nullptr) << damaged;
+}
 }
 } // namespace document_text_test
 }

@@ -1,3 +1,4 @@
+#include "files/DocumentText.h"
 #include "files/SettingsFile.h"
 #include "files/StrictUtf8.h"
 #include "tests/support/FileSizeLimit.h"
@@ -217,16 +218,16 @@ TEST (SettingsFile, ValuesOfEveryKindOfCharacterReadBack)
         EXPECT_EQ (read.getValue ("note"), "<3 " + c.carried);
         EXPECT_TRUE (read.getValue ("filterState").isNotEmpty());
 
-        // The set-up is the framework's own text (a bell in it is "&#7;"): kept as
-        // text where no document could hold it as XML, it comes back as it was.
-        // The framework reads bytes that are no UTF-8 as other characters as soon
-        // as the set-up becomes text, before the file sees it.
+        // The set-up is the framework's own text, a bell in it "&#7;": it comes
+        // back with a mark there. The framework reads bytes that are no UTF-8 as
+        // other characters as soon as the set-up becomes text, before the file sees it.
         const auto setup = read.getXmlValue ("audioSetup");
         ASSERT_NE (setup, nullptr);
 
         if (vesk::tolvane::isStrictUtf8 (reinterpret_cast<const unsigned char*> (c.name.toRawUTF8()), c.name.getNumBytesAsUTF8()))
         {
-            EXPECT_EQ (setup->getStringAttribute ("audioOutputDeviceName"), c.name);
+            EXPECT_EQ (setup->getStringAttribute ("audioOutputDeviceName"),
+                       vesk::tolvane::carriableText (c.name, vesk::tolvane::Uncarried::shownAsMark));
         }
     }
 }

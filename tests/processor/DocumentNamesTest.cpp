@@ -81,6 +81,41 @@ TEST (DocumentNames, APresetWithEveryKindOfCharacterReadsBack)
         EXPECT_EQ (hex (read.root->getStringAttribute ("presetName")), hex (c.carried));
     }
 }
+// A session an earlier build saved with such names: its writer put them in as
+// references XML forbids ("&#7;", "&#15;"), and the state was refused whole. It
+// now reopens with everything in it, a mark for each such character, and a
+// thread so named is reported missing by that name.
+TEST (DocumentNames, AStateAnEarlierBuildWroteWithSuchNamesReopens)
+{
+    VeskTolvaneProcessor source;
+    source.presetName = "Dusk";
+    auto* size = source.state.getParameter ("size");
+    size->setValueNotifyingHost (size->convertTo0to1 (333.0f));
+    source.putThread (1, {});
+    source.missingFiles[1] = "/nowhere/XX.wav";
+
+    const auto saved = vesk::test::save (source);
+    auto text = juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9);
+    ASSERT_TRUE (text.contains ("presetName=\"Dusk\"") && text.contains ("/nowhere/XX.wav"));
+    text = text.replace ("presetName=\"Dusk\"", "presetName=\"Dusk&#7;\"").replace ("/nowhere/XX.wav", "/nowhere/&#15;&#14;.wav");
+
+    juce::MemoryBlock earlier;
+    juce::MemoryOutputStream out (earlier, false);
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+
+    VeskTolvaneProcessor target;
+    vesk::test::restore (target, earlier);
+
+    const juce::String mark (juce::CharPointer_UTF8 ("\xef\xbf\xbd"));
+    EXPECT_EQ (target.presetName, "Dusk" + mark);
+    EXPECT_EQ (target.missingFiles[1], "/nowhere/" + mark + mark + ".wav");
+    auto* restored = target.state.getParameter ("size");
+    EXPECT_NEAR (restored->convertFrom0to1 (restored->getValue()), 333.0f, 0.01f);
+}
 }
 } // namespace document_names_test
 }
