@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 namespace
 {
 namespace document_names_test
@@ -88,24 +92,24 @@ TEST (DocumentNames, APresetWithEveryKindOfCharacterReadsBack)
 TEST (DocumentNames, AStateAnEarlierBuildWroteWithSuchNamesReopens)
 {
     VeskTolvaneProcessor source;
-    source.presetName = "Dusk";
+    source.presetName = "DuskXXXX";
     auto* size = source.state.getParameter ("size");
     size->setValueNotifyingHost (size->convertTo0to1 (333.0f));
     source.putThread (1, {});
-    source.missingFiles[1] = "/nowhere/XX.wav";
+    source.missingFiles[1] = "/nowhere/YYYYYYYYYY.wav";
 
-    const auto saved = vesk::test::save (source);
-    auto text = juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9);
-    ASSERT_TRUE (text.contains ("presetName=\"Dusk\"") && text.contains ("/nowhere/XX.wav"));
-    text = text.replace ("presetName=\"Dusk\"", "presetName=\"Dusk&#7;\"").replace ("/nowhere/XX.wav", "/nowhere/&#15;&#14;.wav");
+    // The same state as an earlier build wrote it, each name's text of the same length.
+    auto earlier = vesk::test::save (source);
+    auto* bytes = static_cast<char*> (earlier.getData());
+    std::string text (bytes, earlier.getSize());
 
-    juce::MemoryBlock earlier;
-    juce::MemoryOutputStream out (earlier, false);
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
+    for (const auto& [from, to] : { std::pair<std::string, std::string> { "DuskXXXX", "Dusk&#7;" },
+                                    std::pair<std::string, std::string> { "YYYYYYYYYY", "&#15;&#14;" } })
+    {
+        const auto at = text.find (from);
+        ASSERT_NE (at, std::string::npos) << from;
+        std::copy (to.begin(), to.end(), bytes + at);
+    }
 
     VeskTolvaneProcessor target;
     vesk::test::restore (target, earlier);
