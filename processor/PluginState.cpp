@@ -15,10 +15,12 @@
 #include "processor/PluginStateNumbers.h"
 #include "processor/PluginStateShores.h"
 #include "processor/PluginStateThreads.h"
+#include "processor/PreviousBypassTrailer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace vesk::tolvane;
 
@@ -257,17 +259,21 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
 
     if (xml == nullptr)
     {
-        callOnMessageThread ([this]
-        {
-            if (onSay)
-                onSay ("STATE  |  DAMAGED, NOT LOADED");
-        });
+        callOnMessageThread ([this] { say ("STATE  |  DAMAGED, NOT LOADED"); });
         return;
     }
 
+    // A VST3 state saved before the processor had its bypass keeps it in the
+    // wrapper's old trailer, which the wrapper no longer reads. Read while the
+    // host's data is still there.
+    std::optional<bool> previousBypass;
+
+    if (hostBypass != nullptr && ! xml->hasAttribute (bypassKey.toString()))
+        previousBypass = bypassInPreviousTrailer (data, pluginstate::wrappedSize (data));
+
     auto tree = juce::ValueTree::fromXml (*xml);
 
-    callOnMessageThread ([this, &tree]
+    callOnMessageThread ([this, &tree, previousBypass]
     {
         // A document of another kind is no state of this program: installing its
         // threads and shores would wipe the user's without a way back.
@@ -288,9 +294,11 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
         restoreMapFolder (*this, tree[mapFolderKey].toString());
         tree.removeProperty (mapFolderKey, nullptr);
 
-        // A state without it (another format's, an earlier build's) plays.
+        // A state without it (another format's, or an earlier build's without the
+        // old trailer) plays.
         if (hostBypass != nullptr)
-            setBypass (*hostBypass, pluginstate::readWhole (tree[bypassKey], 0) != 0);
+            setBypass (*hostBypass, tree.hasProperty (bypassKey) ? pluginstate::readWhole (tree[bypassKey], 0) != 0
+                                                                 : previousBypass.value_or (false));
 
         tree.removeProperty (bypassKey, nullptr);
 
@@ -304,6 +312,9 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
         // writing them back now keeps that rewrite out of the cleared history.
         state.copyState();
         undoManager.clearUndoHistory();
+
+        // Whatever was said of the state this one replaces no longer holds.
+        unheardStatus.clear();
 
         original.reset();
         atOriginal = false;

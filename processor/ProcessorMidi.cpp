@@ -75,12 +75,6 @@ juce::String VeskTolvaneProcessor::describeMidiTarget (int target) const
 
 void VeskTolvaneProcessor::runMidi()
 {
-    const auto say = [this] (const juce::String& line)
-    {
-        if (onSay)
-            onSay (line);
-    };
-
     announceControllerMoves (*midiMap);
 
     const int learned = midiMap->lastLearned.exchange (0);

@@ -1,6 +1,7 @@
 #include "processor/UserPresetFiles.h"
 
 #include "files/DocumentText.h"
+#include "files/ShownName.h"
 #include "files/StrictXml.h"
 #include "files/TypedName.h"
 
@@ -13,32 +14,6 @@ constexpr juce::juce_wchar kStandIn = '_';
 bool isControl (juce::juce_wchar c) noexcept
 {
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);
-}
-
-// Characters that take no ink: blanks of every width, the zero-width ones,
-// marks of direction, fillers and selectors that only change another letter.
-bool drawsNothing (juce::juce_wchar c) noexcept
-{
-    struct Range
-    {
-        juce::juce_wchar first, last;
-    };
-
-    static constexpr Range ranges[] {
-        { 0x0020, 0x0020 }, { 0x00A0, 0x00A0 }, { 0x00AD, 0x00AD }, { 0x034F, 0x034F }, { 0x061C, 0x061C },
-        { 0x115F, 0x1160 }, { 0x1680, 0x1680 }, { 0x17B4, 0x17B5 }, { 0x180B, 0x180F }, { 0x2000, 0x200F },
-        { 0x2028, 0x202F }, { 0x205F, 0x206F }, { 0x2800, 0x2800 }, { 0x3000, 0x3000 }, { 0x3164, 0x3164 },
-        { 0xFE00, 0xFE0F }, { 0xFEFF, 0xFEFF }, { 0xFFA0, 0xFFA0 }, { 0xE0000, 0xE0FFF },
-    };
-
-    if (isControl (c))
-        return true;
-
-    for (const auto& range : ranges)
-        if (c >= range.first && c <= range.last)
-            return true;
-
-    return false;
 }
 }
 
@@ -96,15 +71,30 @@ juce::String typedPresetName (const juce::File& folder, const juce::File& answer
                      ? chosen.getFullPathName().substring (juce::File::addTrailingSeparator (folder.getFullPathName()).length())
                      : chosen.getFileName();
 
+    typed = withoutBlankEnds (typed);
+
     if (typed.endsWithIgnoreCase (kUserPresetExtension))
         typed = typed.dropLastCharacters (juce::String (kUserPresetExtension).length());
 
     typed = cleanTypedName (typed);
 
     if (typed != currentName && typed == presetFileStem (currentName))
-        return cleanTypedName (currentName);
+        return withoutBlankEnds (cleanTypedName (currentName));
 
-    return typed;
+    return withoutBlankEnds (typed);
+}
+
+juce::File lookalikePresetFile (const juce::File& folder, const juce::String& presetName)
+{
+    const auto shown = shownForm (presetName);
+    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kUserPresetExtension);
+    files.sort();
+
+    for (const auto& file : files)
+        if (shownForm (userPresetName (file)) == shown)
+            return file;
+
+    return {};
 }
 
 juce::String userPresetName (const juce::File& file)

@@ -17,7 +17,7 @@ VeskTolvaneProcessor::VeskTolvaneProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      state (*this, &undoManager, "VESK_TOLVANE", createLayout()),
+      state (*this, nullptr, "VESK_TOLVANE", createLayout()),
       hostBypass (makeHostBypass (wrapperType))
 {
     rng.setSeedRandomly();
@@ -40,7 +40,8 @@ VeskTolvaneProcessor::VeskTolvaneProcessor()
     // ==== pad engine: construction ====
     // Before the MIDI map, which links the pad's axes.
     padEngine = std::make_unique<vesk::pad::Engine> (
-        state, vesk::pad::makePadSetup (params, getUserPresetFolder().getParentDirectory().getChildFile ("Pad Templates.xml")));
+        state, vesk::pad::makePadSetup (params, getUserPresetFolder().getParentDirectory().getChildFile ("Pad Templates.xml"),
+                                        moveHistory));
     // ==== end pad engine: construction ====
 
     // ==== MIDI map: construction ====

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/params/ParamIndex.h"
 #include "pad/PadEngine.h" // pad engine
+#include "parameters/MoveHistory.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/Ferry.h"
 #include "processor/Map.h" // sample-folder map
@@ -215,14 +216,29 @@ public:
     // Status-line sink; set by the editor and emptied by it; called on the message thread only.
     std::function<void (const juce::String&)> onSay;
 
+    // Posts a status line through onSay. With no window open to show it, the line
+    // waits for the next one (takeUnheardStatus): a host restores a session's state
+    // long before anyone opens the plug-in's window. Message thread.
+    void say (const juce::String& line);
+
+    // The latest line said while no window was open, unless a state restored since
+    // has made it old news; empty when there is none. Handed out once.
+    juce::String takeUnheardStatus();
+
     juce::UndoManager undoManager { 30000, 50 };
+    // Made without the undo manager: the state writes every value into its tree
+    // outside the history, and `moveHistory` puts the plug-in's own moves among
+    // them into it (parameters/MoveHistory.h).
     juce::AudioProcessorValueTreeState state;
+    vesk::tolvane::MoveHistory moveHistory { state, undoManager };
 
     // Each row's parameter object and raw (plain) value; never change after construction.
     std::array<juce::RangedAudioParameter*, vesk::tolvane::kNumParams> params {};
     std::array<std::atomic<float>*, vesk::tolvane::kNumParams> raw {};
 
 private:
+    juce::String unheardStatus; // message thread
+
     // The audio block's working values (audio thread, and prepareToPlay).
     vesk::tolvane::ParamValues values {};
 

@@ -452,7 +452,7 @@ juce::String ThreadView::hintOf (int zone)
     {
         case threadsZone:
             return juce::CharPointer_UTF8 ("THE THREADS  \xc2\xb7  SIDEWAYS: POSITION  \xc2\xb7  UP / DOWN: THREAD  \xc2\xb7  "
-                                           "OPTION UP / DOWN: SIZE  \xc2\xb7  DOUBLE-CLICK: ESCARCHA");
+                                           "ALT UP / DOWN: SIZE  \xc2\xb7  DOUBLE-CLICK: ESCARCHA");
         case windZone:
             return juce::CharPointer_UTF8 ("THE WIND  \xc2\xb7  SIDEWAYS: SPRAY  \xc2\xb7  UP: DENSITY");
         case groundZone:

@@ -108,7 +108,8 @@ TEST (UserPresetFiles, AFileNotSavedUnderItsKeptNameIsListedByItsFileName)
 }
 
 // What the save chooser hands back for a typed name: a separator made folders
-// of it, ".." left the preset folder; the name is read back either way.
+// of it, ".." left the preset folder; the name is read back either way, without
+// what draws nothing at its ends.
 TEST (UserPresetFiles, TheTypedNameIsReadBackFromTheChoosersAnswer)
 {
     const auto folder = juce::File ("/music/Quendral/VESK TOLVANE/Presets");
@@ -127,6 +128,11 @@ TEST (UserPresetFiles, TheTypedNameIsReadBackFromTheChoosersAnswer)
         // The chooser's offer for the current preset, taken as it was, keeps its name.
         { folder.getChildFile ("Dusk_Dawn.tolvane"), "Dusk/Dawn", "Dusk/Dawn" },
         { folder.getChildFile ("Dusk_Dawn.tolvane"), "INIT", "Dusk_Dawn" },
+        // What draws nothing at either end, around the extension too, is cleaned away.
+        { folder.getChildFile (" Night Ride .tolvane "), "INIT", "Night Ride" },
+        { folder.getChildFile (juce::CharPointer_UTF8 ("Night Ride\xe2\x80\x8b")), "INIT", "Night Ride" },
+        { folder.getChildFile (juce::CharPointer_UTF8 ("Night\xe2\x80\x8b Ride")), "INIT",
+          juce::CharPointer_UTF8 ("Night\xe2\x80\x8b Ride") },
     };
 
     for (const auto& c : cases)
