@@ -5,6 +5,7 @@
 #include "files/StrictXml.h"
 #include "files/UpperCase.h"
 #include "files/XmlFileSave.h"
+#include "processor/DamagedValues.h"
 #include "processor/UserPresetFiles.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "ui/AskFirst.h"
@@ -127,11 +128,11 @@ void VeskTolvaneEditor::choosePreset (int itemId, const juce::Array<juce::File>&
 
 bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
 {
-    auto values = audioProcessor.filePresetValues (file);
+    auto read = audioProcessor.readPresetFile (file);
 
     // A file deleted since the menu was built, or one that is no preset, changes
     // nothing; a damaged one says so, since the user asked for it.
-    if (! values.has_value())
+    if (! read.has_value())
     {
         if (tol::readStrictXmlFile (file).isDamaged())
             say ("PRESET  |  " + vesk::tolvane::upperCase (file.getFileNameWithoutExtension()) + "  |  DAMAGED, NOT LOADED");
@@ -141,7 +142,8 @@ bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
 
     // A preset changes the sound, never the threads, the freeze, the tempo or the
     // crossing; the mixer stays too while it is locked.
-    const auto keep = [this, &values] (int row) { (*values)[(size_t) row] = rawValue (row); };
+    auto& values = read->values;
+    const auto keep = [this, &values] (int row) { values[(size_t) row] = rawValue (row); };
 
     keep (tol::param::freeze);
     keep (tol::param::tempo);
@@ -161,7 +163,7 @@ bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
     const VeskTolvaneProcessor::Held old { audioProcessor.presetName, audioProcessor.factory };
     const auto name = tol::userPresetName (file);
 
-    audioProcessor.setValues (*values, tol::ui::HistoryPanel::name ("PRESET  " + name));
+    audioProcessor.setValues (values, tol::ui::HistoryPanel::name ("PRESET  " + name));
     audioProcessor.presetName = name;
     audioProcessor.factory = 0;
     audioProcessor.addHeldStep (old);
@@ -169,7 +171,9 @@ bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
     audioProcessor.original.reset();
     audioProcessor.atOriginal = false;
 
-    say ("PRESET  |  " + vesk::tolvane::upperCase (name));
+    // Values the file spells otherwise ("0,35") are named: the rest was loaded.
+    const auto damaged = tol::describeDamagedValues (read->damagedRows);
+    say ("PRESET  |  " + vesk::tolvane::upperCase (name) + (damaged.isEmpty() ? juce::String() : "  |  " + damaged));
     return true;
 }
 

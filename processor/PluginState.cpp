@@ -6,6 +6,7 @@
 
 #include "engine/sounds/FactoryThread.h"
 #include "engine/sounds/SharedSounds.h"
+#include "files/DocumentText.h"
 #include "files/NumberText.h"
 #include "pad/PadKeys.h"
 #include "processor/HostValues.h"
@@ -242,7 +243,12 @@ void VeskTolvaneProcessor::getStateInformation (juce::MemoryBlock& destination)
             tree.setProperty (bypassKey, hostBypass->getValue() >= 0.5f ? 1 : 0, nullptr);
 
         if (const auto xml = tree.createXml())
+        {
+            // Names and paths may hold what no document can carry; the state must
+            // still read back, so that is left out rather than written.
+            makeCarriable (*xml);
             pluginstate::wrapState (*xml, destination);
+        }
     });
 }
 

@@ -1,7 +1,9 @@
 #include "processor/UserPresetFiles.h"
 
+#include "files/DocumentText.h"
 #include "files/ShownName.h"
 #include "files/StrictXml.h"
+#include "files/TypedName.h"
 
 namespace vesk::tolvane
 {
@@ -57,8 +59,12 @@ juce::File userPresetFile (const juce::File& folder, const juce::String& presetN
     return folder.getChildFile (presetFileStem (presetName) + kUserPresetExtension);
 }
 
-juce::String typedPresetName (const juce::File& folder, const juce::File& chosen, const juce::String& currentName)
+juce::String typedPresetName (const juce::File& folder, const juce::File& answer, const juce::String& currentName)
 {
+    // A file picked among those of another system may have bytes in its name
+    // that are no UTF-8: they are marked before the name is taken out of the path.
+    const juce::File chosen (readableText (answer.getFullPathName()));
+
     // The path below the folder, taken from the paths alone: what is on disk there
     // now has no say in what was typed.
     auto typed = chosen.isAChildOf (folder)
@@ -70,8 +76,10 @@ juce::String typedPresetName (const juce::File& folder, const juce::File& chosen
     if (typed.endsWithIgnoreCase (kUserPresetExtension))
         typed = typed.dropLastCharacters (juce::String (kUserPresetExtension).length());
 
+    typed = cleanTypedName (typed);
+
     if (typed != currentName && typed == presetFileStem (currentName))
-        return withoutBlankEnds (currentName);
+        return withoutBlankEnds (cleanTypedName (currentName));
 
     return withoutBlankEnds (typed);
 }
@@ -91,12 +99,12 @@ juce::File lookalikePresetFile (const juce::File& folder, const juce::String& pr
 
 juce::String userPresetName (const juce::File& file)
 {
-    const auto stem = file.getFileNameWithoutExtension();
+    const auto stem = shownFile (file).getFileNameWithoutExtension();
 
     // Saving changes no name without a stand-in in it and cuts none that ends
     // further than a character's width short of the limit.
     if (! stem.containsChar (kStandIn) && stem.getNumBytesAsUTF8() + 4 <= (size_t) kLongestPresetFileStem)
-        return stem;
+        return cleanTypedName (stem);
 
     const auto read = readStrictXmlFile (file);
 
@@ -105,9 +113,9 @@ juce::String userPresetName (const juce::File& file)
         const auto kept = read.root->getStringAttribute ("presetName");
 
         if (kept.isNotEmpty() && presetFileStem (kept) == stem)
-            return kept;
+            return cleanTypedName (kept);
     }
 
-    return stem;
+    return cleanTypedName (stem);
 }
 }

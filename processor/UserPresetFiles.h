@@ -30,7 +30,8 @@ juce::String presetFileStem (const juce::String& presetName);
 // The file a preset of this name is saved as, directly in `folder`.
 juce::File userPresetFile (const juce::File& folder, const juce::String& presetName);
 
-// The name typed in the save chooser, read back from the file it handed over:
+// The name typed in the save chooser, read back from the file it handed over,
+// without what a typed name does not keep (cleanTypedName):
 // the path below `folder` when the answer lies inside it (a typed "Dusk/Dawn"
 // comes back as a file in a folder "Dusk"), otherwise the answer's own file
 // name; without a trailing ".tolvane" in any case. When the name's file is the
@@ -46,7 +47,8 @@ juce::File lookalikePresetFile (const juce::File& folder, const juce::String& pr
 
 // The name a preset file is listed and loaded under: the name kept in it when
 // the file is the one that name is saved as, otherwise (a file renamed by hand,
-// one from elsewhere, one that does not read) its file name without extension.
+// one from elsewhere, one that does not read) its file name without extension
+// as shown (shownFile); either without what a typed name does not keep.
 // Only a file whose name could have been changed on saving is opened.
 juce::String userPresetName (const juce::File& file);
 }

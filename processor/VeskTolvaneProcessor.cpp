@@ -3,6 +3,7 @@
 #include "engine/params/ParamTable.h"
 #include "engine/presets/FactoryPresets.h"
 #include "engine/sounds/FactoryThread.h" // thread slots
+#include "files/KeptPath.h" // sample-folder map
 #include "pad/PadTargets.h" // pad engine
 #include "processor/HostBypass.h"
 #include "processor/HostValues.h"
@@ -62,9 +63,12 @@ VeskTolvaneProcessor::VeskTolvaneProcessor()
 
     // ==== sample-folder map: construction ====
     {
-        // Only a full path counts: anything else in the file means no folder.
-        const auto remembered = settingsFile().loadFileAsString().trim();
-        map.setFolder (juce::File::isAbsolutePath (remembered) ? juce::File (remembered) : juce::File());
+        // Only a full path counts: anything else in the file means no folder. So
+        // does a path an earlier build took that a session could not keep (the
+        // framework reads a file that is no UTF-8 as Windows-1252: another path).
+        const auto remembered = rememberedMapFolder();
+        map.setFolder (juce::File::isAbsolutePath (remembered) && pathIsKept (juce::File (remembered)) ? juce::File (remembered)
+                                                                                                     : juce::File());
     }
     // ==== end sample-folder map: construction ====
 

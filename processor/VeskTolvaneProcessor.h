@@ -133,6 +133,17 @@ public:
     // the file is missing or damaged, or is not a preset of this program.
     std::optional<vesk::tolvane::ParamValues> filePresetValues (const juce::File& file) const;
 
+    // The same values, with the rows whose value was damaged: no number as the
+    // program writes one (a decimal comma, a word, "nan"), or one no float holds.
+    // Those rows keep their table defaults; the rest of the preset is read.
+    struct PresetFileValues
+    {
+        vesk::tolvane::ParamValues values {};
+        std::vector<int> damagedRows; // in the order the file names them, each once
+    };
+
+    std::optional<PresetFileValues> readPresetFile (const juce::File& file) const;
+
     // ==== shores & ferry: operations ====
     // Audio thread, once per block before the pieces: the crossing rewrites `values`
     // (crossing on) or the ferry follows the knobs (crossing off).
@@ -335,7 +346,7 @@ private:
     friend struct ProcessorProbe;
 
     // The values of a preset document's tree (null: none).
-    std::optional<vesk::tolvane::ParamValues> presetValues (const juce::XmlElement* xml) const;
+    std::optional<PresetFileValues> presetValues (const juce::XmlElement* xml) const;
 
     // Room the block's MIDI filter gets before the first block.
     static constexpr int midiScratchBytes = 8192;

@@ -1,5 +1,6 @@
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/MenuRows.h"
+#include "tests/processor/StateBlocks.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST_F (EditorPresetNamesTest, EveryWayOfTypingAPresetsNameAsksTheOneQuestionByT
 // preset keeps its name, and the status line says why.
 TEST_F (EditorPresetNamesTest, ANameThatShowsNothingIsRefusedWithTheReason)
 {
-    for (const auto& typed : { juce::String ("   "), juce::String ("\t"),
+    for (const auto& typed : { juce::String ("   "), juce::String ("\t"), juce::String ("\a\x1b\x7f"),
                                juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x8b\xc2\xa0.tolvane")) })
     {
         SCOPED_TRACE (typed.quoted());
@@ -226,6 +227,32 @@ TEST_F (EditorPresetNamesTest, ANameThatShowsTheSameAsAPresetIsThatPreset)
     auto listed = myPresets (VeskTolvaneEditor::findUserPresets());
     listed.sort (false);
     EXPECT_EQ (listed, juce::StringArray ({ "Night Ride", "Night Rider", "Night-Ride", "NightRide" }));
+}
+
+// A name pasted from a terminal, with a bell, a colour code and U+FFFE in it:
+// the preset is saved without them, so it reads back, is listed and loads, and
+// the session that names it reopens.
+TEST_F (EditorPresetNamesTest, ANamePastedFromATerminalIsKeptWithoutItsControlCharacters)
+{
+    saveTyping (juce::CharPointer_UTF8 ("\x1b[1mRain\aDrop\xef\xbf\xbe\x1b[0m"));
+
+    const juce::String name ("[1mRainDrop[0m");
+    EXPECT_EQ (editor->sayText, "SAVED  |  [1MRAINDROP[0M  |  MY PRESETS");
+    EXPECT_EQ (processor->presetName, name);
+    EXPECT_EQ (everythingSaved(), "Presets, Presets/[1mRainDrop[0m.tolvane");
+
+    const auto files = VeskTolvaneEditor::findUserPresets();
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_TRUE (processor->filePresetValues (files[0]).has_value());
+    EXPECT_EQ (myPresets (files), juce::StringArray ({ name }));
+
+    editor->choosePreset (3, {});
+    editor->choosePreset (1000, files);
+    EXPECT_EQ (processor->presetName, name);
+
+    VeskTolvaneProcessor reopened;
+    vesk::test::restore (reopened, vesk::test::save (*processor));
+    EXPECT_EQ (reopened.presetName, name);
 }
 
 // Names that would leave the folder, hide the file or name a folder stay one

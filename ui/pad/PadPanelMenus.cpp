@@ -3,6 +3,7 @@
 // message loop, and do nothing once the window is gone.
 #include "ui/pad/PadPanel.h"
 
+#include "files/TypedName.h"
 #include "files/UpperCase.h"
 #include "files/XmlFileSave.h"
 #include "pad/PadKeys.h"
@@ -280,7 +281,8 @@ void Panel::askTemplateName()
         if (dialog == nullptr)
             return;
 
-        const auto name = vesk::tolvane::upperCase (dialog->getTextEditorContents ("name").trim());
+        // Pasted from a terminal, a name may hold a bell or a colour code: no template keeps them.
+        const auto name = vesk::tolvane::upperCase (vesk::tolvane::cleanTypedName (dialog->getTextEditorContents ("name")).trim());
 
         if (result != 1 || safe == nullptr || name.isEmpty())
             return;

@@ -463,11 +463,17 @@ TEST_F (PadWindow, SavingAsksForANameAndStoresThePadUnderItInCapitals)
     EXPECT_EQ (rig.engine->templateName(), "MY DRONE");
     EXPECT_EQ (rig.said[rig.said.size() - 1], "PAD  |  SAVED AS MY DRONE");
 
+    // Pasted from a terminal: saved without the bell and the colour code.
+    answerDialog (rig, "\x1b[1mdrone\a\x1b[0m", 1);
+    EXPECT_EQ (rig.engine->templateName(), "[1MDRONE[0M");
+    EXPECT_EQ (vesk::pad::readTemplateFile (templateFile()).back().name, "[1MDRONE[0M");
+
     // Cancelled, or no name: nothing saved and nothing said.
     const int lines = rig.said.size();
     answerDialog (rig, "OTHER", 0);
     answerDialog (rig, "   ", 1);
-    EXPECT_EQ (vesk::pad::readTemplateFile (templateFile()).size(), 2u);
+    answerDialog (rig, "\a\x1b\x7f", 1);
+    EXPECT_EQ (vesk::pad::readTemplateFile (templateFile()).size(), 3u);
     EXPECT_EQ (rig.said.size(), lines);
 }
 
