@@ -117,19 +117,32 @@ if [ "$mode" = install ]; then
 fi
 
 cmake --build "$build" -j "$jobs"
-(
+
+# Each step runs with a mark in its environment that every process it starts
+# inherits. Nothing a test starts may outlive it: once the step is over, a process
+# still carrying the mark fails the run, named by .ci/leftovers.
+mark="$$-$(date +%s%N)"
+step() {
+    local status=0
+    ( export VESK_TEST_RUN="$mark"; "$@" ) || status=$?
+    "$root/.ci/leftovers" "$mark" || status=1
+    return "$status"
+}
+
+every_suite() {
     cd "$build"
     # One server for every test process: -noreset keeps it from resetting (and
     # dropping the atoms the tests make, or a connection being opened) whenever
     # the processes connected at one moment have all left.
     xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
         ctest --output-on-failure --no-tests=error -j "$jobs"
-)
+}
+step every_suite
 
 # The suites that need no display once more, under ThreadSanitizer, then under
 # AddressSanitizer with the undefined-behaviour checks.
-"$root/.ci/sanitize" thread
-"$root/.ci/sanitize" address
+step "$root/.ci/sanitize" thread
+step "$root/.ci/sanitize" address
 # Every reader of a sound file under libFuzzer, built with clang: the regression
 # inputs, then a short bounded fuzzing pass per target.
-"$root/.ci/fuzz" "${VESK_FUZZ_SECONDS:-30}"
+step "$root/.ci/fuzz" "${VESK_FUZZ_SECONDS:-30}"

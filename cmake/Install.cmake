@@ -21,16 +21,16 @@ add_custom_command(OUTPUT "${VESK_ICON}"
     VERBATIM)
 add_custom_target(VeskTolvaneIcon ALL DEPENDS "${VESK_ICON}")
 
-install(PROGRAMS "$<TARGET_FILE:VeskTolvane_Standalone>" DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME vesk-tolvane)
-install(FILES "${VESK_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps")
-
-# The bundles, and the desktop entry, which names the app by the path it is installed
-# at: both are settled when the install runs, from its prefix, VESK_USER_INSTALL and HOME.
+# Everything is settled when the install runs, from its prefix, VESK_USER_INSTALL
+# and HOME, and put in place whole or not at all (InstallWhole.cmake): the app, its
+# icon, the two bundles and the desktop entry, which names the app by the path it
+# is installed at.
 set(VESK_LV2_BUNDLE "$<TARGET_FILE_DIR:VeskTolvane_LV2>")
 # The VST3 binary lies two folders down in its bundle (Contents/<arch>-linux).
 set(VESK_VST3_BINARY_DIR "$<TARGET_FILE_DIR:VeskTolvane_VST3>")
 set(VESK_DESKTOP_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/vesk-tolvane.desktop.in")
 set(VESK_DESKTOP_FILE "${CMAKE_BINARY_DIR}/vesk-tolvane.desktop")
+set(VESK_INSTALL_WHOLE "${CMAKE_CURRENT_LIST_DIR}/InstallWhole.cmake")
 string(CONFIGURE [[
 set(vesk_user_install "$ENV{VESK_USER_INSTALL}")
 if(vesk_user_install)
@@ -43,13 +43,20 @@ else()
     set(vesk_lv2_folder "${CMAKE_INSTALL_PREFIX}/lib/lv2")
     set(vesk_vst3_folder "${CMAKE_INSTALL_PREFIX}/lib/vst3")
 endif()
+get_filename_component(vesk_lv2_bundle "@VESK_LV2_BUNDLE@" ABSOLUTE)
 get_filename_component(vesk_vst3_bundle "@VESK_VST3_BINARY_DIR@/../.." ABSOLUTE)
-file(INSTALL DESTINATION "${vesk_lv2_folder}" TYPE DIRECTORY FILES "@VESK_LV2_BUNDLE@" USE_SOURCE_PERMISSIONS)
-file(INSTALL DESTINATION "${vesk_vst3_folder}" TYPE DIRECTORY FILES "${vesk_vst3_bundle}" USE_SOURCE_PERMISSIONS)
+get_filename_component(vesk_lv2_name "${vesk_lv2_bundle}" NAME)
+get_filename_component(vesk_vst3_name "${vesk_vst3_bundle}" NAME)
 
 set(VESK_APP_PATH "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_BINDIR@/vesk-tolvane")
 configure_file("@VESK_DESKTOP_TEMPLATE@" "@VESK_DESKTOP_FILE@" @ONLY)
-file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_DATADIR@/applications" TYPE FILE
-     FILES "@VESK_DESKTOP_FILE@")
+
+include("@VESK_INSTALL_WHOLE@")
+vesk_install_whole(
+    "$<TARGET_FILE:VeskTolvane_Standalone>" "${VESK_APP_PATH}"
+    "@VESK_ICON@" "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_DATADIR@/icons/hicolor/256x256/apps/vesk-tolvane.png"
+    "${vesk_lv2_bundle}" "${vesk_lv2_folder}/${vesk_lv2_name}"
+    "${vesk_vst3_bundle}" "${vesk_vst3_folder}/${vesk_vst3_name}"
+    "@VESK_DESKTOP_FILE@" "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_DATADIR@/applications/vesk-tolvane.desktop")
 ]] vesk_install_code @ONLY)
 install(CODE "${vesk_install_code}")

@@ -126,7 +126,7 @@ vesk_add_layer(VeskEngine FOLDERS engine engine/drops engine/effects engine/soun
     MODULES juce_audio_formats)
 vesk_add_layer(VeskParameters FOLDERS parameters LAYERS VeskEngine
     MODULES juce_audio_processors)
-vesk_add_layer(VeskPad FOLDERS pad LAYERS VeskEngine
+vesk_add_layer(VeskPad FOLDERS pad LAYERS VeskParameters
     MODULES juce_audio_processors)
 vesk_add_layer(VeskProcessor FOLDERS processor LAYERS VeskParameters VeskPad
     MODULES juce_audio_processors juce_audio_formats FRAMEWORK_HEADERS)

@@ -37,7 +37,7 @@ void VeskTolvaneEditor::knob (Knob& slider, int row, juce::String caption, juce:
     slider.getProperties().set ("side", side);
     slider.getProperties().set ("midiTarget", row);
     sliderAttachments.push_back (
-        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (audioProcessor.state, spec.id, slider));
+        std::make_unique<juce::SliderParameterAttachment> (*audioProcessor.params[(size_t) row], slider, &audioProcessor.undoManager));
     slider.setDoubleClickReturnValue (true, spec.defaultValue);
     content.addAndMakeVisible (slider);
 
@@ -58,7 +58,7 @@ void VeskTolvaneEditor::fader (Knob& slider, int row, juce::String caption, juce
     slider.setTooltip (tooltip);
     slider.getProperties().set ("midiTarget", row);
     sliderAttachments.push_back (
-        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (audioProcessor.state, spec.id, slider));
+        std::make_unique<juce::SliderParameterAttachment> (*audioProcessor.params[(size_t) row], slider, &audioProcessor.undoManager));
     slider.setDoubleClickReturnValue (true, spec.defaultValue);
     content.addAndMakeVisible (slider);
     knobRings.emplace_back (&slider, row);
@@ -80,7 +80,7 @@ void VeskTolvaneEditor::toggle (Switch& button, int row, juce::String tooltip, j
         button.getProperties().set ("midiTarget", row);
 
     buttonAttachments.push_back (
-        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.state, spec.id, button));
+        std::make_unique<juce::ButtonParameterAttachment> (*audioProcessor.params[(size_t) row], button, &audioProcessor.undoManager));
     content.addAndMakeVisible (button);
     toggles.emplace_back (&button, row);
 }
@@ -95,7 +95,7 @@ void VeskTolvaneEditor::choice (juce::ComboBox& box, int row, juce::String toolt
     box.setTooltip (tooltip);
     box.getProperties().set ("midiTarget", row);
     comboAttachments.push_back (
-        std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (audioProcessor.state, spec.id, box));
+        std::make_unique<juce::ComboBoxParameterAttachment> (*audioProcessor.params[(size_t) row], box, &audioProcessor.undoManager));
     content.addAndMakeVisible (box);
     choices.emplace_back (&box, row);
 }
@@ -222,13 +222,7 @@ void VeskTolvaneEditor::makeControls()
            "VOLUME: the master level, everything that leaves TOLVANE (-24 .. +12 dB; double-click: 0 dB)");
 
     for (int i = 0; i < param::numThreads; ++i)
-    {
-        const auto digit = juce::String (i + 1);
-        fader (threadLevels[(size_t) i], param::thread1Level + i, digit,
-               "THREAD " + digit
-                   + " LEVEL: how loud this thread's dew is (80 % = as it is). With WEAVE up, every thread with its "
-                     "fader up is heard at once");
-    }
+        fader (threadLevels[(size_t) i], param::thread1Level + i, juce::String (i + 1), threadLevelTip (i, {}));
 
     knob (weave, param::weave, "WEAVE",
           "WEAVE: 0 = the dew forms on THREAD alone (or shared with its neighbour). Up = it spreads over every thread "
@@ -301,4 +295,12 @@ void VeskTolvaneEditor::makeControls()
         lfoScopes[i].setInterceptsMouseClicks (false, false);
         content.addAndMakeVisible (lfoScopes[i]);
     }
+}
+
+juce::String VeskTolvaneEditor::threadLevelTip (int slot, const juce::String& sound)
+{
+    // The caption under the fader may show only part of the sound's name: the tip names it whole.
+    return "THREAD " + juce::String (slot + 1) + " LEVEL" + (sound.isEmpty() ? juce::String() : " (" + sound + ")")
+         + ": how loud this thread's dew is (80 % = as it is). With WEAVE up, every thread with its fader up is heard "
+           "at once";
 }

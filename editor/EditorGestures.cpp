@@ -5,6 +5,7 @@
 #include "editor/MidiLearnMenu.h"
 #include "engine/params/ParamTable.h"
 #include "files/UpperCase.h"
+#include "parameters/MoveHistory.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
 
@@ -44,6 +45,50 @@ std::optional<float> valueIn (const juce::ValueTree& tree, const juce::String& p
         return std::nullopt;
 
     return (float) child["value"];
+}
+
+// The parameters the open step holds a move of: what the user moved, not what
+// a host, a controller or the pad's drive moved meanwhile, which no step holds.
+juce::Array<const juce::AudioProcessorParameter*> movedInStep (const juce::UndoManager& undo)
+{
+    juce::Array<const juce::UndoableAction*> actions;
+    undo.getActionsInCurrentTransaction (actions);
+
+    juce::Array<const juce::AudioProcessorParameter*> moved;
+
+    for (const auto* action : actions)
+        if (const auto* move = dynamic_cast<const vesk::tolvane::MoveHistory::Move*> (action))
+            moved.addIfNotAlreadyThere (&move->parameter());
+
+    return moved;
+}
+
+// The tree without the parameters' values: the pad's setup and the rest.
+juce::ValueTree withoutValues (const juce::ValueTree& tree)
+{
+    auto copy = tree.createCopy();
+
+    for (int i = copy.getNumChildren(); --i >= 0;)
+        if (copy.getChild (i).hasProperty ("value"))
+            copy.removeChild (i, nullptr);
+
+    return copy;
+}
+
+// Whether the open step left all it holds as the press found it: each
+// parameter it moved back where it was, and nothing else of the tree changed.
+bool leftAsFound (const juce::UndoManager& undo, const juce::ValueTree& now, const juce::ValueTree& atPress)
+{
+    for (const auto* parameter : movedInStep (undo))
+    {
+        const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
+        const auto start = ranged != nullptr ? valueIn (atPress, ranged->paramID) : std::nullopt;
+
+        if (! start.has_value() || std::abs (plainValue (*ranged) - *start) > movedThreshold)
+            return false;
+    }
+
+    return withoutValues (now).isEquivalentTo (withoutValues (atPress));
 }
 
 // The name of the newest step of the history, or none when it holds none.
@@ -134,7 +179,7 @@ void VeskTolvaneEditor::mouseUp (const juce::MouseEvent&)
     const bool pressStep = gestureNewest.has_value() ? history.size() >= 2 && history[1] == *gestureNewest : history.size() == 1;
 
     if (endsPlainPress && pressStep && gestureTree.isValid() && undo.getCurrentTransactionName().isEmpty()
-        && undo.getNumActionsInCurrentTransaction() > 0 && audioProcessor.state.state.isEquivalentTo (gestureTree))
+        && undo.getNumActionsInCurrentTransaction() > 0 && leftAsFound (undo, audioProcessor.state.state, gestureTree))
     {
         undo.undoCurrentTransactionOnly();
         return;
@@ -173,6 +218,7 @@ void VeskTolvaneEditor::nameGesture()
     // this step's changes are made against. A change made just before the
     // press (the second click of a double-click puts a knob back to its
     // default) reaches the tree only with the press's own, in this step.
+    const auto inStep = movedInStep (undo);
     std::vector<int> moved;
     std::array<float, vesk::tolvane::kNumParams> now {};
     std::array<float, vesk::tolvane::kNumParams> start {};
@@ -182,7 +228,7 @@ void VeskTolvaneEditor::nameGesture()
         now[row] = plainValue (*audioProcessor.params[row]);
         start[row] = valueIn (gestureTree, audioProcessor.params[row]->paramID).value_or (gestureStart[row]);
 
-        if (std::abs (now[row] - start[row]) > movedThreshold)
+        if (inStep.contains (audioProcessor.params[row]) && std::abs (now[row] - start[row]) > movedThreshold)
             moved.push_back ((int) row);
     }
 
@@ -195,7 +241,7 @@ void VeskTolvaneEditor::nameGesture()
     {
         for (auto* axis : audioProcessor.padEngine->axisParams)
         {
-            if (axis == nullptr)
+            if (axis == nullptr || ! inStep.contains (axis))
                 continue;
 
             const auto axisStart = valueIn (gestureTree, axis->paramID);
@@ -296,14 +342,19 @@ bool VeskTolvaneEditor::keyPressed (const juce::KeyPress& key)
     const auto command = juce::ModifierKeys::commandModifier;
     const auto commandShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
 
+    // What was moved last joins its step before the history walks: written on
+    // the parameter state's next turn instead, it would come after the undo as a
+    // step of its own and wipe the redo list.
     if (letter == 'z' && held == command)
     {
+        audioProcessor.state.copyState();
         audioProcessor.undoManager.undo();
         return true;
     }
 
     if ((letter == 'z' && held == commandShift) || (letter == 'y' && held == command))
     {
+        audioProcessor.state.copyState();
         audioProcessor.undoManager.redo();
         return true;
     }

@@ -335,9 +335,10 @@ Line VeskTolvaneEditor::countLine() const
 
 vesk::tolvane::editor::PaintCaches::MeasuredCount& VeskTolvaneEditor::measuredCount() const
 {
-    const auto full = juce::String (display.drops) + " DROPS"
-                    + (isOn (param::keysOn) ? "   " + juce::String (display.voices) + " KEYS"
-                                            : juce::String ("   THE DEW FORMS ON ITS OWN"));
+    const auto counted = [] (int count, const char* one)
+    { return juce::String (count) + " " + one + (count == 1 ? "" : "S"); };
+    const auto full = counted (display.drops, "DROP")
+                    + (keysPlay() ? "   " + counted (display.voices, "KEY") : juce::String ("   THE DEW FORMS ON ITS OWN"));
 
     // The count changes often, and measuring a line costs more than drawing it:
     // each of the last few texts is set once while the skin and layout stay.
@@ -352,8 +353,25 @@ vesk::tolvane::editor::PaintCaches::MeasuredCount& VeskTolvaneEditor::measuredCo
 
 juce::String VeskTolvaneEditor::threadName (int slot) const
 {
-    const auto sound = audioProcessor.engine.threadSound (slot);
-    return sound != nullptr ? vesk::tolvane::upperCase (sound->name).substring (0, 6) : juce::String ("EMPTY");
+    ThreadSounds sounds;
+    for (size_t s = 0; s < sounds.size(); ++s)
+        sounds[s] = audioProcessor.engine.threadSound ((int) s);
+
+    return threadName (slot, sounds);
+}
+
+juce::String VeskTolvaneEditor::threadName (int slot, const ThreadSounds& sounds) const
+{
+    // Every caption depends on the others: none may read as another's.
+    static_assert (vesk::tolvane::editor::ThreadCaptions::count == vesk::tolvane::Engine::numThreads);
+    vesk::tolvane::editor::ThreadCaptions::Sounds names;
+    for (size_t s = 0; s < sounds.size(); ++s)
+        if (sounds[s] != nullptr)
+            names[s] = sounds[s]->name;
+
+    const auto line = threadNameLine (slot, {});
+    const auto& shown = threadCaptions.captionsFor (names, line.font, line.box.getWidth());
+    return shown[(size_t) juce::jlimit (0, (int) shown.size() - 1, slot)];
 }
 
 Line VeskTolvaneEditor::threadNameLine (int slot) const
@@ -363,8 +381,9 @@ Line VeskTolvaneEditor::threadNameLine (int slot) const
 
 Line VeskTolvaneEditor::threadNameLine (int slot, const juce::String& name) const
 {
+    // The fader's width and a little: a letter's width and more stays free between two names.
     const auto f = threadLevels[(size_t) slot].getBounds();
-    return lineOf ({ name }, LookAndFeel::data (8.0f), { f.getX() - 6, f.getBottom() + 12, f.getWidth() + 12, 10 },
+    return lineOf ({ name }, LookAndFeel::data (8.0f), { f.getX() - 2, f.getBottom() + 12, f.getWidth() + 4, 10 },
                    juce::Justification::centred);
 }
 

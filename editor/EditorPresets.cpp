@@ -5,8 +5,10 @@
 #include "files/StrictXml.h"
 #include "files/UpperCase.h"
 #include "files/XmlFileSave.h"
+#include "processor/DamagedValues.h"
 #include "processor/UserPresetFiles.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "ui/AskFirst.h"
 #include "ui/HistoryPanel.h"
 
 #include <algorithm>
@@ -126,11 +128,11 @@ void VeskTolvaneEditor::choosePreset (int itemId, const juce::Array<juce::File>&
 
 bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
 {
-    auto values = audioProcessor.filePresetValues (file);
+    auto read = audioProcessor.readPresetFile (file);
 
     // A file deleted since the menu was built, or one that is no preset, changes
     // nothing; a damaged one says so, since the user asked for it.
-    if (! values.has_value())
+    if (! read.has_value())
     {
         if (tol::readStrictXmlFile (file).isDamaged())
             say ("PRESET  |  " + vesk::tolvane::upperCase (file.getFileNameWithoutExtension()) + "  |  DAMAGED, NOT LOADED");
@@ -140,7 +142,8 @@ bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
 
     // A preset changes the sound, never the threads, the freeze, the tempo or the
     // crossing; the mixer stays too while it is locked.
-    const auto keep = [this, &values] (int row) { (*values)[(size_t) row] = rawValue (row); };
+    auto& values = read->values;
+    const auto keep = [this, &values] (int row) { values[(size_t) row] = rawValue (row); };
 
     keep (tol::param::freeze);
     keep (tol::param::tempo);
@@ -160,7 +163,7 @@ bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
     const VeskTolvaneProcessor::Held old { audioProcessor.presetName, audioProcessor.factory };
     const auto name = tol::userPresetName (file);
 
-    audioProcessor.setValues (*values, tol::ui::HistoryPanel::name ("PRESET  " + name));
+    audioProcessor.setValues (values, tol::ui::HistoryPanel::name ("PRESET  " + name));
     audioProcessor.presetName = name;
     audioProcessor.factory = 0;
     audioProcessor.addHeldStep (old);
@@ -168,7 +171,9 @@ bool VeskTolvaneEditor::loadUserPreset (const juce::File& file)
     audioProcessor.original.reset();
     audioProcessor.atOriginal = false;
 
-    say ("PRESET  |  " + vesk::tolvane::upperCase (name));
+    // Values the file spells otherwise ("0,35") are named: the rest was loaded.
+    const auto damaged = tol::describeDamagedValues (read->damagedRows);
+    say ("PRESET  |  " + vesk::tolvane::upperCase (name) + (damaged.isEmpty() ? juce::String() : "  |  " + damaged));
     return true;
 }
 
@@ -227,26 +232,36 @@ void VeskTolvaneEditor::savePresetAs (const juce::File& chosen)
     // Whatever was typed ("Dusk/Dawn", ".."), the preset is one file directly in
     // the preset folder; two names may share it, so an existing one is asked about.
     const auto folder = VeskTolvaneProcessor::getUserPresetFolder();
-    const auto typed = tol::typedPresetName (folder, chosen, audioProcessor.presetName);
+    auto name = tol::typedPresetName (folder, chosen, audioProcessor.presetName);
 
-    if (tol::presetNameShowsNothing (typed))
+    if (tol::presetNameShowsNothing (name))
     {
         say ("NOT SAVED  |  THE NAME SHOWS NOTHING  |  TYPE ONE WITH A LETTER OR A FIGURE IN IT");
         return;
     }
 
-    const auto file = tol::userPresetFile (folder, typed);
+    auto file = tol::userPresetFile (folder, name);
 
     if (! file.exists())
     {
-        writeUserPreset (chosen);
-        return;
+        // A name that shows the same as one of MY PRESETS is that preset: it is
+        // asked about by its own name, and replaced under it.
+        const auto twin = tol::lookalikePresetFile (folder, name);
+
+        if (twin == juce::File())
+        {
+            writeUserPreset (name, file);
+            return;
+        }
+
+        file = twin;
+        name = tol::userPresetName (twin);
     }
 
-    auto answer = [safe = juce::Component::SafePointer<VeskTolvaneEditor> (this), chosen] (bool replace)
+    auto answer = [safe = juce::Component::SafePointer<VeskTolvaneEditor> (this), name, file] (bool replace)
     {
         if (safe != nullptr && replace)
-            safe->writeUserPreset (chosen);
+            safe->writeUserPreset (name, file);
     };
 
     if (askToReplace)
@@ -255,14 +270,8 @@ void VeskTolvaneEditor::savePresetAs (const juce::File& chosen)
         return;
     }
 
-    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                      .withIconType (juce::MessageBoxIconType::QuestionIcon)
-                                      .withTitle ("REPLACE A PRESET")
-                                      .withMessage (replaceQuestion (file))
-                                      .withButton ("REPLACE")
-                                      .withButton ("CANCEL")
-                                      .withAssociatedComponent (this),
-                                  [answer = std::move (answer)] (int result) { answer (result == 1); });
+    tol::ui::askFirst (this, juce::MessageBoxIconType::QuestionIcon, "REPLACE A PRESET", replaceQuestion (file), "REPLACE",
+                       std::move (answer));
 }
 
 juce::String VeskTolvaneEditor::replaceQuestion (const juce::File& existing)
@@ -270,15 +279,8 @@ juce::String VeskTolvaneEditor::replaceQuestion (const juce::File& existing)
     return vesk::tolvane::upperCase (tol::userPresetName (existing)) + " IS ALREADY ONE OF MY PRESETS. REPLACE IT?";
 }
 
-bool VeskTolvaneEditor::writeUserPreset (const juce::File& chosen)
+bool VeskTolvaneEditor::writeUserPreset (const juce::String& name, const juce::File& file)
 {
-    // Cancelled.
-    if (chosen == juce::File())
-        return false;
-
-    const auto folder = VeskTolvaneProcessor::getUserPresetFolder();
-    const auto name = tol::typedPresetName (folder, chosen, audioProcessor.presetName);
-    const auto file = tol::userPresetFile (folder, name);
     const VeskTolvaneProcessor::Held old { audioProcessor.presetName, audioProcessor.factory };
 
     // The tree carries the name as typed; the file's name may differ from it.

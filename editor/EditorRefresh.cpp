@@ -124,6 +124,10 @@ void VeskTolvaneEditor::timerCallback()
             shownNames[(size_t) slot] = std::move (name);
             repaintIfShowing (content, vesk::legible::reachOf (threadNameLine (slot, {})));
 
+            const auto& sound = threadView.samples[(size_t) slot];
+            const auto soundName = sound != nullptr ? sound->name : juce::String();
+            threadLevels[(size_t) slot].setTooltip (threadLevelTip (slot, soundName));
+
             if (slot == param::numThreads - 1)
                 repaintIfShowing (content, vesk::legible::reachOf (shoresHintLine()));
         }
@@ -290,6 +294,14 @@ bool VeskTolvaneEditor::audioIsRunning() const
     return age <= liveAgeMs;
 }
 
+bool VeskTolvaneEditor::keysPlay() const
+{
+    if (! audioIsRunning())
+        return isOn (param::keysOn);
+
+    return audioProcessor.heardValues[(size_t) param::keysOn].load (std::memory_order_relaxed) >= 0.5f;
+}
+
 juce::String VeskTolvaneEditor::findStatusHint() const
 {
     const auto& p = audioProcessor;
@@ -316,7 +328,7 @@ juce::String VeskTolvaneEditor::findStatusHint() const
     if (rawValue (param::mix) < 0.01f)
         return isOn (param::dryOn) ? "MIX 0  |  ONLY THE DRY IS HEARD" : "MIX 0, DRY OFF  |  NOTHING IS HEARD";
 
-    const bool keys = isOn (param::keysOn);
+    const bool keys = keysPlay();
 
     if (keys && display.voices == 0)
         return "KEYS ON  |  PLAY A NOTE (OR TURN KEYS OFF: THE DEW FORMS ON ITS OWN)";
@@ -366,20 +378,21 @@ juce::String VeskTolvaneEditor::findStatusHint() const
 juce::String VeskTolvaneEditor::countShownNow() const
 {
     // The count's words and its colour (lit while drops fall), as painted.
-    return juce::String (display.drops) + "|" + juce::String (display.voices) + "|" + (isOn (param::keysOn) ? "1" : "0")
+    return juce::String (display.drops) + "|" + juce::String (display.voices) + "|" + (keysPlay() ? "1" : "0")
          + "|" + juce::String ((int) vesk::tolvane::currentSkin());
 }
 
 juce::String VeskTolvaneEditor::nameShownNow (int slot) const
 {
-    // The name and its colour: lit while a drop falls on the thread, faint while the slot is empty.
+    // The sound's name, its caption and its colour: lit while a drop falls on
+    // the thread, faint while the slot is empty.
     const auto& sound = threadView.samples[(size_t) slot];
     bool dropped = false;
     for (int d = 0; d < std::clamp (display.numDots, 0, (int) display.dots.size()); ++d)
         dropped = dropped || display.dots[(size_t) d].thread == slot;
 
-    return (sound != nullptr ? sound->name : juce::String ("-")) + (dropped ? "+" : "") + (sound != nullptr ? "" : "0")
-         + "|" + juce::String ((int) vesk::tolvane::currentSkin());
+    return (sound != nullptr ? sound->name : juce::String ("-")) + "|" + threadName (slot, threadView.samples)
+         + (dropped ? "+" : "") + (sound != nullptr ? "" : "0") + "|" + juce::String ((int) vesk::tolvane::currentSkin());
 }
 
 std::vector<float> VeskTolvaneEditor::shoresStripShown() const

@@ -17,8 +17,8 @@ namespace tips
     const char* const save = "SAVE these settings as one of MY PRESETS (Music / Quendral / VESK TOLVANE / Presets)";
     const char* const random = "RANDOM: pick what changes (THREAD, DROPS, KEYS, COLOR, ECHO, SPACE, MIXER, LFO) and "
                                "how much, then ROLL. ORIGINAL takes you back";
-    const char* const undo = "UNDO (cmd-Z)";
-    const char* const redo = "REDO (cmd-shift-Z)";
+    const char* const undo = "UNDO (Ctrl+Z)";
+    const char* const redo = "REDO (Ctrl+Shift+Z)";
     const char* const history = "HISTORY: every change, newest at the top; click one to go back to it";
     const char* const reset = "RESET: choose what goes back to the start, part by part. Everything else stays; UNDO "
                               "takes it back";
@@ -73,6 +73,11 @@ VeskTolvaneEditor::VeskTolvaneEditor (VeskTolvaneProcessor& p)
     setUpTopBar();
 
     audioProcessor.onSay = statusSink();
+
+    // What the processor said while no window was open (a session's state it could
+    // not load) is shown now.
+    if (const auto unheard = audioProcessor.takeUnheardStatus(); unheard.isNotEmpty())
+        say (unheard);
 
     for (auto* key : { &randomKey, &undoKey, &redoKey, &historyKey, &resetKey, &padKey })
         content.addAndMakeVisible (*key);

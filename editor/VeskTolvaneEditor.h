@@ -5,6 +5,7 @@
 #include "editor/OnScreenConstrainer.h"
 #include "editor/PaintCaches.h"
 #include "editor/PressStart.h"
+#include "editor/ThreadCaptions.h"
 #include "editor/WindowShowing.h"
 #include "engine/Engine.h"
 #include "engine/params/ParamIndex.h"
@@ -174,9 +175,11 @@ public:
     std::vector<std::pair<juce::Slider*, int>> knobRings;
     std::vector<std::pair<juce::Button*, int>> toggles;
     std::vector<std::pair<juce::ComboBox*, int>> choices;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboAttachments;
+    // Each begins a new step of the processor's history when its control begins a
+    // gesture (the parameter state has no undo manager of its own to give them).
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> comboAttachments;
     std::vector<std::pair<juce::Component*, juce::String>> captions;
 
     std::unique_ptr<vesk::tolvane::ui::RandomDock> randomDock, resetPanel;
@@ -229,7 +232,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
-    // ESC closes or stops the first open thing; cmd-Z, cmd-shift-Z and cmd-Y undo and redo.
+    // ESC closes or stops the first open thing; Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y undo and redo.
     bool keyPressed (const juce::KeyPress&) override;
 
     // Names the current undo transaction after what moved since the last plain
@@ -262,6 +265,9 @@ public:
     // processor's last block decides. A test stands in for it.
     std::function<bool()> audioRuns;
     bool audioIsRunning() const;
+    // Whether KEYS is on as it plays: a crossing of the ferry may hold it
+    // otherwise than its switch. Without audio blocks, the switch.
+    bool keysPlay() const;
     // The hint while no audio block comes: in the standalone app no audio
     // device runs; in a host, the host runs no audio through the plug-in.
     static const juce::String noAudioDeviceHint;
@@ -415,11 +421,12 @@ public:
 
     void savePreset();
     // The save chooser's answer: writes the preset, first asking when its file
-    // is there already; a name that shows nothing is refused, with the reason.
+    // is there already, or a preset whose name shows the same; a name that
+    // shows nothing is refused, with the reason.
     void savePresetAs (const juce::File& chosen);
-    // Writes the current settings as the preset the chooser's answer names, into
-    // its one file in the preset folder; false when nothing was written.
-    bool writeUserPreset (const juce::File& chosen);
+    // Writes the current settings as the preset of this name into its file in
+    // the preset folder; false when nothing was written.
+    bool writeUserPreset (const juce::String& name, const juce::File& file);
 
     // What the question asks about a preset file that is there: by the preset's name.
     static juce::String replaceQuestion (const juce::File& existing);
@@ -487,7 +494,13 @@ private:
     // The pixels the count may touch, however it is set, and those it touches as it stands.
     juce::Rectangle<int> countReach() const;
     juce::Rectangle<int> countInk() const;
+    // The caption under a thread's fader, for the sounds in the slots now or in `sounds`.
+    using ThreadSounds = std::array<std::shared_ptr<const vesk::tolvane::Sample>, vesk::tolvane::Engine::numThreads>;
     juce::String threadName (int slot) const;
+    juce::String threadName (int slot, const ThreadSounds& sounds) const;
+    mutable vesk::tolvane::editor::ThreadCaptions threadCaptions;
+    // A thread fader's tooltip, naming the sound it holds (none: empty).
+    static juce::String threadLevelTip (int slot, const juce::String& sound);
     vesk::legible::Line threadNameLine (int slot) const;
     // The same line saying `name`: where it stands does not depend on what it says.
     vesk::legible::Line threadNameLine (int slot, const juce::String& name) const;

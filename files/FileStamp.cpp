@@ -17,4 +17,10 @@ std::optional<FileStamp> stampOf (const juce::File& file)
                        (juce::int64) info.st_ctim.tv_sec,
                        (juce::int64) info.st_ctim.tv_nsec };
 }
+
+bool tellsLaterVersionsApart (const FileStamp& stamp, juce::int64 readStart)
+{
+    constexpr juce::int64 wholeSecondsMargin = 2;
+    return stamp.changedNanoseconds != 0 || stamp.changedSeconds < readStart - wholeSecondsMargin;
+}
 }

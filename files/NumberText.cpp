@@ -59,6 +59,51 @@ bool boundExponents (std::string& text)
 }
 }
 
+bool isNumberAsWritten (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+
+    const auto skipSign = [&p]
+    {
+        if (*p == '-' || *p == '+')
+            ++p;
+    };
+
+    const auto skipDigits = [&p]
+    {
+        int digits = 0;
+
+        for (; *p >= '0' && *p <= '9'; ++p)
+            ++digits;
+
+        return digits;
+    };
+
+    skipSign();
+    int digits = skipDigits();
+
+    if (*p == '.')
+    {
+        ++p;
+        digits += skipDigits();
+    }
+
+    if (digits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        skipSign();
+
+        if (skipDigits() == 0)
+            return false;
+    }
+
+    return p.isEmpty();
+}
+
 double numberFromText (const juce::String& text)
 {
     std::string utf8 (text.toRawUTF8());

@@ -3,6 +3,8 @@
 #include "files/StrictXml.h"
 #include "files/XmlFileSave.h"
 
+#include <cstring>
+
 namespace vesk::tolvane
 {
 namespace
@@ -67,7 +69,13 @@ FileSave SettingsFile::save()
         auto* value = document.createNewChildElement (valueTag);
         value->setAttribute (nameAttribute, stored.getAllKeys()[i]);
 
-        if (auto element = juce::parseXML (stored.getAllValues()[i]))
+        // Only a value that is a well-formed document itself (the audio set-up) is
+        // kept as an element: the framework's lenient parser also takes "<3" for
+        // one, which no reader would take back, and reads past the end of text
+        // that is no UTF-8.
+        const auto& text = stored.getAllValues()[i];
+
+        if (auto element = parseStrictXml (text.toRawUTF8(), std::strlen (text.toRawUTF8())))
             value->addChildElement (element.release());
         else
             value->setAttribute (valueAttribute, stored.getAllValues()[i]);

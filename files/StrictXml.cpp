@@ -1,5 +1,8 @@
 #include "files/StrictXml.h"
 
+#include "files/DocumentText.h"
+#include "files/StrictUtf8.h"
+
 #include <expat.h>
 
 #include <cerrno>
@@ -15,51 +18,6 @@ namespace vesk::tolvane
 {
 namespace
 {
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isStrictUtf8 (const unsigned char* text, size_t size)
-{
-    size_t i = 0;
-
-    while (i < size)
-    {
-        const unsigned char lead = text[i];
-
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        int extra = 0;
-        std::uint32_t lowest = 0, code = 0;
-
-        if ((lead & 0xe0) == 0xc0)      { extra = 1; lowest = 0x80;    code = lead & 0x1f; }
-        else if ((lead & 0xf0) == 0xe0) { extra = 2; lowest = 0x800;   code = lead & 0x0f; }
-        else if ((lead & 0xf8) == 0xf0) { extra = 3; lowest = 0x10000; code = lead & 0x07; }
-        else return false;
-
-        if (size - i <= (size_t) extra)
-            return false;
-
-        for (int k = 1; k <= extra; ++k)
-        {
-            const unsigned char next = text[i + (size_t) k];
-
-            if ((next & 0xc0) != 0x80)
-                return false;
-
-            code = (code << 6) | (next & 0x3f);
-        }
-
-        if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-
-        i += (size_t) extra + 1;
-    }
-
-    return true;
-}
-
 bool isBlank (const std::string& text)
 {
     for (const char c : text)
@@ -268,7 +226,15 @@ std::unique_ptr<juce::XmlElement> parseStrictXml (const void* data, size_t size)
     TreeBuilder builder (handle.parser);
 
     if (XML_Parse (handle.parser, reinterpret_cast<const char*> (bytes), (int) size, XML_TRUE) != XML_STATUS_OK)
+    {
+        // Earlier builds wrote names holding what no document can carry as
+        // references XML forbids ("&#7;"): their documents are read with U+FFFD there.
+        if (XML_GetErrorCode (handle.parser) == XML_ERROR_BAD_CHAR_REF)
+            if (const auto marked = markUncarriedReferences (bytes, size); ! marked.empty())
+                return parseStrictXml (marked.data(), marked.size());
+
         return {};
+    }
 
     return builder.takeRoot();
 }

@@ -3,7 +3,9 @@
 // free of any DTD and of entities other than the five predefined ones, has no
 // element with the same attribute twice, and stays within fixed bounds of size,
 // depth and count. Anything else is refused as damaged, before the framework's
-// own classes see a byte of it.
+// own classes see a byte of it; only a character reference the framework's own
+// writer made to a character XML forbids (earlier builds put names into their
+// documents so: "&#7;") is read as U+FFFD instead.
 #pragma once
 
 #include <juce_core/juce_core.h>

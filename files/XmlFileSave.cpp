@@ -1,10 +1,12 @@
 #include "files/XmlFileSave.h"
 
+#include "files/DocumentText.h"
 #include "files/FileSizeLimit.h"
 #include "files/StrictXml.h"
 #include "files/UpperCase.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <unistd.h>
 
@@ -39,8 +41,18 @@ FileSave saveXmlFile (const juce::File& file, const juce::XmlElement& root, When
             return { false, "THE UNREADABLE " + upperCase (file.getFileName()) + " COULD NOT BE KEPT ASIDE", {} };
     }
 
+    // Whatever a name or a path holds, the file must read back: what no document
+    // can carry is left out of a copy rather than written as the framework would.
+    std::unique_ptr<juce::XmlElement> carriable;
+
+    if (! documentCarriesWhole (root))
+    {
+        carriable = std::make_unique<juce::XmlElement> (root);
+        makeCarriable (*carriable);
+    }
+
     juce::MemoryOutputStream text;
-    root.writeTo (text, juce::XmlElement::TextFormat());
+    (carriable != nullptr ? *carriable : root).writeTo (text, juce::XmlElement::TextFormat());
 
     auto save = saveWholeFile (file, text.getData(), text.getDataSize());
 

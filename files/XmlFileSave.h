@@ -1,5 +1,6 @@
 // Saving an XML document file in the framework's default text format (the XML
-// declaration, CR LF line ends) through saveWholeFile.
+// declaration, CR LF line ends) through saveWholeFile. What no document can hold
+// (makeCarriable) is left out of what is written, so the file always reads back.
 #pragma once
 
 #include "files/FileSave.h"

@@ -85,9 +85,14 @@ int Engine::target (int i) const
     return isCorners() ? cornerTarget (i) : axisTarget (i);
 }
 
+juce::UndoManager* Engine::undoManager() const
+{
+    return history != nullptr ? &history->undoManager : state.undoManager;
+}
+
 void Engine::set (const juce::String& key, const juce::var& value)
 {
-    makePadTree().setProperty (key, value, state.undoManager);
+    makePadTree().setProperty (key, value, undoManager());
     ++changeCount;
 }
 
@@ -102,7 +107,7 @@ void Engine::applyTemplate (const Template& t, bool undoable)
     endTouch();
 
     auto tree = makePadTree();
-    auto* undo = undoable ? state.undoManager : nullptr;
+    auto* undo = undoable ? undoManager() : nullptr;
 
     tree.setProperty (key::corners, t.corners, undo);
 

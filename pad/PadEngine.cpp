@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vesk::pad
 {
@@ -36,7 +37,8 @@ Engine::Engine (juce::AudioProcessorValueTreeState& stateToUse, Setup setup)
       templates (std::move (setup.templates)),
       userTemplateFile (std::move (setup.userTemplateFile)),
       allowRandom (setup.allowRandom),
-      paramPrefix (std::move (setup.paramPrefix))
+      paramPrefix (std::move (setup.paramPrefix)),
+      history (setup.history)
 {
     random.setSeedRandomly();
 
@@ -164,8 +166,22 @@ void Engine::parameterChanged (const juce::String& parameterID, float)
         return;
 
     for (size_t axis = 0; axis < axisIds.size(); ++axis)
-        if (parameterID == axisIds[axis])
-            axisDirty[axis].store (true);
+    {
+        if (parameterID != axisIds[axis])
+            continue;
+
+        // Undo or redo putting the dot back where it was: the same step puts its
+        // targets back, so the axis is taken over as it stands and moves nothing.
+        if (history != nullptr && juce::MessageManager::existsAndIsCurrentThread() && history->isPuttingBack())
+        {
+            axisDirty[axis].store (false);
+            axisValue[axis] = axisNow ((int) axis);
+            ++changeCount;
+            continue;
+        }
+
+        axisDirty[axis].store (true);
+    }
 }
 
 void Engine::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
@@ -249,6 +265,14 @@ void Engine::tick()
         {
             lastChangeMs = millisecondsNow();
             beginTouch();
+
+            // Targets that follow a host, a controller or the drive move outside
+            // the history, as those moves did; only the hand's make steps.
+            std::optional<tolvane::MoveHistory::Outside> outside;
+
+            if (history != nullptr && ! byTheHand (changed))
+                outside.emplace (*history);
+
             applyAxisChanges (changed);
         }
     }
@@ -265,6 +289,15 @@ void Engine::tick()
 
     if (gestureOpen && ! touching && millisecondsNow() - lastChangeMs >= kIdleCloseMs)
         endTouch();
+}
+
+bool Engine::byTheHand (const std::array<bool, 4>& changed) const
+{
+    for (size_t axis = 0; axis < changed.size(); ++axis)
+        if (changed[axis] && axisParams[axis] != nullptr && history->lastMoveWasOwn (*axisParams[axis]))
+            return true;
+
+    return false;
 }
 
 void Engine::applyAxisChanges (const std::array<bool, 4>& changed)
@@ -400,7 +433,13 @@ juce::Point<float> Engine::driftPointAt (double phase, float size)
 void Engine::moveAxes (juce::Point<float> point)
 {
     // Only X and Y are driven; the moves come back through parameterChanged and
-    // reach the targets at the next tick, like a move by hand.
+    // reach the targets at the next tick, like a move by hand. The drive moves
+    // the pad as an LFO moves a knob: no step of the history.
+    std::optional<tolvane::MoveHistory::Outside> outside;
+
+    if (history != nullptr)
+        outside.emplace (*history);
+
     writeNormalised (axisParams[0], point.x);
     writeNormalised (axisParams[1], point.y);
 }

@@ -6,6 +6,7 @@
 
 #include "files/FileSave.h"
 #include "pad/Template.h"
+#include "parameters/MoveHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,6 +34,10 @@ public:
         juce::File userTemplateFile;
         bool allowRandom = true;
         juce::String paramPrefix { "pad" };               // axis ids are this followed by X, Y, Z, W
+        // The history the pad's edits and the hand's moves join; the drive's moves,
+        // and what follows axes a host, a controller or the drive moved, stay out of
+        // it. None: the parameter state's undo manager takes every move.
+        tolvane::MoveHistory* history = nullptr;
     };
 
     // Message thread. Listens to the axes and the state's tree, gives a state
@@ -57,7 +62,10 @@ public:
     int cornerTarget (int i) const;
     int target (int i) const; // the corner target in corner mode, else the axis target
 
-    // One "PAD" property through the state's undo manager: it joins whatever
+    // The undo manager the pad's edits join: the history's, else the state's.
+    juce::UndoManager* undoManager() const;
+
+    // One "PAD" property through the undo manager: it joins whatever
     // transaction is open; the pad window names the steps it makes.
     void set (const juce::String& key, const juce::var& value);
 
@@ -138,6 +146,7 @@ public:
     const juce::File userTemplateFile;
     const bool allowRandom;
     const juce::String paramPrefix;
+    tolvane::MoveHistory* const history;
 
     std::array<juce::RangedAudioParameter*, 4> axisParams {}; // X, Y, Z, W; null when the state has none
     std::array<std::atomic<bool>, 4> axisDirty {};
@@ -179,6 +188,7 @@ private:
     std::optional<float> snapshotValue (int target) const;
 
     void resync();
+    bool byTheHand (const std::array<bool, 4>& changed) const;
     void applyAxisChanges (const std::array<bool, 4>& changed);
     void blendCorners();
     void driveStep (double dt);

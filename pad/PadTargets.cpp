@@ -55,7 +55,7 @@ juce::String groupNameOfRow (int row)
 }
 
 Engine::Setup makePadSetup (const std::array<juce::RangedAudioParameter*, tolvane::kNumParams>& rowParams,
-                            const juce::File& userTemplateFile)
+                            const juce::File& userTemplateFile, tolvane::MoveHistory& history)
 {
     Engine::Setup setup;
     const auto rows = padTargetRows();
@@ -75,6 +75,7 @@ Engine::Setup makePadSetup (const std::array<juce::RangedAudioParameter*, tolvan
     setup.userTemplateFile = userTemplateFile;
     setup.allowRandom = true;
     setup.paramPrefix = "pad";
+    setup.history = &history;
     return setup;
 }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/params/ParamIndex.h"
 #include "pad/PadEngine.h"
+#include "parameters/MoveHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,7 +23,8 @@ std::vector<int> padTargetRows();
 juce::String groupNameOfRow (int row);
 
 // The processor's setup: the target rows' parameter objects, their groups, the
-// factory templates, the user template file, RANDOM allowed and the prefix "pad".
+// factory templates, the user template file, RANDOM allowed, the prefix "pad"
+// and the processor's history.
 Engine::Setup makePadSetup (const std::array<juce::RangedAudioParameter*, tolvane::kNumParams>& rowParams,
-                            const juce::File& userTemplateFile);
+                            const juce::File& userTemplateFile, tolvane::MoveHistory& history);
 }

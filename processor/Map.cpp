@@ -1,5 +1,6 @@
 #include "processor/Map.h"
 
+#include "files/StrictUtf8.h"
 #include "processor/FfmpegAudioFormat.h"
 #include "processor/MapJobs.h"
 
@@ -15,6 +16,17 @@ juce::File settingsFile()
         .getChildFile ("Quendral")
         .getChildFile ("VESK TOLVANE")
         .getChildFile ("Map Folder.txt");
+}
+
+juce::String rememberedMapFolder()
+{
+    juce::MemoryBlock bytes;
+
+    if (! settingsFile().loadFileAsData (bytes)
+        || ! isStrictUtf8 (static_cast<const unsigned char*> (bytes.getData()), bytes.getSize()))
+        return {};
+
+    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()).trim();
 }
 
 void nameMapThread()
@@ -65,6 +77,7 @@ void Map::setFolder (const juce::File& f)
 
     scanned = 0;
     total = 0;
+    passedOver = 0;
 
     missing = folder.getFullPathName().isNotEmpty() && ! folder.isDirectory();
 

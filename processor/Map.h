@@ -17,6 +17,10 @@ namespace vesk::tolvane
 // Where the map's folder is remembered between runs ("Map Folder.txt").
 juce::File settingsFile();
 
+// The path that file holds, trimmed; empty when there is none, or when it is no
+// UTF-8 (the framework would read it as Windows-1252, naming another folder).
+juce::String rememberedMapFolder();
+
 class Map
 {
 public:
@@ -73,6 +77,7 @@ public:
     std::set<int> pending;
     std::atomic<int> scanned { 0 };
     std::atomic<int> total { 0 };
+    std::atomic<int> passedOver { 0 }; // sound files of the current scan whose path a session could not keep
     std::atomic<bool> ready { true };
     std::atomic<int> generation { 0 };
 

@@ -67,18 +67,20 @@ juce::ThreadPoolJob::JobStatus Map::ListenJob::runJob()
 {
     nameMapThread();
 
-    auto files = collectSoundFiles (folder, Map::extensions, Map::maxFiles, [this] { return isStale(); });
+    auto collected = collectSoundFiles (folder, Map::extensions, Map::maxFiles, [this] { return isStale(); });
 
-    if (! files)
+    if (! collected)
         return jobHasFinished;
 
-    std::stable_sort (files->begin(), files->end(), [] (const juce::File& a, const juce::File& b)
+    auto& files = collected->files;
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                       { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
 
-    map.total = (int) files->size();
+    map.passedOver = collected->passedOver;
+    map.total = (int) files.size();
     std::vector<Stone> found;
 
-    for (const auto& file : *files)
+    for (const auto& file : files)
     {
         if (isStale())
             return jobHasFinished;

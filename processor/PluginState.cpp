@@ -6,6 +6,7 @@
 
 #include "engine/sounds/FactoryThread.h"
 #include "engine/sounds/SharedSounds.h"
+#include "files/DocumentText.h"
 #include "files/NumberText.h"
 #include "pad/PadKeys.h"
 #include "processor/HostValues.h"
@@ -14,10 +15,12 @@
 #include "processor/PluginStateNumbers.h"
 #include "processor/PluginStateShores.h"
 #include "processor/PluginStateThreads.h"
+#include "processor/PreviousBypassTrailer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace vesk::tolvane;
 
@@ -240,7 +243,12 @@ void VeskTolvaneProcessor::getStateInformation (juce::MemoryBlock& destination)
             tree.setProperty (bypassKey, hostBypass->getValue() >= 0.5f ? 1 : 0, nullptr);
 
         if (const auto xml = tree.createXml())
+        {
+            // Names and paths may hold what no document can carry; the state must
+            // still read back, so that is left out rather than written.
+            makeCarriable (*xml);
             pluginstate::wrapState (*xml, destination);
+        }
     });
 
     // A host saves its own controls beside the state (and writes them into its
@@ -255,17 +263,21 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
 
     if (xml == nullptr)
     {
-        callOnMessageThread ([this]
-        {
-            if (onSay)
-                onSay ("STATE  |  DAMAGED, NOT LOADED");
-        });
+        callOnMessageThread ([this] { say ("STATE  |  DAMAGED, NOT LOADED"); });
         return;
     }
 
+    // A VST3 state saved before the processor had its bypass keeps it in the
+    // wrapper's old trailer, which the wrapper no longer reads. Read while the
+    // host's data is still there.
+    std::optional<bool> previousBypass;
+
+    if (hostBypass != nullptr && ! xml->hasAttribute (bypassKey.toString()))
+        previousBypass = bypassInPreviousTrailer (data, pluginstate::wrappedSize (data));
+
     auto tree = juce::ValueTree::fromXml (*xml);
 
-    callOnMessageThread ([this, &tree]
+    callOnMessageThread ([this, &tree, previousBypass]
     {
         // A document of another kind is no state of this program: installing its
         // threads and shores would wipe the user's without a way back.
@@ -286,9 +298,11 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
         restoreMapFolder (*this, tree[mapFolderKey].toString());
         tree.removeProperty (mapFolderKey, nullptr);
 
-        // A state without it (another format's, an earlier build's) plays.
+        // A state without it (another format's, or an earlier build's without the
+        // old trailer) plays.
         if (hostBypass != nullptr)
-            setBypass (*hostBypass, pluginstate::readWhole (tree[bypassKey], 0) != 0);
+            setBypass (*hostBypass, tree.hasProperty (bypassKey) ? pluginstate::readWhole (tree[bypassKey], 0) != 0
+                                                                 : previousBypass.value_or (false));
 
         tree.removeProperty (bypassKey, nullptr);
 
@@ -302,6 +316,9 @@ void VeskTolvaneProcessor::setStateInformation (const void* data, int sizeInByte
         // writing them back now keeps that rewrite out of the cleared history.
         state.copyState();
         undoManager.clearUndoHistory();
+
+        // Whatever was said of the state this one replaces no longer holds.
+        unheardStatus.clear();
 
         original.reset();
         atOriginal = false;

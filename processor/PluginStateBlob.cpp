@@ -1,6 +1,7 @@
 #include "processor/PluginStateBlob.h"
 
 #include "files/StrictXml.h"
+#include "files/XmlDocumentEnd.h"
 
 #include <algorithm>
 
@@ -41,7 +42,20 @@ std::unique_ptr<juce::XmlElement> unwrapState (const void* data, int sizeInBytes
     if (length <= 0)
         return {};
 
-    const int textBytes = std::min (sizeInBytes - headerBytes, length);
-    return parseStrictXml (bytes + headerBytes, (size_t) textBytes);
+    // Neither the size handed over nor the length field can be trusted to lie
+    // within the data (a host may hand a size gigabytes past it, with the length
+    // damaged to match): the text is read only up to its root element's end.
+    const auto mostBytes = std::min ({ (size_t) (sizeInBytes - headerBytes), (size_t) length, kLargestXmlDocument });
+    const auto textBytes = xmlDocumentLength (bytes + headerBytes, mostBytes);
+
+    if (textBytes == 0)
+        return {};
+
+    return parseStrictXml (bytes + headerBytes, textBytes);
+}
+
+size_t wrappedSize (const void* data)
+{
+    return (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4) + headerBytes + 1;
 }
 }

@@ -53,6 +53,12 @@ void VeskTolvaneProcessor::workUntold (const std::function<void()>& work)
             untold[target].store (true);
 }
 
+void VeskTolvaneProcessor::workForTheMessageThread (const std::function<void()>& work)
+{
+    moveHistory.workOnBehalfOfTheMessageThread (juce::Thread::getCurrentThreadId());
+    workUntold (work);
+}
+
 void VeskTolvaneProcessor::tellHost (const std::function<bool (juce::RangedAudioParameter&)>& tell)
 {
     const auto& targets = midiMap->params;

@@ -54,12 +54,6 @@ juce::String VeskTolvaneProcessor::describeMidiTarget (int target) const
 
 void VeskTolvaneProcessor::runMidi()
 {
-    const auto say = [this] (const juce::String& line)
-    {
-        if (onSay)
-            onSay (line);
-    };
-
     const int learned = midiMap->lastLearned.exchange (0);
     int action = -1;
     int program = -1;

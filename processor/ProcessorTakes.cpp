@@ -19,12 +19,6 @@ constexpr int kLongestUnheardTake = 255;
 
 // A stop keeps what the recorder holds from this many frames on.
 constexpr int kShortestKeptTake = 65;
-
-void post (const VeskTolvaneProcessor& processor, const juce::String& line)
-{
-    if (processor.onSay)
-        processor.onSay (line);
-}
 }
 
 void VeskTolvaneProcessor::startRecording (int slot, bool fromInput)
@@ -34,7 +28,7 @@ void VeskTolvaneProcessor::startRecording (int slot, bool fromInput)
     engine.recordCommand.store (fromInput ? Engine::recordInput : Engine::recordPlayed, std::memory_order_release);
     recordCommandPending = true;
 
-    post (*this, "RECORD  |  THREAD " + juce::String (recordSlot + 1) + "  |  "
+    say ("RECORD  |  THREAD " + juce::String (recordSlot + 1) + "  |  "
          + (fromInput ? "WAITING FOR SOUND ON THE INPUT (PRESS AGAIN TO STOP)"
                       : "DRAG ACROSS THE MAP: WHAT YOU HEAR IS RECORDED"));
 }
@@ -123,7 +117,7 @@ void VeskTolvaneProcessor::finishTake (Take take)
 
     if (length <= kLongestUnheardTake)
     {
-        post (*this, "RECORD  |  NOTHING WAS HEARD");
+        say ("RECORD  |  NOTHING WAS HEARD");
         return;
     }
 
@@ -144,7 +138,7 @@ void VeskTolvaneProcessor::finishTake (Take take)
 
     // An unsaved take plays on, but a state can only name its file: reopening the
     // session would find nothing there, and the user must know that now.
-    post (*this, "RECORD  |  " + slotName + "  |  " + juce::String ((double) length / take.sampleRate, 1) + " S  |  "
+    say ("RECORD  |  " + slotName + "  |  " + juce::String ((double) length / take.sampleRate, 1) + " S  |  "
          + (save.saved ? "KEPT IN TAKES, UNDO TAKES IT BACK"
                        : "NOT SAVED  |  " + save.problem + "  |  IT WILL NOT COME BACK WHEN THE SESSION IS REOPENED"));
 }

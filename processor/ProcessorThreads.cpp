@@ -4,6 +4,7 @@
 #include "processor/VeskTolvaneProcessor.h"
 
 #include "engine/sounds/SharedSounds.h"
+#include "files/KeptPath.h"
 #include "files/UpperCase.h"
 #include "processor/FfmpegAudioFormat.h"
 #include "processor/StepName.h"
@@ -84,6 +85,10 @@ void VeskTolvaneProcessor::swapThread (int slot, std::shared_ptr<const Sample> s
 
 bool VeskTolvaneProcessor::loadThread (const juce::File& file, int slot)
 {
+    // A sound is only put on a thread when the session can name it again.
+    if (! pathIsKept (file))
+        return false;
+
     auto sound = loadSharedSampleFile (file, formats());
 
     if (sound == nullptr)

@@ -9,7 +9,10 @@
 #include "parameters/OneGesture.h"
 #include "processor/StepName.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 using namespace vesk::tolvane;
 
@@ -155,10 +158,18 @@ juce::File VeskTolvaneProcessor::getUserPresetFolder()
 
 std::optional<ParamValues> VeskTolvaneProcessor::filePresetValues (const juce::File& file) const
 {
+    if (auto read = readPresetFile (file))
+        return read->values;
+
+    return {};
+}
+
+std::optional<VeskTolvaneProcessor::PresetFileValues> VeskTolvaneProcessor::readPresetFile (const juce::File& file) const
+{
     return presetValues (readStrictXmlFile (file).root.get());
 }
 
-std::optional<ParamValues> VeskTolvaneProcessor::presetValues (const juce::XmlElement* xml) const
+std::optional<VeskTolvaneProcessor::PresetFileValues> VeskTolvaneProcessor::presetValues (const juce::XmlElement* xml) const
 {
     if (xml == nullptr)
         return {};
@@ -168,12 +179,13 @@ std::optional<ParamValues> VeskTolvaneProcessor::presetValues (const juce::XmlEl
     if (! tree.isValid() || tree.getType() != state.state.getType())
         return {};
 
-    ParamValues result {};
+    PresetFileValues result;
 
-    for (size_t row = 0; row < result.size(); ++row)
-        result[row] = getParamSpec ((int) row).defaultValue;
+    for (size_t row = 0; row < result.values.size(); ++row)
+        result.values[row] = getParamSpec ((int) row).defaultValue;
 
     static const juce::Identifier idKey ("id"), valueKey ("value");
+    std::array<bool, kNumParams> read {}; // a good value was found for the row
 
     for (const auto& child : tree)
     {
@@ -185,11 +197,27 @@ std::optional<ParamValues> VeskTolvaneProcessor::presetValues (const juce::XmlEl
         if (row < 0)
             continue;
 
-        // A file is outside input: nothing that is not a number may reach the engine.
-        const auto value = (float) numberFromText (child[valueKey].toString());
+        // A file is outside input: nothing that is not a number may reach the
+        // engine, and a number in another form ("0,35" read from its start is 0)
+        // is no value the user saved.
+        const auto text = child[valueKey].toString();
+        const auto value = isNumberAsWritten (text) ? (float) numberFromText (text) : std::numeric_limits<float>::quiet_NaN();
+
+        auto& damaged = result.damagedRows;
+        const auto listed = std::find (damaged.begin(), damaged.end(), row);
 
         if (std::isfinite (value))
-            result[(size_t) row] = value;
+        {
+            result.values[(size_t) row] = value;
+            read[(size_t) row] = true;
+
+            if (listed != damaged.end())
+                damaged.erase (listed);
+        }
+        else if (! read[(size_t) row] && listed == damaged.end())
+        {
+            damaged.push_back (row); // skipped: the row keeps what it had
+        }
     }
 
     return result;

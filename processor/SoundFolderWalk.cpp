@@ -1,10 +1,13 @@
 #include "processor/SoundFolderWalk.h"
 
+#include "files/DocumentText.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace vesk::tolvane
@@ -17,68 +20,90 @@ struct DirectoryCloser
 {
     void operator() (DIR* directory) const { closedir (directory); }
 };
+
+juce::String textOf (const std::string& path)
+{
+    return juce::String::fromUTF8 (path.data(), (int) path.size());
+}
 }
 
-std::optional<std::vector<juce::File>> collectSoundFiles (const juce::File& folder,
-                                                         const juce::String& extensions,
-                                                         int limit,
-                                                         const std::function<bool()>& shouldStop)
+std::optional<FoundSounds> collectSoundFiles (const juce::File& folder,
+                                              const juce::String& extensions,
+                                              int limit,
+                                              const std::function<bool()>& shouldStop)
 {
-    std::vector<juce::File> found;
+    FoundSounds found;
     std::set<DirectoryId> entered;
-    std::vector<juce::String> toVisit;
+
+    // Paths are joined as bytes: the framework's strings would read bytes that
+    // are no UTF-8 as other characters and name files that are not there.
+    std::vector<std::string> toVisit;
 
     struct stat info {};
+    const std::string root (folder.getFullPathName().toRawUTF8());
 
-    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
+    if (::stat (root.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode))
         return found;
 
     entered.insert ({ info.st_dev, info.st_ino });
-    toVisit.push_back (folder.getFullPathName());
+    toVisit.push_back (root);
 
-    while (! toVisit.empty() && (int) found.size() < limit)
+    while (! toVisit.empty() && (int) found.files.size() < limit)
     {
         const auto path = toVisit.back();
         toVisit.pop_back();
 
-        const std::unique_ptr<DIR, DirectoryCloser> directory (opendir (path.toRawUTF8()));
+        const std::unique_ptr<DIR, DirectoryCloser> directory (opendir (path.c_str()));
 
         if (directory == nullptr)
             continue;
 
-        std::vector<juce::String> inside;
+        std::vector<std::string> inside;
 
         while (const auto* entry = readdir (directory.get()))
         {
             if (shouldStop())
                 return std::nullopt;
 
-            const juce::String name (juce::CharPointer_UTF8 (entry->d_name));
+            const std::string name (entry->d_name);
 
             if (name == "." || name == "..")
                 continue;
 
-            const auto childPath = path.endsWithChar ('/') ? path + name : path + "/" + name;
+            const auto childPath = (! path.empty() && path.back() == '/') ? path + name : path + "/" + name;
 
-            if (::stat (childPath.toRawUTF8(), &info) != 0)
+            if (::stat (childPath.c_str(), &info) != 0)
                 continue; // a dangling link, or gone since the listing
 
             if (S_ISDIR (info.st_mode))
             {
                 if (entered.insert ({ info.st_dev, info.st_ino }).second)
                     inside.push_back (childPath);
+
+                continue;
             }
-            else if (S_ISREG (info.st_mode))
+
+            if (! S_ISREG (info.st_mode))
+                continue;
+
+            const auto text = textOf (childPath);
+
+            if (! documentCarriesWhole (text))
             {
-                const juce::File file (childPath);
+                if (juce::File (readableText (text)).hasFileExtension (extensions))
+                    ++found.passedOver;
 
-                if (file.hasFileExtension (extensions))
-                {
-                    found.push_back (file);
+                continue;
+            }
 
-                    if ((int) found.size() >= limit)
-                        break;
-                }
+            const juce::File file (text);
+
+            if (file.hasFileExtension (extensions))
+            {
+                found.files.push_back (file);
+
+                if ((int) found.files.size() >= limit)
+                    break;
             }
         }
 

@@ -1,6 +1,8 @@
 #include "processor/ThreadLoadToPlay.h"
 
 #include "engine/params/ParamIndex.h"
+#include "files/DocumentText.h"
+#include "files/KeptPath.h"
 #include "files/UpperCase.h"
 #include "parameters/OneGesture.h"
 #include "processor/VeskTolvaneProcessor.h"
@@ -11,6 +13,16 @@ bool loadThreadToPlay (VeskTolvaneProcessor& processor, const juce::File& file, 
                        const std::function<void (const juce::String&)>& say, UnreadableSound unreadable)
 {
     const auto thread = "THREAD " + juce::String (slot + 1) + "  |  ";
+
+    // A sound a saved session could not name again is not put on a thread: it
+    // would come back missing, or as another file. The line says what to rename.
+    if (! pathIsKept (file))
+    {
+        if (say != nullptr)
+            say (thread + upperCase (shownFile (file).getFileName()) + "  |  NOT LOADED  |  " + whyPathIsNotKept (file));
+
+        return false;
+    }
 
     if (! processor.loadThread (file, slot))
     {

@@ -21,7 +21,9 @@ enum class UnreadableSound
 
 // Reads `file` into thread `slot` as one undo step; when SOURCE is LIVE it turns
 // to SAMPLE inside that same step, so one undo brings back the old sound and
-// LIVE together. The status line goes to `say` when it is set. True when loaded.
+// LIVE together. A file whose path a saved session could not keep (bytes that
+// are no UTF-8, a control character) is refused with a line saying why, however
+// it came. The status line goes to `say` when it is set. True when loaded.
 bool loadThreadToPlay (VeskTolvaneProcessor& processor, const juce::File& file, int slot,
                        const std::function<void (const juce::String&)>& say, UnreadableSound unreadable);
 }

@@ -1,6 +1,9 @@
 #include "processor/UserPresetFiles.h"
 
+#include "files/DocumentText.h"
+#include "files/ShownName.h"
 #include "files/StrictXml.h"
+#include "files/TypedName.h"
 
 namespace vesk::tolvane
 {
@@ -11,32 +14,6 @@ constexpr juce::juce_wchar kStandIn = '_';
 bool isControl (juce::juce_wchar c) noexcept
 {
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);
-}
-
-// Characters that take no ink: blanks of every width, the zero-width ones,
-// marks of direction, fillers and selectors that only change another letter.
-bool drawsNothing (juce::juce_wchar c) noexcept
-{
-    struct Range
-    {
-        juce::juce_wchar first, last;
-    };
-
-    static constexpr Range ranges[] {
-        { 0x0020, 0x0020 }, { 0x00A0, 0x00A0 }, { 0x00AD, 0x00AD }, { 0x034F, 0x034F }, { 0x061C, 0x061C },
-        { 0x115F, 0x1160 }, { 0x1680, 0x1680 }, { 0x17B4, 0x17B5 }, { 0x180B, 0x180F }, { 0x2000, 0x200F },
-        { 0x2028, 0x202F }, { 0x205F, 0x206F }, { 0x2800, 0x2800 }, { 0x3000, 0x3000 }, { 0x3164, 0x3164 },
-        { 0xFE00, 0xFE0F }, { 0xFEFF, 0xFEFF }, { 0xFFA0, 0xFFA0 }, { 0xE0000, 0xE0FFF },
-    };
-
-    if (isControl (c))
-        return true;
-
-    for (const auto& range : ranges)
-        if (c >= range.first && c <= range.last)
-            return true;
-
-    return false;
 }
 }
 
@@ -82,31 +59,52 @@ juce::File userPresetFile (const juce::File& folder, const juce::String& presetN
     return folder.getChildFile (presetFileStem (presetName) + kUserPresetExtension);
 }
 
-juce::String typedPresetName (const juce::File& folder, const juce::File& chosen, const juce::String& currentName)
+juce::String typedPresetName (const juce::File& folder, const juce::File& answer, const juce::String& currentName)
 {
+    // A file picked among those of another system may have bytes in its name
+    // that are no UTF-8: they are marked before the name is taken out of the path.
+    const juce::File chosen (readableText (answer.getFullPathName()));
+
     // The path below the folder, taken from the paths alone: what is on disk there
     // now has no say in what was typed.
     auto typed = chosen.isAChildOf (folder)
                      ? chosen.getFullPathName().substring (juce::File::addTrailingSeparator (folder.getFullPathName()).length())
                      : chosen.getFileName();
 
+    typed = withoutBlankEnds (typed);
+
     if (typed.endsWithIgnoreCase (kUserPresetExtension))
         typed = typed.dropLastCharacters (juce::String (kUserPresetExtension).length());
 
-    if (typed != currentName && typed == presetFileStem (currentName))
-        return currentName;
+    typed = cleanTypedName (typed);
 
-    return typed;
+    if (typed != currentName && typed == presetFileStem (currentName))
+        return withoutBlankEnds (cleanTypedName (currentName));
+
+    return withoutBlankEnds (typed);
+}
+
+juce::File lookalikePresetFile (const juce::File& folder, const juce::String& presetName)
+{
+    const auto shown = shownForm (presetName);
+    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kUserPresetExtension);
+    files.sort();
+
+    for (const auto& file : files)
+        if (shownForm (userPresetName (file)) == shown)
+            return file;
+
+    return {};
 }
 
 juce::String userPresetName (const juce::File& file)
 {
-    const auto stem = file.getFileNameWithoutExtension();
+    const auto stem = shownFile (file).getFileNameWithoutExtension();
 
     // Saving changes no name without a stand-in in it and cuts none that ends
     // further than a character's width short of the limit.
     if (! stem.containsChar (kStandIn) && stem.getNumBytesAsUTF8() + 4 <= (size_t) kLongestPresetFileStem)
-        return stem;
+        return cleanTypedName (stem);
 
     const auto read = readStrictXmlFile (file);
 
@@ -115,9 +113,9 @@ juce::String userPresetName (const juce::File& file)
         const auto kept = read.root->getStringAttribute ("presetName");
 
         if (kept.isNotEmpty() && presetFileStem (kept) == stem)
-            return kept;
+            return cleanTypedName (kept);
     }
 
-    return stem;
+    return cleanTypedName (stem);
 }
 }

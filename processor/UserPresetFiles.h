@@ -30,17 +30,25 @@ juce::String presetFileStem (const juce::String& presetName);
 // The file a preset of this name is saved as, directly in `folder`.
 juce::File userPresetFile (const juce::File& folder, const juce::String& presetName);
 
-// The name typed in the save chooser, read back from the file it handed over:
+// The name typed in the save chooser, read back from the file it handed over,
+// without what a typed name does not keep (cleanTypedName):
 // the path below `folder` when the answer lies inside it (a typed "Dusk/Dawn"
 // comes back as a file in a folder "Dusk"), otherwise the answer's own file
 // name; without a trailing ".tolvane" in any case. When the name's file is the
 // one `currentName` is saved as (the chooser's offer, taken as it was), the
-// preset keeps `currentName`.
+// preset keeps `currentName`. Either way without what draws nothing at its
+// ends (a blank slipped in, a zero-width space pasted with it).
 juce::String typedPresetName (const juce::File& folder, const juce::File& chosen, const juce::String& currentName);
+
+// The preset file in `folder` whose name shows the same as this name (blanks
+// around it, another case, a character inside that draws nothing): to the user
+// it is that preset. None: an empty file.
+juce::File lookalikePresetFile (const juce::File& folder, const juce::String& presetName);
 
 // The name a preset file is listed and loaded under: the name kept in it when
 // the file is the one that name is saved as, otherwise (a file renamed by hand,
-// one from elsewhere, one that does not read) its file name without extension.
+// one from elsewhere, one that does not read) its file name without extension
+// as shown (shownFile); either without what a typed name does not keep.
 // Only a file whose name could have been changed on saving is opened.
 juce::String userPresetName (const juce::File& file);
 }

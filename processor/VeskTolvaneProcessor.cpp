@@ -3,6 +3,7 @@
 #include "engine/params/ParamTable.h"
 #include "engine/presets/FactoryPresets.h"
 #include "engine/sounds/FactoryThread.h" // thread slots
+#include "files/KeptPath.h" // sample-folder map
 #include "pad/PadTargets.h" // pad engine
 #include "processor/HostBypass.h"
 #include "processor/HostValues.h"
@@ -26,7 +27,7 @@ VeskTolvaneProcessor::VeskTolvaneProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      state (*this, &undoManager, "VESK_TOLVANE", createLayout()),
+      state (*this, nullptr, "VESK_TOLVANE", createLayout()),
       hostBypass (makeHostBypass (wrapperType))
 {
     rng.setSeedRandomly();
@@ -55,8 +56,8 @@ VeskTolvaneProcessor::VeskTolvaneProcessor()
         ownMessageThread.store (wrapperType == wrapperType_VST3 && (! onMessageThread || messagesOnOwnThread()));
 
         side = std::make_unique<SideThread> (std::array<std::function<void()>, SideThread::numJobs> {
-            [this] { workUntold ([this] { timerWork(); }); },   // timerJob
-            [this] { workUntold ([this] { padEngine->tick(); }); } // padJob
+            [this] { workForTheMessageThread ([this] { timerWork(); }); },   // timerJob
+            [this] { workForTheMessageThread ([this] { padEngine->tick(); }); } // padJob
         });
     }
     // ==== end the host's thread: construction ====
@@ -64,7 +65,8 @@ VeskTolvaneProcessor::VeskTolvaneProcessor()
     // ==== pad engine: construction ====
     // Before the MIDI map, which links the pad's axes.
     padEngine = std::make_unique<vesk::pad::Engine> (
-        state, vesk::pad::makePadSetup (params, getUserPresetFolder().getParentDirectory().getChildFile ("Pad Templates.xml")));
+        state, vesk::pad::makePadSetup (params, getUserPresetFolder().getParentDirectory().getChildFile ("Pad Templates.xml"),
+                                        moveHistory));
 
     padEngine->tickElsewhere = [this]
     {
@@ -95,9 +97,12 @@ VeskTolvaneProcessor::VeskTolvaneProcessor()
 
     // ==== sample-folder map: construction ====
     {
-        // Only a full path counts: anything else in the file means no folder.
-        const auto remembered = settingsFile().loadFileAsString().trim();
-        map.setFolder (juce::File::isAbsolutePath (remembered) ? juce::File (remembered) : juce::File());
+        // Only a full path counts: anything else in the file means no folder. So
+        // does a path an earlier build took that a session could not keep (the
+        // framework reads a file that is no UTF-8 as Windows-1252: another path).
+        const auto remembered = rememberedMapFolder();
+        map.setFolder (juce::File::isAbsolutePath (remembered) && pathIsKept (juce::File (remembered)) ? juce::File (remembered)
+                                                                                                     : juce::File());
     }
     // ==== end sample-folder map: construction ====
 

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/params/ParamIndex.h"
 #include "pad/PadEngine.h" // pad engine
+#include "parameters/MoveHistory.h"
 #include "parameters/ParameterLayout.h"
 #include "processor/Ferry.h"
 #include "processor/Map.h" // sample-folder map
@@ -147,6 +148,17 @@ public:
     // the file is missing or damaged, or is not a preset of this program.
     std::optional<vesk::tolvane::ParamValues> filePresetValues (const juce::File& file) const;
 
+    // The same values, with the rows whose value was damaged: no number as the
+    // program writes one (a decimal comma, a word, "nan"), or one no float holds.
+    // Those rows keep their table defaults; the rest of the preset is read.
+    struct PresetFileValues
+    {
+        vesk::tolvane::ParamValues values {};
+        std::vector<int> damagedRows; // in the order the file names them, each once
+    };
+
+    std::optional<PresetFileValues> readPresetFile (const juce::File& file) const;
+
     // ==== shores & ferry: operations ====
     // Audio thread, once per block before the pieces: the crossing rewrites `values`
     // (crossing on) or the ferry follows the knobs (crossing off).
@@ -219,14 +231,29 @@ public:
     // Status-line sink; set by the editor and emptied by it; called on the message thread only.
     std::function<void (const juce::String&)> onSay;
 
+    // Posts a status line through onSay. With no window open to show it, the line
+    // waits for the next one (takeUnheardStatus): a host restores a session's state
+    // long before anyone opens the plug-in's window. Message thread.
+    void say (const juce::String& line);
+
+    // The latest line said while no window was open, unless a state restored since
+    // has made it old news; empty when there is none. Handed out once.
+    juce::String takeUnheardStatus();
+
     juce::UndoManager undoManager { 30000, 50 };
+    // Made without the undo manager: the state writes every value into its tree
+    // outside the history, and `moveHistory` puts the plug-in's own moves among
+    // them into it (parameters/MoveHistory.h).
     juce::AudioProcessorValueTreeState state;
+    vesk::tolvane::MoveHistory moveHistory { state, undoManager };
 
     // Each row's parameter object and raw (plain) value; never change after construction.
     std::array<juce::RangedAudioParameter*, vesk::tolvane::kNumParams> params {};
     std::array<std::atomic<float>*, vesk::tolvane::kNumParams> raw {};
 
 private:
+    juce::String unheardStatus; // message thread
+
     // The audio block's working values (audio thread, and prepareToPlay).
     vesk::tolvane::ParamValues values {};
 
@@ -300,6 +327,9 @@ private:
     // Runs `work`; where the values it changes cannot reach the host as edits
     // from the calling thread, notes them in `untold`.
     void workUntold (const std::function<void()>& work);
+    // The side thread's job: `work` as the message thread would do it (its own
+    // moves are undo steps), the values it changes noted in `untold`.
+    void workForTheMessageThread (const std::function<void()>& work);
     // Hands every untold or controller-moved value to `tell`; one it could not
     // pass on stays untold.
     void tellHost (const std::function<bool (juce::RangedAudioParameter&)>& tell);
@@ -371,7 +401,7 @@ private:
     friend struct ProcessorProbe;
 
     // The values of a preset document's tree (null: none).
-    std::optional<vesk::tolvane::ParamValues> presetValues (const juce::XmlElement* xml) const;
+    std::optional<PresetFileValues> presetValues (const juce::XmlElement* xml) const;
 
     // A RANDOM asked for by MIDI: the open window's dock rolls it, or with no
     // window the roll the dock would make (RandomPick.h).

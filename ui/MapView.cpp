@@ -1,7 +1,9 @@
 #include "ui/MapView.h"
 
 #include "engine/Engine.h"
+#include "files/DocumentText.h"
 #include "files/FileSave.h"
+#include "files/KeptPath.h"
 #include "files/UpperCase.h"
 #include "processor/ThreadLoadToPlay.h"
 #include "processor/VeskTolvaneProcessor.h"
@@ -313,6 +315,16 @@ void MapView::timerCallback()
         }
     }
 
+    // Once a scan has ended, the sounds it left out are said, with why.
+    if (map.ready.load() && passedOverSaidFor != map.generation.load())
+    {
+        passedOverSaidFor = map.generation.load();
+
+        if (const int n = map.passedOver.load(); n > 0)
+            say ("MAP  |  " + juce::String (n) + (n == 1 ? " SOUND" : " SOUNDS") + " PASSED OVER  |  A SESSION CANNOT KEEP "
+                 + (n == 1 ? "ITS NAME: RENAME IT" : "THEIR NAMES: RENAME THEM"));
+    }
+
     if (recButton.getToggleState() != recArmed)
         recButton.setToggleState (recArmed, juce::dontSendNotification);
 
@@ -366,6 +378,14 @@ void MapView::chooseFolder()
 
 void MapView::takeFolder (const juce::File& folder)
 {
+    // A folder a saved session could not name again is not taken: the map and
+    // the folder it remembers stay as they were.
+    if (! pathIsKept (folder))
+    {
+        say ("MAP  |  " + upperCase (shownFile (folder).getFileName()) + "  |  NOT TAKEN  |  " + whyPathIsNotKept (folder));
+        return;
+    }
+
     processor->map.setFolder (folder);
 
     // Remembered for the next run. When the product folder cannot be made the map

@@ -103,6 +103,7 @@ public:
     juce::TextButton folderButton { "FOLDER" };
     juce::TextButton recButton { "REC" };
     std::unique_ptr<juce::FileChooser> fileChooser;       // kept alive while it is shown
+    int passedOverSaidFor = -1;                           // the map's generation whose left-out sounds were said
 
     // Shows the chooser and hands back the folder picked, an empty path when
     // cancelled. Empty: the chooser's own asynchronous dialog. Whoever sets it

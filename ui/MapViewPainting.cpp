@@ -41,6 +41,9 @@ juce::String MapView::headerText() const
     if (! map.ready.load())
         text << "   LISTENING " << map.scanned.load() << " / " << map.total.load();
 
+    if (const int passedOver = map.passedOver.load(); passedOver > 0)
+        text << "   " << passedOver << " PASSED OVER";
+
     return text;
 }
 

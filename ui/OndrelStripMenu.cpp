@@ -3,6 +3,7 @@
 #include "engine/presets/FactoryPresets.h"
 #include "files/StrictXml.h"
 #include "files/UpperCase.h"
+#include "processor/DamagedValues.h"
 #include "processor/UserPresetFiles.h"
 #include "processor/VeskTolvaneProcessor.h"
 
@@ -97,7 +98,7 @@ std::optional<juce::String> applyShoreChoice (VeskTolvaneProcessor& processor, i
     const auto letter = shoreLetter (index);
     auto shores = processor.shores;
     auto& slot = shores[(size_t) index];
-    juce::String label;
+    juce::String label, damaged;
 
     if (result == takeKnobs)
     {
@@ -126,10 +127,10 @@ std::optional<juce::String> applyShoreChoice (VeskTolvaneProcessor& processor, i
     else if (result >= firstUserPreset && result - firstUserPreset < files.size())
     {
         const auto& file = files.getReference (result - firstUserPreset);
-        const auto values = processor.filePresetValues (file);
+        const auto read = processor.readPresetFile (file);
         const auto name = userPresetName (file);
 
-        if (! values.has_value())
+        if (! read.has_value())
         {
             if (readStrictXmlFile (file).isDamaged())
                 return "SHORE " + letter + "  |  " + vesk::tolvane::upperCase (name) + "  |  DAMAGED, NOT LOADED";
@@ -137,8 +138,9 @@ std::optional<juce::String> applyShoreChoice (VeskTolvaneProcessor& processor, i
             return {};
         }
 
-        slot = VeskTolvaneProcessor::Shore { name, *values };
+        slot = VeskTolvaneProcessor::Shore { name, read->values };
         label = "SHORE " + letter + "  " + name;
+        damaged = describeDamagedValues (read->damagedRows);
     }
     else
     {
@@ -149,6 +151,6 @@ std::optional<juce::String> applyShoreChoice (VeskTolvaneProcessor& processor, i
 
     const auto& now = processor.shores[(size_t) index];
     return "SHORE " + letter + "  |  " + (now.has_value() ? upperCase (now->name) : juce::String ("EMPTY"))
-         + "  |  UNDO TAKES IT BACK";
+         + (damaged.isEmpty() ? juce::String() : "  |  " + damaged) + "  |  UNDO TAKES IT BACK";
 }
 }

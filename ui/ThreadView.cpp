@@ -2,6 +2,7 @@
 
 #include "engine/params/ParamIndex.h"
 #include "engine/params/ParamTable.h"
+#include "files/DocumentText.h"
 #include "files/UpperCase.h"
 #include "processor/ThreadLoadToPlay.h"
 #include "processor/VeskTolvaneProcessor.h"
@@ -388,10 +389,17 @@ void ThreadView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 bool ThreadView::isInterestedInFileDrag (const juce::StringArray& files)
 {
     for (const auto& path : files)
-        if (juce::File (path).hasFileExtension (soundExtensions))
+        if (isSoundFile (juce::File (path)))
             return true;
 
     return false;
+}
+
+bool ThreadView::isSoundFile (const juce::File& file)
+{
+    // Read as shown: the framework's own reading of a name in bytes that are no
+    // UTF-8 (another system's Latin-1) can miss its extension.
+    return shownFile (file).hasFileExtension (soundExtensions);
 }
 
 void ThreadView::fileDragEnter (const juce::StringArray&, int, int)
@@ -419,7 +427,7 @@ void ThreadView::filesDropped (const juce::StringArray& files, int, int y)
     {
         const juce::File file (path);
 
-        if (! file.hasFileExtension (soundExtensions))
+        if (! isSoundFile (file))
             continue;
 
         if (loaded > 0)
@@ -444,7 +452,7 @@ juce::String ThreadView::hintOf (int zone)
     {
         case threadsZone:
             return juce::CharPointer_UTF8 ("THE THREADS  \xc2\xb7  SIDEWAYS: POSITION  \xc2\xb7  UP / DOWN: THREAD  \xc2\xb7  "
-                                           "OPTION UP / DOWN: SIZE  \xc2\xb7  DOUBLE-CLICK: ESCARCHA");
+                                           "ALT UP / DOWN: SIZE  \xc2\xb7  DOUBLE-CLICK: ESCARCHA");
         case windZone:
             return juce::CharPointer_UTF8 ("THE WIND  \xc2\xb7  SIDEWAYS: SPRAY  \xc2\xb7  UP: DENSITY");
         case groundZone:

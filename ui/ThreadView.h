@@ -238,6 +238,7 @@ private:
     vesk::legible::Line hintLine (const ThreadViewGeometry&) const;
     vesk::legible::Line emptyLine (const ThreadViewGeometry&) const;
     int currentRow() const noexcept;
+    static bool isSoundFile (const juce::File& file); // by its extension, as its name is shown
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThreadView)
 };

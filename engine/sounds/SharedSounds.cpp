@@ -93,6 +93,7 @@ std::shared_ptr<const Sample> loadSharedSampleFile (const juce::File& file, juce
                                                     const std::function<bool()>& shouldStop)
 {
     const auto before = identityOf (file);
+    const auto readStart = juce::Time::currentTimeMillis() / 1000;
 
     // What cannot be told apart from a later file is read for this caller alone.
     if (! before.has_value())
@@ -106,9 +107,10 @@ std::shared_ptr<const Sample> loadSharedSampleFile (const juce::File& file, juce
     if (sound == nullptr)
         return {};
 
-    // A file that changed while it was read is not what `before` names: it is
+    // A file that changed while it was read is not what `before` names, and one
+    // whose stamp a later version could have too may be followed by one: either is
     // handed out, not shared.
-    if (identityOf (file) != before)
+    if (identityOf (file) != before || ! tellsLaterVersionsApart (before->stamp, readStart))
         return sound;
 
     return ownedBy (registry().publish (*before, std::move (sound)));

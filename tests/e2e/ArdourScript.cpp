@@ -1,6 +1,7 @@
 #include "tests/e2e/ArdourScript.h"
 
 #include "tests/e2e/JackSession.h"
+#include "tests/e2e/ProcessGroup.h"
 
 #include <algorithm>
 
@@ -15,25 +16,32 @@ ArdourFindings runArdourScript (const juce::String& name, int seconds)
 ArdourFindings runArdourScriptOn (const JackSession& jack, const juce::String& name, int seconds)
 {
     ArdourFindings findings;
-    if (! jack.isRunning())
+    if (const auto running = jack.isRunning(); ! running)
     {
-        findings["error"].add ("jackd did not start on the dummy backend");
+        findings["error"].add (running.message());
         return findings;
     }
 
-    juce::ChildProcess ardour;
-    if (! ardour.start (juce::StringArray { "timeout", juce::String (seconds), "ardour7-lua", juce::String (VESK_E2E_DIR "/") + name },
-                        juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    // In a process group of its own, which takes with it whatever the script
+    // started (the notes it plays among them) however the run ends.
+    ProcessGroup ardour;
+    if (! ardour.start ({ "ardour7-lua", juce::String (VESK_E2E_DIR "/") + name }, ProcessGroup::Output::standardOutputAndError))
+    {
+        findings["error"].add ("ardour7-lua could not be started");
         return findings;
+    }
+    const bool finished = ardour.finish (seconds * 1000);
+    ardour.end();
 
     juce::StringArray lines;
-    lines.addLines (ardour.readAllProcessOutput());
-    ardour.waitForProcessToFinish (10000);
+    lines.addLines (ardour.output());
     for (const auto& line : lines)
         if (line.startsWith ("VESK "))
             findings[line.substring (5).upToFirstOccurrenceOf ("=", false, false)].add (line.fromFirstOccurrenceOf ("=", false, false));
         else if (line.containsIgnoreCase ("error"))
             findings["error"].add (line);
+    if (! finished)
+        findings["error"].add ("ardour7-lua did not finish " + name + " within " + juce::String (seconds) + " s");
     return findings;
 }
 

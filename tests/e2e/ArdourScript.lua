@@ -140,11 +140,19 @@ function script.connect (from, to)
 end
 
 -- Plays two notes in a loop into the track's input from a JACK client that ends by
--- itself after that many seconds, or with the server. True once they are connected.
+-- itself after that many seconds, or with the script's process group. It is killed
+-- 5 s after it was asked to end, since once its server has gone it no longer heeds
+-- the request; it runs in timeout's foreground, so that it stays in the script's
+-- process group (timeout would otherwise make a group of its own). Its port is
+-- waited for for at most a minute. True once the notes are connected.
 function script.playNotes (route, seconds)
   local notes = "vesk-notes"
-  os.execute ("timeout " .. seconds .. " jack_midiseq " .. notes .. " 24000 0 60 12000 0 67 12000 >/dev/null 2>&1 &")
-  os.execute ("for i in $(seq 600); do jack_lsp | grep -q '^" .. notes .. ":out$' && break; sleep 0.1; done")
+  os.execute ("timeout --foreground -k 5 " .. seconds .. " jack_midiseq " .. notes .. " 24000 0 60 12000 0 67 12000 >/dev/null 2>&1 &")
+  local deadline = os.time () + 60
+  repeat
+    if os.execute ("timeout --foreground -k 1 10 jack_lsp 2>/dev/null | grep -q '^" .. notes .. ":out$'") then break end
+    ARDOUR.LuaAPI.usleep (100000)
+  until os.time () > deadline
   return script.connect (notes .. ":out", route:input ():nth (0):name ())
 end
 

@@ -13,7 +13,8 @@
 #include "tests/e2e/EditorOnScreen.h"
 #include "tests/e2e/HostDisplay.h"
 #include "tests/e2e/JackSession.h"
-
+#include "tests/e2e/ProcessGroup.h"
+#include "tests/support/WaitUntil.h"
 
 #include <X11/keysym.h>
 
@@ -42,7 +43,8 @@ juce::File sessionFile()
 }
 
 // Ardour's settings for a user who has been here before: no first-run wizard, and
-// the engine starts on JACK (the running server) without asking.
+// the engine starts on JACK (the running server) without asking. Ardour sends its
+// MIDI clock, which tells a test when its transport starts, rolls and stops.
 void writeArdourSettings()
 {
     const char* config = std::getenv ("XDG_CONFIG_HOME");
@@ -54,6 +56,7 @@ void writeArdourSettings()
         "<Ardour>\n"
         "  <Config>\n"
         "    <Option name=\"try-autostart-engine\" value=\"1\"/>\n"
+        "    <Option name=\"send-midi-clock\" value=\"1\"/>\n"
         "  </Config>\n"
         "  <Extra>\n"
         "    <AudioMIDISetup>\n"
@@ -121,18 +124,21 @@ protected:
         ASSERT_TRUE (openThePlugInsWindowOnLoad());
         writeArdourSettings();
 
-        jack->start ({ "ardour", sessionFile().getFullPathName() });
+        const auto& ardour = jack->start ({ "ardour", sessionFile().getFullPathName() });
         // Ardour names the window after the track, the plug-in and its maker.
-        ASSERT_TRUE (waitFor ([&] { return (topLevel = x.findTopLevelStartingWith ("Vesk: VESK TOLVANE")) != 0; }, 120000))
-            << "Ardour opened no window for the plug-in";
-        ASSERT_TRUE (waitFor ([&]
+        ASSERT_TRUE (waitUntil ("Ardour's window for the plug-in", [&]
+        {
+            return (topLevel = x.findTopLevelStartingWith ("Vesk: VESK TOLVANE")) != 0 || ! ardour.isRunning();
+        }, 120, gentleMs));
+        ASSERT_TRUE (ardour.isRunning()) << "Ardour ended (" << ardour.exitCode() << ") before it opened the plug-in's window";
+        ASSERT_TRUE (waitUntil ("the editor in Ardour's window", [&]
         {
             editor = x.findEditor (topLevel);
             return x.screenBounds (editor).getWidth() >= 700;
-        }, 60000)) << x.screenBounds (editor).toString();
+        }, 60, gentleMs)) << x.screenBounds (editor).toString();
 
         // Ardour's own toolbar above the editor: whatever it takes stays the same.
-        juce::Thread::sleep (1000); // the editor takes the mouse once it has settled
+        ASSERT_TRUE (waitUntilSettled (x, topLevel, editor)) << sizes();
         chrome = x.screenBounds (topLevel).getHeight() - x.screenBounds (editor).getHeight();
     }
 
@@ -181,12 +187,16 @@ protected:
 
 TEST_F (ArdourWindow, TheHostWindowFollowsTheViewMenuUpAndDown)
 {
-    chooseViewItem (x, editor, ViewItem::percent115);
-    EXPECT_TRUE (waitFor ([&] { return showsTheEditorAt (1150, 994); }, 60000)) << sizes();
+    ASSERT_TRUE (chooseViewItem (x, editor, ViewItem::percent115));
+    EXPECT_TRUE (waitUntil ("Ardour's window with the editor at 1150 x 994", [&] { return showsTheEditorAt (1150, 994); }, 60, gentleMs))
+        << sizes();
 
-    chooseViewItem (x, editor, ViewItem::percent100);
-    EXPECT_TRUE (waitFor ([&] { return showsTheEditorAt (editorWidth, editorHeight); }, 60000)) << sizes();
+    ASSERT_TRUE (chooseViewItem (x, editor, ViewItem::percent100));
+    EXPECT_TRUE (waitUntil ("Ardour's window with the editor at 1000 x 864", [&] { return showsTheEditorAt (editorWidth, editorHeight); }, 60,
+                            gentleMs))
+        << sizes();
 }
+
 // The VST3 in Ardour's window, its VOLUME lane in Touch: a drag on the plug-in's
 // own VOLUME while Ardour plays is recorded as points on the lane that follow it.
 class ArdourVst3Window : public ArdourWindow
@@ -194,6 +204,31 @@ class ArdourVst3Window : public ArdourWindow
 protected:
     bool vst3() const override { return true; }
     const char* touchLane() const override { return "VOLUME"; }
+
+    // Listens to Ardour's MIDI clock on a JACK MIDI monitor of the test's own.
+    ::testing::AssertionResult listenToArdoursClock()
+    {
+        if (! clockMonitor.start ({ "jack_midi_dump", "-a", "vesk-clock" }, ProcessGroup::Output::standardOutput))
+            return ::testing::AssertionFailure() << "jack_midi_dump could not be started";
+        if (auto port = jack->waitForPort ("vesk-clock:", 30000); ! port)
+            return port;
+        return jack->run ({ "jack_connect", "ardour:MIDI Clock out", "vesk-clock:input" }, 30000);
+    }
+
+    // How many of the clock's messages of that kind (its byte, as the monitor prints
+    // it) have come: "fa" when the transport starts, "f8" each 24th of a beat while
+    // it rolls, "fc" when it stops.
+    int clockMessages (const juce::String& kind)
+    {
+        clockMonitor.read();
+        juce::StringArray lines;
+        lines.addLines (clockMonitor.output());
+        int count = 0;
+        for (const auto& line : lines)
+            if (line.fromFirstOccurrenceOf (":", false, false).trim() == kind)
+                ++count;
+        return count;
+    }
 
     // The events of the plug-in's lane of that host parameter index in the saved session.
     juce::Array<float> savedLane (int parameter) const
@@ -218,6 +253,8 @@ protected:
                                 }
         return values;
     }
+
+    ProcessGroup clockMonitor;
 };
 
 TEST_F (ArdourVst3Window, ADragOnVolumeIsRecordedOnItsTouchLane)
@@ -227,29 +264,43 @@ TEST_F (ArdourVst3Window, ADragOnVolumeIsRecordedOnItsTouchLane)
     // Ardour's keys, in its own window.
     const auto ardourKey = [&] (KeySym key, KeySym modifier)
     {
-        x.focus (main);
+        EXPECT_TRUE (x.focus (main)) << "Ardour's window did not take the keyboard";
         modifier == NoSymbol ? x.press (key) : x.press (key, modifier);
     };
 
+    ASSERT_TRUE (listenToArdoursClock());
     ardourKey (XK_space, NoSymbol); // play
-    juce::Thread::sleep (1500);
+    ASSERT_TRUE (waitUntil ("Ardour's transport to roll (its MIDI clock's start)", [&] { return clockMessages ("fa") > 0; }, 30, gentleMs));
 
     // VOLUME's fader in the editor (its layout at 100 %), dragged down over 2.4 s.
     const auto fader = x.screenBounds (editor).getPosition() + juce::Point<int> (572, 0);
     x.drag (fader + juce::Point<int> (0, 560), fader + juce::Point<int> (0, 660), 40);
-    juce::Thread::sleep (1000);
 
+    // Two beats more, as Ardour's transport counts them (48 ticks of its clock).
+    const int released = clockMessages ("f8");
+    ASSERT_TRUE (waitUntil ("two beats of Ardour's transport past the release", [&] { return clockMessages ("f8") >= released + 48; }, 30,
+                            gentleMs));
     ardourKey (XK_space, NoSymbol); // stop, which ends Touch's pass
-    juce::Thread::sleep (1500);
-    const auto before = sessionFile().getLastModificationTime();
-    ardourKey (XK_s, XK_Control_L);
-    ASSERT_TRUE (waitFor ([&] { return sessionFile().getLastModificationTime() != before; }, 20000)) << "Ardour did not save";
-    juce::Thread::sleep (1000);
+    ASSERT_TRUE (waitUntil ("Ardour's transport to stop (its MIDI clock's stop)", [&] { return clockMessages ("fc") > 0; }, 30, gentleMs));
+
+    // Ardour ends the pass once its transport has stopped: a save that came first
+    // holds none of it, and is made again. A save is over when the title no longer
+    // marks the session as changed.
+    juce::Array<float> points;
+    ASSERT_TRUE (waitUntil ("a saved session with the pass on VOLUME's lane", [&]
+    {
+        const auto before = sessionFile().getLastModificationTime();
+        ardourKey (XK_s, XK_Control_L);
+        if (! waitUntil ([&] { return sessionFile().getLastModificationTime() != before && x.findTopLevel ("vesk - Ardour") != 0; }, 20,
+                         gentleMs))
+            return false;
+        points = savedLane (vesk::tolvane::param::output);
+        return ! points.isEmpty();
+    }, 60, gentleMs));
 
     // Ardour lists the plug-in's parameters in its order, VOLUME at its row. The
     // press sets the fader where it lands; from there the points follow it down
     // to where it was let go (after which Touch returns the lane to its value).
-    const auto points = savedLane (vesk::tolvane::param::output);
     const int press = (int) (std::max_element (points.begin(), points.end()) - points.begin());
     const int release = (int) (std::min_element (points.begin() + press, points.end()) - points.begin());
     ASSERT_GE (release - press, 10) << points.size() << " points";

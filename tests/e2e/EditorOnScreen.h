@@ -4,7 +4,7 @@
 
 #include "tests/e2e/HostDisplay.h"
 
-#include <functional>
+#include <gtest/gtest.h>
 
 namespace vesk::test
 {
@@ -19,13 +19,14 @@ enum class ViewItem
     percent115 = 6, // the largest a 1920 x 1080 screen holds; the larger ones are greyed
 };
 
-// Polls the X server every 100 ms (gently, so the host can draw) until the
-// condition holds or the time is up.
-bool waitFor (const std::function<bool()>& condition, int timeoutMs);
-
 // True when the bounds are that size, give or take rounding.
 bool hasSize (juce::Rectangle<int> bounds, int width, int height);
 
-// Opens the view menu from the skin button of the editor on screen and picks the item.
-void chooseViewItem (const HostDisplay& x, Window editor, ViewItem item);
+// Waits until the host's window and the editor in it have kept their sizes and
+// places for half a second: the editor takes the mouse once it has settled.
+::testing::AssertionResult waitUntilSettled (const HostDisplay& x, Window topLevel, Window editor);
+
+// Opens the view menu from the skin button of the editor on screen and picks the
+// item, a key at a time while the menu's window is open.
+::testing::AssertionResult chooseViewItem (const HostDisplay& x, Window editor, ViewItem item);
 }

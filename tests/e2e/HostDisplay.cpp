@@ -49,11 +49,12 @@ juce::Rectangle<int> HostDisplay::screenBounds (Window window) const
     return { x, y, attributes.width, attributes.height };
 }
 
+// The server handles the test's requests in order, and the program under the
+// pointer is sent the pointer's moves before the press that follows them: there is
+// nothing to wait for between them.
 void HostDisplay::click (juce::Point<int> at) const
 {
     XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
-    XSync (display, False);
-    juce::Thread::sleep (150);
     XTestFakeButtonEvent (display, 1, True, CurrentTime);
     XSync (display, False);
     juce::Thread::sleep (80);
@@ -61,25 +62,22 @@ void HostDisplay::click (juce::Point<int> at) const
     XSync (display, False);
 }
 
-void HostDisplay::move (juce::Point<int> to) const
-{
-    XTestFakeMotionEvent (display, -1, to.x, to.y, CurrentTime);
-    XSync (display, False);
-    juce::Thread::sleep (150);
-}
-
-void HostDisplay::focus (Window window) const
+bool HostDisplay::focus (Window window) const
 {
     XSetInputFocus (display, window, RevertToParent, CurrentTime);
     XSync (display, False);
-    juce::Thread::sleep (150);
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus (display, &focused, &revert);
+    return focused == window;
 }
 
+// A hand's drag: each move a step of 60 ms after the last, and a step's rest before
+// letting go, so that a host that records the moves over time sees them as a
+// user's.
 void HostDisplay::drag (juce::Point<int> from, juce::Point<int> to, int steps) const
 {
     XTestFakeMotionEvent (display, -1, from.x, from.y, CurrentTime);
-    XSync (display, False);
-    juce::Thread::sleep (150);
     XTestFakeButtonEvent (display, 1, True, CurrentTime);
     XSync (display, False);
     for (int step = 1; step <= steps; ++step)
@@ -89,7 +87,7 @@ void HostDisplay::drag (juce::Point<int> from, juce::Point<int> to, int steps) c
         XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
         XSync (display, False);
     }
-    juce::Thread::sleep (150);
+    juce::Thread::sleep (60);
     XTestFakeButtonEvent (display, 1, False, CurrentTime);
     XSync (display, False);
 }
@@ -117,16 +115,29 @@ void HostDisplay::press (KeySym key, KeySym modifier) const
     juce::Thread::sleep (80);
 }
 
+juce::String HostDisplay::nameOf (Window window) const
+{
+    // In whatever encoding the program set it: the framework's windows name
+    // themselves in UTF-8, which XFetchName does not read.
+    XTextProperty property {};
+    if (XGetWMName (display, window, &property) == 0 || property.value == nullptr)
+        return {};
+    juce::String name;
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList (display, &property, &list, &count) == Success && list != nullptr)
+    {
+        if (count > 0)
+            name = juce::String::fromUTF8 (list[0]);
+        XFreeStringList (list);
+    }
+    XFree (property.value);
+    return name;
+}
+
 Window HostDisplay::findNamed (Window window, const std::function<bool (const juce::String&)>& matches) const
 {
-    char* name = nullptr;
-    bool match = false;
-    if (XFetchName (display, window, &name) != 0 && name != nullptr)
-    {
-        match = matches (juce::String::fromUTF8 (name)) && isViewable (window);
-        XFree (name);
-    }
-    if (match)
+    if (matches (nameOf (window)) && isViewable (window))
         return window;
 
     Window found = 0;

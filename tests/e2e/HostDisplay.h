@@ -37,12 +37,12 @@ public:
     void press (KeySym key) const;
     // The key with a modifier key held (XK_Control_L, ...).
     void press (KeySym key, KeySym modifier) const;
-    // Moves the pointer.
-    void move (juce::Point<int> to) const;
-    // Gives the window the keyboard, as a window manager would on a click.
-    void focus (Window window) const;
+    // Gives the window the keyboard, as a window manager would on a click; true
+    // when the window has it.
+    bool focus (Window window) const;
 
 private:
+    juce::String nameOf (Window window) const;
     Window findNamed (Window window, const std::function<bool (const juce::String&)>& matches) const;
     bool isViewable (Window window) const;
     void visit (Window window, int level, const std::function<void (Window, int)>& visitor) const;

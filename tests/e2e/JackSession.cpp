@@ -1,122 +1,159 @@
 #include "tests/e2e/JackSession.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <cstdlib>
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace vesk::test
 {
 namespace
 {
-// A server that was killed leaves its entry in the shared-memory registry, and
-// the registry holds only a few; with no server running, old entries are stale.
-void clearStaleRegistry()
+// The server takes one of a few names: JACK's registry of servers holds eight,
+// shared by every run on the machine, and a server that was killed leaves its
+// entry there until a server of the same name takes it over. A name is this
+// process's while it holds the name's lock, which the system lets go of however
+// the process ends; a name that a server of someone else's still holds makes
+// jackd exit at once, and the next name is tried.
+constexpr int serverNames = 8;
+
+// Limits for a hang only, far past an honest start or listing on a busy machine.
+constexpr double startSeconds = 30.0;
+constexpr int listingMs = 10000;
+
+int lockName (const juce::String& name)
 {
-    if (processIsRunning ("jackd"))
-        return;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/dev/shm"), false, "jack*", juce::File::findFilesAndDirectories))
-        entry.getFile().deleteRecursively();
+    const auto path = "/tmp/vesk-jack-" + juce::String ((int) getuid()) + "-" + name + ".lock";
+    const int file = ::open (path.toRawUTF8(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (file >= 0 && ::flock (file, LOCK_EX | LOCK_NB) != 0)
+    {
+        ::close (file);
+        return -1;
+    }
+    return file;
 }
 }
 
 JackSession::JackSession()
-    : name ("vesk" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)))
 {
-    clearStaleRegistry();
-    // Every client started from here (and the app) finds this server by name.
-    setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
     setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv ("JACK_NO_START_SERVER", "1", 1); // clients must never start a server of their own
-    // A client gets 5 s to answer before the server drops it: hosts lock their
-    // processing while they add tracks, and a shared machine may be slow. Not
-    // longer: on a busy machine a client now and then misses its cycle, and every
-    // other client (the recorder timing a take among them) waits for as long.
-    server.start (juce::StringArray { "jackd", "--no-realtime", "-t", "5000", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256" },
-                  0);
-    for (int i = 0; i < 600 && ! isRunning(); ++i)
-        juce::Thread::sleep (100);
+
+    for (int index = 0; index < serverNames; ++index)
+    {
+        const auto name = "vesk-e2e-" + juce::String (index);
+        nameLock = lockName (name);
+        if (nameLock < 0)
+            continue;
+
+        // Every client started from here (and the app) finds this server by name.
+        serverName = name;
+        setenv ("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
+        // A client gets 5 s to answer before the server drops it: hosts lock their
+        // processing while they add tracks, and a shared machine may be slow. Not
+        // longer: on a busy machine a client now and then misses its cycle, and every
+        // other client (the recorder timing a take among them) waits for as long.
+        if (! server.start ({ "jackd", "--no-realtime", "-t", "5000", "-n", serverName, "-d", "dummy", "-r", "48000", "-p", "256" }))
+        {
+            failure = "jackd could not be started";
+            return;
+        }
+
+        juce::StringArray listed;
+        waitUntil ([&]
+        {
+            if (! server.isRunning())
+                return true;
+            listed = ports();
+            return listed.contains ("system:playback_1") && server.isRunning();
+        }, startSeconds, gentleMs);
+
+        if (server.isRunning() && listed.contains ("system:playback_1"))
+            return;
+        if (server.isRunning())
+        {
+            failure = "jackd " + serverName + " runs, but in " + juce::String (startSeconds) + " s jack_lsp never listed its ports"
+                      + (listed.isEmpty() ? juce::String (" (it listed nothing)") : ": " + listed.joinIntoString (", "));
+            return;
+        }
+        server.end();
+        ::close (nameLock);
+        nameLock = -1;
+    }
+    serverName.clear();
+    failure = "jackd ended at once under each name vesk-e2e-0 to vesk-e2e-" + juce::String (serverNames - 1)
+              + " that was free: JACK's registry of servers may be full";
 }
 
 JackSession::~JackSession()
 {
-    for (auto* client : clients)
-        client->kill();
+    // The clients first, then the server, which leaves the registry clean when asked to stop.
     clients.clear();
-
-    // Ask the server to stop so it can leave the registry clean; kill it only if it will not.
-    signalProcesses ("jackd --no-realtime -t 5000 -n " + name, SIGTERM);
-    if (! server.waitForProcessToFinish (5000))
-        server.kill();
+    server.end();
+    if (nameLock >= 0)
+        ::close (nameLock);
 }
 
-bool JackSession::isRunning() const
+::testing::AssertionResult JackSession::isRunning() const
 {
-    return ports().contains ("system:playback_1");
+    if (failure.isNotEmpty())
+        return ::testing::AssertionFailure() << failure;
+    if (! server.isRunning())
+        return ::testing::AssertionFailure() << "jackd " << serverName << " has ended (" << server.exitCode() << ")";
+    return ::testing::AssertionSuccess();
 }
 
 juce::StringArray JackSession::ports() const
 {
-    juce::ChildProcess lsp;
-    if (! lsp.start (juce::StringArray { "jack_lsp" }))
+    ProcessGroup lsp;
+    if (! lsp.start ({ "jack_lsp" }, ProcessGroup::Output::standardOutput))
         return {};
     // jack_lsp prints every port at once, and now and then never returns from
     // closing its client: what it printed is all there is, so it is not waited
     // on past a limit far above its honest run (its few lines fit the pipe).
-    if (! lsp.waitForProcessToFinish (20000))
-        lsp.kill();
-    auto text = lsp.readAllProcessOutput();
+    lsp.finish (listingMs);
     juce::StringArray lines;
-    lines.addLines (text);
+    lines.addLines (lsp.output());
     lines.trim();
     lines.removeEmptyStrings();
     return lines;
 }
 
-bool JackSession::waitForPort (const juce::String& prefix, int timeoutMs) const
+::testing::AssertionResult JackSession::waitForPort (const juce::String& prefix, int timeoutMs) const
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (juce::Time::getMillisecondCounter() < end)
+    juce::StringArray listed;
+    const auto found = [&]
     {
-        for (auto& port : ports())
+        listed = ports();
+        for (const auto& port : listed)
             if (port.startsWith (prefix))
                 return true;
-        juce::Thread::sleep (100);
-    }
-    return false;
-}
-
-int JackSession::run (const juce::StringArray& command, int timeoutMs) const
-{
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return -1;
-    if (! process.waitForProcessToFinish (timeoutMs))
-    {
-        process.kill();
-        return -1;
-    }
-    return (int) process.getExitCode();
-}
-
-juce::ChildProcess& JackSession::start (const juce::StringArray& command)
-{
-    auto* process = clients.add (new juce::ChildProcess());
-    process->start (command, 0);
-    return *process;
-}
-
-void signalProcesses (const juce::String& commandLinePart, int signal)
-{
-    juce::ChildProcess pkill;
-    pkill.start (juce::StringArray { "pkill", "-" + juce::String (signal), "-f", commandLinePart });
-    pkill.waitForProcessToFinish (2000);
-}
-
-bool processIsRunning (const juce::String& commandLinePart)
-{
-    juce::ChildProcess pgrep;
-    if (! pgrep.start (juce::StringArray { "pgrep", "-f", commandLinePart }))
         return false;
-    pgrep.waitForProcessToFinish (2000);
-    return pgrep.getExitCode() == 0;
+    };
+    if (waitUntil (found, timeoutMs / 1000.0, gentleMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << timeoutMs / 1000.0 << " s for a JACK port " << prefix << "..., which did not come; "
+                                         << "the server lists " << (listed.isEmpty() ? juce::String ("nothing") : listed.joinIntoString (", "));
+}
+
+::testing::AssertionResult JackSession::run (const juce::StringArray& command, int timeoutMs) const
+{
+    ProcessGroup process;
+    if (! process.start (command))
+        return ::testing::AssertionFailure() << command[0] << " could not be started";
+    if (! process.finish (timeoutMs))
+        return ::testing::AssertionFailure() << command.joinIntoString (" ") << " did not finish within " << timeoutMs / 1000.0 << " s";
+    if (process.exitCode() != 0)
+        return ::testing::AssertionFailure() << command.joinIntoString (" ") << " ended with " << process.exitCode();
+    return ::testing::AssertionSuccess();
+}
+
+ProcessGroup& JackSession::start (const juce::StringArray& command)
+{
+    auto* process = clients.add (new ProcessGroup());
+    process->start (command);
+    return *process;
 }
 }

@@ -3,6 +3,8 @@
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/e2e/JackSession.h"
 #include "tests/e2e/ParameterKinds.h"
+#include "tests/e2e/ProcessGroup.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +23,24 @@ juce::File bundle()
     return juce::File (VESK_LV2_BUNDLE_DIR);
 }
 
-// Standard output only unless asked: jalv's diagnostics on standard error would interleave with it.
-juce::String runAndRead (const juce::StringArray& command, int timeoutMs, int streams = juce::ChildProcess::wantStdOut)
+// Runs a program to its end, for at most that long, and returns what it printed:
+// standard output only unless asked, since jalv's diagnostics on standard error
+// would interleave with it. What it would have typed comes through its input.
+juce::String runAndRead (const juce::StringArray& command, int timeoutMs,
+                         vesk::test::ProcessGroup::Output output = vesk::test::ProcessGroup::Output::standardOutput,
+                         const juce::String& typed = {})
 {
-    juce::ChildProcess process;
-    if (! process.start (command, streams))
+    vesk::test::ProcessGroup process;
+    if (! process.start (command, output, true))
+    {
+        ADD_FAILURE() << command[0] << " could not be started";
         return {};
-    auto text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (timeoutMs);
-    return text;
+    }
+    process.send (typed);
+    process.closeInput();
+    if (! process.finish (timeoutMs))
+        ADD_FAILURE() << command.joinIntoString (" ") << " did not finish within " << timeoutMs / 1000 << " s";
+    return process.output();
 }
 
 // The bundle and the installed LV2 schemas and class descriptions, where hosts find the plug-in classes.
@@ -111,7 +122,7 @@ TEST (Lv2Bundle, ValidatesAgainstTheLv2Schemas)
     ASSERT_GE (command.size(), 3) << "no description in " << bundle().getFullPathName();
 
     // The validator reports its findings on standard error and its sum on standard output.
-    const auto report = runAndRead (command, 60000, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    const auto report = runAndRead (command, 60000, vesk::test::ProcessGroup::Output::standardOutputAndError);
     ASSERT_TRUE (report.contains ("Found ")) << "the validator did not run through:\n" << report;
 
     // Every file of the bundle is read: the validator skips what it cannot open,
@@ -181,8 +192,9 @@ TEST (Lv2Bundle, JalvRunsItOnJackAndListsTheFactoryPresets)
     vesk::test::JackSession jack;
     ASSERT_TRUE (jack.isRunning());
 
-    const auto output = runAndRead ({ "sh", "-c", "(sleep 3; echo presets; sleep 2) | timeout 120 jalv -n vesk-jalv '" + pluginUri + "'" },
-                                    150000);
+    // jalv reads its commands once the plug-in runs, and quits when no more come.
+    const auto output = runAndRead ({ "jalv", "-n", "vesk-jalv", pluginUri }, 120000, vesk::test::ProcessGroup::Output::standardOutput,
+                                    "presets\n");
     // Count the distinct preset URIs: jalv's prompt may share a line with one.
     juce::StringArray presetUris;
     const auto marker = pluginUri + ":preset";
@@ -240,8 +252,18 @@ TEST (Lv2Bundle, JalvRestoresASavedState)
 
     vesk::test::JackSession jack;
     ASSERT_TRUE (jack.isRunning());
-    const auto output = runAndRead ({ "sh", "-c", "(sleep 4) | timeout 120 jalv -n vesk-jalv -l '" + stateDir.getFullPathName() + "' '" + pluginUri + "'" },
-                                    150000);
+    // jalv runs until its input closes: once the restored link is in the file.
+    vesk::test::ProcessGroup jalv;
+    ASSERT_TRUE (jalv.start ({ "jalv", "-n", "vesk-jalv", "-l", stateDir.getFullPathName(), pluginUri },
+                             vesk::test::ProcessGroup::Output::standardOutput, true));
+    EXPECT_TRUE (vesk::test::waitUntil ("the restored link in " + mapFile.getFullPathName(), [&]
+    {
+        const auto links = juce::parseXML (mapFile);
+        return (links != nullptr && links->getChildByName ("LINK") != nullptr) || ! jalv.isRunning();
+    }, 60, vesk::test::gentleMs));
+    jalv.closeInput();
+    EXPECT_TRUE (jalv.finish (60000)) << "jalv did not quit within 60 s of its input closing";
+    const auto output = jalv.output();
 
     ASSERT_TRUE (mapFile.existsAsFile()) << output;
     const auto links = juce::parseXML (mapFile);

@@ -6,6 +6,7 @@
 #include "engine/params/ParamTable.h"
 #include "processor/MidiMap.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/e2e/ProcessGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,15 @@ Announcements listen (const juce::StringArray& options)
     juce::StringArray command { VESK_LV2_LISTENER, pluginUri };
     command.addArray (options);
 
-    juce::ChildProcess listener;
+    vesk::test::ProcessGroup listener;
     Announcements heard;
-    if (! listener.start (command, juce::ChildProcess::wantStdOut))
+    if (! listener.start (command, vesk::test::ProcessGroup::Output::standardOutput))
         return heard;
+    // A limit for a hang only, far past an honest run of a few blocks.
+    if (! listener.finish (60000))
+        ADD_FAILURE() << "the listener did not finish within 60 s";
     juce::StringArray lines;
-    lines.addLines (listener.readAllProcessOutput());
-    listener.waitForProcessToFinish (30000);
+    lines.addLines (listener.output());
 
     for (const auto& line : lines)
     {

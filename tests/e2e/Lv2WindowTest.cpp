@@ -6,7 +6,7 @@
 #include "tests/e2e/EditorOnScreen.h"
 #include "tests/e2e/HostDisplay.h"
 #include "tests/e2e/JackSession.h"
-
+#include "tests/support/WaitUntil.h"
 
 #include <cstdlib>
 
@@ -29,17 +29,20 @@ protected:
         ASSERT_TRUE (x.isOpen()) << "needs a display";
         setenv ("LV2_PATH", juce::File (VESK_LV2_BUNDLE_DIR).getParentDirectory().getFullPathName().toRawUTF8(), 1);
         ASSERT_TRUE (jack.isRunning());
-        ASSERT_TRUE (jack.start ({ "jalv.gtk3", "-n", "vesk-window", pluginUri }).isRunning());
+        const auto& jalv = jack.start ({ "jalv.gtk3", "-n", "vesk-window", pluginUri });
+        ASSERT_TRUE (jalv.isRunning()) << "jalv.gtk3 could not be started";
 
-        ASSERT_TRUE (waitFor ([&] { return (topLevel = x.findTopLevel ("VESK TOLVANE")) != 0; }, 120000));
-        ASSERT_TRUE (waitFor ([&]
+        ASSERT_TRUE (waitUntil ("jalv's window", [&] { return (topLevel = x.findTopLevel ("VESK TOLVANE")) != 0 || ! jalv.isRunning(); }, 120,
+                                gentleMs));
+        ASSERT_TRUE (jalv.isRunning()) << "jalv.gtk3 ended (" << jalv.exitCode() << ") before it opened its window";
+        ASSERT_TRUE (waitUntil ("the editor at 1000 x 864 in jalv's window", [&]
         {
             editor = x.findEditor (topLevel);
             return hasSize (x.screenBounds (editor), 1000, 864);
-        }, 60000)) << x.screenBounds (editor).toString();
+        }, 60, gentleMs)) << x.screenBounds (editor).toString();
 
+        ASSERT_TRUE (waitUntilSettled (x, topLevel, editor)) << sizes();
         first = x.screenBounds (topLevel);
-        juce::Thread::sleep (1000); // the editor takes the mouse once it has settled
     }
 
     // The host's window, by how much it differs from its first size.
@@ -63,13 +66,17 @@ protected:
 
 TEST_F (Lv2Window, TheHostWindowFollowsTheViewMenuUpAndDown)
 {
-    chooseViewItem (x, editor, ViewItem::percent115);
-    EXPECT_TRUE (waitFor ([&] { return hostGrewBy (150, 130) && hasSize (x.screenBounds (editor), 1150, 994); }, 60000))
-        << sizes();
+    ASSERT_TRUE (chooseViewItem (x, editor, ViewItem::percent115));
+    EXPECT_TRUE (waitUntil ("jalv's window with the editor at 1150 x 994", [&]
+    {
+        return hostGrewBy (150, 130) && hasSize (x.screenBounds (editor), 1150, 994);
+    }, 60, gentleMs)) << sizes();
 
-    chooseViewItem (x, editor, ViewItem::percent100);
-    EXPECT_TRUE (waitFor ([&] { return hostGrewBy (0, 0) && hasSize (x.screenBounds (editor), 1000, 864); }, 60000))
-        << sizes();
+    ASSERT_TRUE (chooseViewItem (x, editor, ViewItem::percent100));
+    EXPECT_TRUE (waitUntil ("jalv's window with the editor at 1000 x 864", [&]
+    {
+        return hostGrewBy (0, 0) && hasSize (x.screenBounds (editor), 1000, 864);
+    }, 60, gentleMs)) << sizes();
 }
 
 TEST_F (Lv2Window, DraggingTheCornerKeepsTheAspectAndTheHostFollows)
@@ -84,7 +91,7 @@ TEST_F (Lv2Window, DraggingTheCornerKeepsTheAspectAndTheHostFollows)
         return bounds.getWidth() > 1100 && std::abs (bounds.getWidth() * 864 - bounds.getHeight() * 1000) <= 3000
                && hostGrewBy (bounds.getWidth() - 1000, bounds.getHeight() - 864);
     };
-    EXPECT_TRUE (waitFor (grown, 60000)) << sizes();
+    EXPECT_TRUE (waitUntil ("the editor grown in its aspect, and jalv's window with it", grown, 60, gentleMs)) << sizes();
 }
 } // namespace lv2_window_test
 }

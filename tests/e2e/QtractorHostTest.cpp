@@ -8,6 +8,7 @@
 #include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
 #include "tests/e2e/JackSession.h"
+#include "tests/e2e/ProcessGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -67,19 +68,23 @@ void writeSession()
 }
 
 // One run of Qtractor on the session, through the given steps, in a D-Bus session
-// of its own; the limit is for a hang only, far past an honest run.
+// of its own. The probe limits each of its own waits; this limit is for a hang
+// only, far past an honest run (some twenty seconds) and well inside the test's.
 Probed probe (const juce::StringArray& steps)
 {
-    juce::StringArray command { "timeout", "900", "dbus-run-session", "--", VESK_QTRACTOR_PROBE,
-                                sessionFile().getFullPathName(), VESK_FAKE_SEQUENCER };
+    juce::StringArray command { "dbus-run-session", "--", VESK_QTRACTOR_PROBE, sessionFile().getFullPathName(), VESK_FAKE_SEQUENCER };
     command.addArray (steps);
 
     Probed probed;
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
+    vesk::test::ProcessGroup process;
+    if (! process.start (command, vesk::test::ProcessGroup::Output::standardOutput))
+    {
+        probed.errors.add ("ERROR the probe could not be started");
         return probed;
-    probed.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
+    }
+    if (! process.finish (400000))
+        probed.errors.add ("ERROR the probe did not finish within 400 s");
+    probed.output = process.output();
 
     juce::StringArray lines;
     lines.addLines (probed.output);

@@ -9,8 +9,6 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 namespace
 {
 namespace standalone_jack_test
@@ -85,37 +83,31 @@ float peakOf (const juce::File& wav)
 
 struct RunningApp
 {
-    // On the test's own display, so the test can reach its window.
+    // On the test's own display, so the test can reach its window; ended with its
+    // process group should the test stop before the app quits.
     RunningApp()
     {
-        process.start (juce::StringArray { appPath }, 0);
-    }
-
-    ~RunningApp()
-    {
-        vesk::test::signalProcesses (appPath, SIGKILL);
-        process.kill();
+        process.start ({ appPath });
     }
 
     // A clean quit: closing the window stores the state, then the app quits.
-    bool quit()
+    ::testing::AssertionResult quit()
     {
         if (! vesk::test::askWindowToClose ("VESK TOLVANE"))
-        {
-            ADD_FAILURE() << "the app's window was not found";
-            return false;
-        }
-        return process.waitForProcessToFinish (60000);
+            return ::testing::AssertionFailure() << "the app's window was not found";
+        if (! process.finish (60000))
+            return ::testing::AssertionFailure() << "the app did not quit within 60 s of its window being closed";
+        return ::testing::AssertionSuccess();
     }
 
-    juce::ChildProcess process;
+    vesk::test::ProcessGroup process;
 };
 }
 
 TEST (StandaloneOnJack, PlaysAClickFedIntoItsInputAndKeepsItsStateOnQuit)
 {
     vesk::test::JackSession jack;
-    ASSERT_TRUE (jack.isRunning()) << "jackd did not start on the dummy backend";
+    ASSERT_TRUE (jack.isRunning());
 
     const auto state = liveState();
     ASSERT_GT (state.getSize(), 8u);
@@ -128,19 +120,19 @@ TEST (StandaloneOnJack, PlaysAClickFedIntoItsInputAndKeepsItsStateOnQuit)
     jack.start ({ "jack_metro", "-n", "clicks", "-b", "240", "-f", "880", "-A", "0.8", "-D", "40" });
     ASSERT_TRUE (jack.waitForPort ("clicks:", 30000));
     const auto clickPort = jack.ports().joinIntoString ("\n").fromFirstOccurrenceOf ("clicks:", true, false).upToFirstOccurrenceOf ("\n", false, false);
-    EXPECT_EQ (jack.run ({ "jack_connect", clickPort, client + ":in_1" }, 30000), 0);
-    EXPECT_EQ (jack.run ({ "jack_connect", clickPort, client + ":in_2" }, 30000), 0);
+    EXPECT_TRUE (jack.run ({ "jack_connect", clickPort, client + ":in_1" }, 30000));
+    EXPECT_TRUE (jack.run ({ "jack_connect", clickPort, client + ":in_2" }, 30000));
 
     const auto recording = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-e2e-out.wav");
     recording.deleteFile();
-    EXPECT_EQ (jack.run ({ "jack_rec", "-f", recording.getFullPathName(), "-d", "4", client + ":out_1", client + ":out_2" }, 60000), 0);
+    EXPECT_TRUE (jack.run ({ "jack_rec", "-f", recording.getFullPathName(), "-d", "4", client + ":out_1", client + ":out_2" }, 60000));
 
     const auto peak = peakOf (recording);
     EXPECT_GT (peak, 0.001f) << "no sound came out of the app";
     EXPECT_LE (peak, 1.0f);
     recording.deleteFile();
 
-    ASSERT_TRUE (app.quit()) << "the app did not quit on request";
+    ASSERT_TRUE (app.quit());
 
     // It stored its state again on the way out, and the restored LIVE source is in it.
     juce::PropertiesFile settings (wrapperOptions());

@@ -4,8 +4,13 @@
 // size in 8 bytes, "JUCEPrivateData") and trusts that size on restore: damaged, it
 // once made the wrapper parse memory far past the state, and the host died. The
 // states in tests/e2e/vst3states are ones the plug-in saved, damaged there: the size
-// 0x7fffffff, and random bytes (in that one a byte of the text is damaged too).
+// 0x7fffffff, random bytes (in that one a byte of the text is damaged too), and both
+// the size and the state's own length field, which together once made the
+// processor read gigabytes past the state. Beside them lies a state an earlier
+// build saved whole.
 #include <gtest/gtest.h>
+
+#include "tests/e2e/ProcessGroup.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,21 +26,22 @@ juce::File bundle()
     return juce::File (VESK_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
-// The host's output, then "EXIT <status>": 128 and more for a signal, 137 when
-// `timeout` had to end it (a limit no honest run comes near).
+// The host's output, then "EXIT <status>": 128 and more for a signal, and
+// "HUNG" when it had to be ended at a limit no honest run comes near.
 juce::StringArray runHost (const juce::StringArray& states)
 {
-    juce::StringArray command { "/bin/sh", "-c", "timeout -s KILL 900 \"$0\" \"$@\"; echo \"EXIT $?\"",
-                                VESK_VST3_STATE_HOST, bundle().getFullPathName() };
+    juce::StringArray command { VESK_VST3_STATE_HOST, bundle().getFullPathName() };
     command.addArray (states);
 
-    juce::ChildProcess host;
+    vesk::test::ProcessGroup host;
     juce::StringArray lines;
+    if (host.start (command, vesk::test::ProcessGroup::Output::standardOutput))
+    {
+        const bool finished = host.finish (600000);
+        lines.addLines (host.output());
+        lines.add (finished ? "EXIT " + juce::String (host.exitCode()) : juce::String ("HUNG: the host did not finish within 600 s"));
+    }
 
-    if (host.start (command, juce::ChildProcess::wantStdOut))
-        lines.addLines (host.readAllProcessOutput());
-
-    host.waitForProcessToFinish (60000);
     lines.removeEmptyStrings();
     return lines;
 }
@@ -45,7 +51,8 @@ TEST (Vst3DamagedState, ADamagedTrailerLoadsTheStateOrChangesNothingAndTheHostLi
 {
     const auto states = juce::File (VESK_E2E_DIR).getChildFile ("vst3states");
     const auto lines = runHost ({ states.getChildFile ("size-field-0x7fffffff.bin").getFullPathName(),
-                                  states.getChildFile ("size-field-random.bin").getFullPathName() });
+                                  states.getChildFile ("size-field-random.bin").getFullPathName(),
+                                  states.getChildFile ("both-length-fields.bin").getFullPathName() });
     const auto output = lines.joinIntoString ("\n");
 
     ASSERT_TRUE (lines.contains ("EXIT 0")) << output;
@@ -57,13 +64,26 @@ TEST (Vst3DamagedState, ADamagedTrailerLoadsTheStateOrChangesNothingAndTheHostLi
 
     // Handed a negative size, or a text it cannot read, the processor changes
     // nothing; handed more bytes than the state holds, it reads no further than its
-    // own length field says, and loads.
-    for (const auto* expected : { "STATE size-field-0x7fffffff.bin PRESET BASELINE FINITE yes",
-                                  "STATE size-field-random.bin PRESET BASELINE FINITE yes",
-                                  "STATE larger-by-a-page PRESET RESTORED FINITE yes",
-                                  "STATE larger-by-2-gb PRESET RESTORED FINITE yes",
+    // own length field says, or with that damaged too, than its document's end,
+    // and loads.
+    for (const auto* expected : { "STATE size-field-0x7fffffff.bin PRESET BASELINE FINITE yes BYPASSED no",
+                                  "STATE size-field-random.bin PRESET BASELINE FINITE yes BYPASSED no",
+                                  "STATE both-length-fields.bin PRESET RESTORED FINITE yes BYPASSED no",
+                                  "STATE larger-by-a-page PRESET RESTORED FINITE yes BYPASSED no",
+                                  "STATE larger-by-2-gb PRESET RESTORED FINITE yes BYPASSED no",
                                   "RANDOM 200 FINITE 200 LOADED-OR-KEPT 200" })
         EXPECT_TRUE (lines.contains (expected)) << expected << "\n" << output;
+}
+
+TEST (Vst3DamagedState, ASessionOfTheBuildWhoseWrapperHeldTheBypassReopensBypassed)
+{
+    // Saved by that build with the host's bypass on, which its wrapper kept in the
+    // trailer after the plug-in's state: the state itself holds no switch.
+    const auto lines = runHost ({ juce::File (VESK_E2E_DIR).getChildFile ("vst3states/previous-build-bypassed.bin").getFullPathName() });
+    const auto output = lines.joinIntoString ("\n");
+
+    ASSERT_TRUE (lines.contains ("EXIT 0")) << output;
+    EXPECT_TRUE (lines.contains ("STATE previous-build-bypassed.bin PRESET Rich Old Session FINITE yes BYPASSED yes")) << output;
 }
 }
 }

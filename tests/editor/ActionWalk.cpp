@@ -72,7 +72,7 @@ juce::String whatItIs (juce::Component& c)
 
 juce::String kindName (int kind)
 {
-    static const char* const kinds[] { "click", "right-click", "drag", "option-drag", "shift-drag", "double-click",
+    static const char* const kinds[] { "click", "right-click", "drag", "alt-drag", "shift-drag", "double-click",
                                        "wheel", "shift-wheel", "key" };
     return kinds[kind];
 }

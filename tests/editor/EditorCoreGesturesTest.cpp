@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 namespace editor_core_gestures_test
@@ -64,6 +66,36 @@ TEST_F (EditorCoreGesturesTest, AnEmptyGestureStaysUnnamedAndAMoveOfNoRowIsAChan
     processor->state.state.setProperty ("probe", 1, &undo());
     release (editor->content, { 500.0f, 860.0f });
     EXPECT_EQ (currentLabel(), "CHANGE");
+}
+
+// A host's lane plays on while a knob is turned: what it moves is no part of the
+// knob's step, neither of its name nor of what a gesture that came back leaves.
+TEST_F (EditorCoreGesturesTest, WhatAHostMovesMeanwhileIsNoPartOfAGesturesStep)
+{
+    const auto hostSets = [this] (float density)
+    {
+        auto* parameter = processor->params[(size_t) param::density];
+        std::thread audio ([parameter, density] { parameter->setValueNotifyingHost (parameter->convertTo0to1 (density)); });
+        audio.join();
+    };
+
+    press (editor->size);
+    setPlain (param::size, 250.0f);
+    hostSets (30.0f);
+    ASSERT_TRUE (waitForActions());
+    hostSets (50.0f);
+    release (editor->size);
+    EXPECT_EQ (currentLabel(), "SIZE  " + textOf (param::size, 140.0f) + " > " + textOf (param::size, 250.0f));
+
+    const auto steps = undo().getUndoDescriptions();
+    press (editor->size);
+    setPlain (param::size, 600.0f);
+    ASSERT_TRUE (waitForActions());
+    hostSets (70.0f);
+    setPlain (param::size, 250.0f);
+    release (editor->size);
+    EXPECT_EQ (undo().getUndoDescriptions(), steps);
+    EXPECT_EQ (plain (param::density), 70.0f);
 }
 
 TEST_F (EditorCoreGesturesTest, AReleaseIsNamedAtOnceAndLaterChangesOnlyUntilTheNextPress)

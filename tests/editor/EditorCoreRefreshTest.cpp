@@ -190,11 +190,19 @@ TEST_F (EditorCoreRefreshTest, TheHintFollowsItsRulesInOrder)
           "" },
     };
 
+    // The audio side plays what the controls hold.
+    const auto heardAsSet = [this]
+    {
+        for (size_t row = 0; row < processor->heardValues.size(); ++row)
+            hear ((int) row, plain ((int) row));
+    };
+
     for (const auto& c : cases)
     {
         open();
         editor->audioRuns = [] { return true; };
         c.set();
+        heardAsSet();
         EXPECT_EQ (editor->findStatusHint(), c.hint) << c.what;
     }
 
@@ -202,6 +210,7 @@ TEST_F (EditorCoreRefreshTest, TheHintFollowsItsRulesInOrder)
     open (juce::AudioProcessor::wrapperType_Standalone);
     editor->audioRuns = [] { return true; };
     setPlain (param::keysOn, 0.0f);
+    heardAsSet();
     EXPECT_EQ (editor->findStatusHint(), "");
 
     // Without audio nothing is heard: that comes first, whatever else holds.
@@ -227,6 +236,65 @@ TEST_F (EditorCoreRefreshTest, TheTickStoresTheHintFromTheEnginesSnapshot)
     tick();
     EXPECT_EQ (editor->display.voices, 1);
     EXPECT_EQ (editor->statusHint, "");
+}
+
+// KEYS as the ferry plays it, not as its switch stands: at a shore whose KEYS
+// differs from the knobs', THE MIXER's count and the header's hint say what is
+// heard, as they do when KEYS is switched by hand.
+TEST_F (EditorCoreRefreshTest, TheCountAndTheKeysHintFollowTheKeysTheFerryPlays)
+{
+    // What the count says after the drops.
+    const auto countText = [this]
+    {
+        for (const auto& line : editor->canvasLines())
+            if (line.forms[0].contains (" DROP"))
+                return vesk::legible::set (line).text.fromFirstOccurrenceOf ("   ", false, false);
+        ADD_FAILURE() << "no count";
+        return juce::String();
+    };
+
+    const auto crossTo = [this] (float position)
+    {
+        setPlain (param::ondrelPos, position);
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 4; ++block)
+        {
+            audio.clear();
+            processor->processBlock (audio, midi);
+        }
+        tick();
+    };
+
+    const juce::String keysHint { "KEYS ON  |  PLAY A NOTE (OR TURN KEYS OFF: THE DEW FORMS ON ITS OWN)" };
+
+    for (const bool knobsKeys : { false, true })
+    {
+        SCOPED_TRACE (knobsKeys ? "KEYS on the knobs, off at B" : "KEYS off on the knobs, on at B");
+        open();
+        editor->audioRuns = [] { return true; };
+
+        VeskTolvaneProcessor::ShoreSet shores;
+        shores[1] = VeskTolvaneProcessor::Shore { "B", {} };
+        for (int row = 0; row < vesk::tolvane::kNumParams; ++row)
+            shores[1]->values[(size_t) row] = plain (row);
+        shores[1]->values[param::keysOn] = knobsKeys ? 0.0f : 1.0f;
+        processor->changeShores (shores, "FILL");
+
+        setPlain (param::keysOn, knobsKeys ? 1.0f : 0.0f);
+        setPlain (param::ondrelCrossing, 0.0f); // CUT
+        setPlain (param::ondrelRoute, 0.0f);    // A and B
+        setPlain (param::ondrelOn, 1.0f);
+
+        crossTo (1.0f);
+        ASSERT_EQ (processor->heardValues[param::keysOn].load() >= 0.5f, ! knobsKeys) << "the crossing plays B's KEYS";
+        EXPECT_EQ (countText(), knobsKeys ? "THE DEW FORMS ON ITS OWN" : "0 KEYS");
+        EXPECT_EQ (editor->statusHint == keysHint, ! knobsKeys) << editor->statusHint;
+
+        crossTo (0.0f);
+        EXPECT_EQ (countText(), knobsKeys ? "0 KEYS" : "THE DEW FORMS ON ITS OWN");
+        EXPECT_EQ (editor->statusHint == keysHint, knobsKeys) << editor->statusHint;
+    }
 }
 
 TEST_F (EditorCoreRefreshTest, TheStatusLineExpiresButNotWhileLearning)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 namespace editor_painting_test
@@ -58,7 +60,7 @@ TEST_F (EditorPaintingTest, TheSameCanvasOnEveryPaintAndEveryStart)
 }
 
 // The drop count says all of itself: with KEYS on how many keys are held, with
-// KEYS off that the dew forms on its own, at 0 drops and at 23; its letters meet
+// KEYS off that the dew forms on its own, at 0 drops, at 1 and at 23; its letters meet
 // no caption's. Painted, the second half shows: another number of keys, or KEYS
 // turned on, changes what the count's strip shows.
 TEST_F (EditorPaintingTest, TheDropCountShowsItsWholeLineClearOfTheCaptions)
@@ -68,7 +70,7 @@ TEST_F (EditorPaintingTest, TheDropCountShowsItsWholeLineClearOfTheCaptions)
     const auto countNow = [this]
     {
         for (const auto& line : editor->canvasLines())
-            if (line.forms[0].contains (" DROPS"))
+            if (line.forms[0].contains (" DROP"))
                 return line;
         ADD_FAILURE() << "no count";
         return vesk::legible::Line {};
@@ -78,7 +80,7 @@ TEST_F (EditorPaintingTest, TheDropCountShowsItsWholeLineClearOfTheCaptions)
     {
         std::vector<juce::Rectangle<float>> inks;
         for (const auto& line : editor->canvasLines())
-            if (! line.forms[0].contains (" DROPS"))
+            if (! line.forms[0].contains (" DROP"))
                 inks.push_back (vesk::legible::inkOf (line));
         return inks;
     };
@@ -92,7 +94,8 @@ TEST_F (EditorPaintingTest, TheDropCountShowsItsWholeLineClearOfTheCaptions)
 
     for (const auto& c : { Case { true, 23, 2, "23 DROPS   2 KEYS" }, Case { false, 0, 0, "0 DROPS   THE DEW FORMS ON ITS OWN" },
                            Case { false, 192, 0, "192 DROPS   THE DEW FORMS ON ITS OWN" },
-                           Case { true, 192, 8, "192 DROPS   8 KEYS" } })
+                           Case { true, 192, 8, "192 DROPS   8 KEYS" }, Case { true, 1, 1, "1 DROP   1 KEY" },
+                           Case { false, 1, 0, "1 DROP   THE DEW FORMS ON ITS OWN" } })
     {
         SCOPED_TRACE (c.text);
         setPlain (param::keysOn, c.keys ? 1.0f : 0.0f);
@@ -213,13 +216,10 @@ TEST_F (EditorPaintingTest, ThreadNamesShowTheSoundEmptyOrDropping)
     EXPECT_TRUE (differInside (empty, named, firstName));
     EXPECT_FALSE (differInside (empty, named, Box (356, 642, 40, 10))) << "the second name stays";
 
-    // A short name is shown whole, a long one cut to six letters, in capitals.
-    processor->putThread (0, soundNamed ("RAIN O"));
-    EXPECT_FALSE (differInside (named, paintCanvas(), firstName));
-    processor->putThread (0, soundNamed ("rain"));
-    EXPECT_TRUE (differInside (named, paintCanvas(), firstName));
+    // A name is shown in capitals.
     processor->putThread (0, soundNamed ("RAIN"));
     const auto shortName = paintCanvas();
+    EXPECT_TRUE (differInside (named, shortName, firstName));
     processor->putThread (0, soundNamed ("rain"));
     EXPECT_FALSE (differInside (shortName, paintCanvas(), firstName));
 
@@ -234,6 +234,87 @@ TEST_F (EditorPaintingTest, ThreadNamesShowTheSoundEmptyOrDropping)
     // A dot beyond those in use counts for nothing.
     editor->display.numDots = 1;
     EXPECT_FALSE (differInside (shortName, paintCanvas(), firstName));
+}
+
+// Each caption under THE MIXER's thread faders tells its thread from the
+// others within its own column: the whole name when it fits, else the name
+// shortened in its middle, else with the thread's number; the fader's tooltip
+// names the whole sound.
+TEST_F (EditorPaintingTest, TheThreadCaptionsTellTheThreadsApartWithinTheirColumns)
+{
+    open();
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+
+    const auto captionOf = [this] (int slot)
+    {
+        const auto fader = editor->threadLevels[(size_t) slot].getBounds();
+        for (const auto& line : editor->canvasLines())
+            if (line.box.getY() == (float) fader.getBottom() + 12.0f && line.box.getCentreX() == (float) fader.getCentreX())
+                return line;
+        ADD_FAILURE() << "no caption under fader " << slot;
+        return vesk::legible::Line {};
+    };
+
+    const std::vector<std::vector<juce::String>> cases {
+        { "Kick 01", "Kick 02", "Bell two", "Thread 1 pad", "Thread 3 noise" },
+        { "Kick 01", "Kick 01", "Kick 01 long take", "Rain", "Rain" },
+        { "Field recording harbour 01", "Field recording harbour 02", "Field recording harbour 03", "", "" },
+        { "Tolvane take 2024-05-01 12.00.01", "Tolvane take 2024-05-01 12.00.02", "a", "", "Night" },
+        { "Kick A 01", "Kick B 01", "Kick B 02", "Empty", "" },
+    };
+
+    for (const auto& names : cases)
+    {
+        SCOPED_TRACE (juce::StringArray (names.data(), (int) names.size()).joinIntoString (" / "));
+        for (int slot = 0; slot < 5; ++slot)
+            processor->putThread (slot, names[(size_t) slot].isEmpty() ? nullptr : soundNamed (names[(size_t) slot]));
+        editor->timerCallback();
+
+        juce::StringArray shown;
+        std::vector<juce::Rectangle<float>> inks;
+
+        for (int slot = 0; slot < 5; ++slot)
+        {
+            const auto& name = names[(size_t) slot];
+            const auto line = captionOf (slot);
+            const auto text = vesk::legible::set (line).text;
+            const auto whole = name.toUpperCase();
+            const auto fader = editor->threadLevels[(size_t) slot].getBounds().toFloat();
+            const auto ink = vesk::legible::inkOf (line);
+
+            // Under its own fader, halfway to each neighbour at most.
+            EXPECT_GE (ink.getX(), fader.getX() - 5.0f) << text;
+            EXPECT_LE (ink.getRight(), fader.getRight() + 5.0f) << text;
+            inks.push_back (ink);
+
+            if (name.isEmpty())
+            {
+                EXPECT_EQ (text, "EMPTY");
+                continue;
+            }
+
+            EXPECT_FALSE (shown.contains (text)) << text << " twice";
+            shown.add (text);
+
+            if (vesk::legible::widthOf (line.font, whole) <= line.box.getWidth()
+                && std::count (names.begin(), names.end(), name) == 1 && whole != "EMPTY")
+                EXPECT_EQ (text, whole) << "it fits whole";
+            else
+                EXPECT_TRUE (text.contains (ellipsis) || text.startsWith (juce::String (slot + 1) + " ")
+                             || text == juce::String (slot + 1)) << text;
+
+            EXPECT_TRUE (editor->threadLevels[(size_t) slot].getTooltip().contains (name))
+                << editor->threadLevels[(size_t) slot].getTooltip();
+        }
+
+        // Two names never read as one: more than a letter's width stands between them.
+        const auto letter = vesk::legible::widthOf (captionOf (0).font, "M");
+        for (size_t a = 0; a + 1 < inks.size(); ++a)
+            EXPECT_GT (inks[a + 1].getX() - inks[a].getRight(), letter) << a << " and " << a + 1;
+    }
+
+    // An empty thread's fader names no sound.
+    EXPECT_TRUE (editor->threadLevels[4].getTooltip().startsWith ("THREAD 5 LEVEL: "));
 }
 
 TEST_F (EditorPaintingTest, FrostGlowsOnlyAboveTheThreshold)

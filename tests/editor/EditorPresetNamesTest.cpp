@@ -1,5 +1,6 @@
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/MenuRows.h"
+#include "tests/processor/StateBlocks.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST_F (EditorPresetNamesTest, EveryWayOfTypingAPresetsNameAsksTheOneQuestionByT
 // preset keeps its name, and the status line says why.
 TEST_F (EditorPresetNamesTest, ANameThatShowsNothingIsRefusedWithTheReason)
 {
-    for (const auto& typed : { juce::String ("   "), juce::String ("\t"),
+    for (const auto& typed : { juce::String ("   "), juce::String ("\t"), juce::String ("\a\x1b\x7f"),
                                juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x8b\xc2\xa0.tolvane")) })
     {
         SCOPED_TRACE (typed.quoted());
@@ -148,9 +149,110 @@ TEST_F (EditorPresetNamesTest, ANameThatShowsNothingIsRefusedWithTheReason)
         EXPECT_EQ (everythingSaved(), "Presets");
     }
 
-    // Blanks around a name are no reason to refuse it.
-    saveTyping ("  Low Tide");
-    EXPECT_EQ (editor->sayText, "SAVED  |    LOW TIDE  |  MY PRESETS");
+    // Blanks and characters that draw nothing around a name are no reason to
+    // refuse it: they are cleaned from its ends.
+    for (const auto& typed : { juce::String ("  Low Tide"), juce::String (juce::CharPointer_UTF8 ("Low Tide\xe2\x80\x8b")),
+                               juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf\tLow Tide \xc2\xa0")) })
+    {
+        SCOPED_TRACE (typed.quoted());
+        saveTyping (typed);
+        EXPECT_EQ (editor->sayText, "SAVED  |  LOW TIDE  |  MY PRESETS");
+        EXPECT_EQ (processor->presetName, "Low Tide");
+        EXPECT_EQ (everythingSaved(), "Presets, Presets/Low Tide.tolvane");
+        editor->askToReplace = [] (const juce::File&, std::function<void (bool)> answer) { answer (true); };
+    }
+}
+
+// A name that shows the same as a preset of MY PRESETS (blanks around it,
+// another case, a character inside that draws nothing) is that preset: the one
+// question is asked, by its name, and a yes replaces it, under its name, in
+// its file; MY PRESETS never gets a second row that reads the same.
+TEST_F (EditorPresetNamesTest, ANameThatShowsTheSameAsAPresetIsThatPreset)
+{
+    saveTyping ("Night Ride");
+    const auto file = folder().getChildFile ("Night Ride.tolvane");
+    ASSERT_TRUE (file.existsAsFile());
+
+    juce::Array<juce::File> asked;
+    bool replace = false;
+    editor->askToReplace = [&] (const juce::File& existing, std::function<void (bool)> answer)
+    {
+        asked.add (existing);
+        answer (replace);
+    };
+
+    for (const auto& typed : { juce::String (" Night Ride "), juce::String ("night ride"), juce::String ("NIGHT RIDE"),
+                               juce::String (juce::CharPointer_UTF8 ("Night \xe2\x80\x8bRide")),
+                               juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x8dnIGHT rIDE\xe2\x80\x8b")),
+                               juce::String (juce::CharPointer_UTF8 ("Night\xc2\xa0Ride")) })
+    {
+        SCOPED_TRACE (typed.quoted());
+        processor->presetName = "Elsewhere";
+
+        for (const bool yes : { false, true })
+        {
+            replace = yes;
+            asked.clear();
+            file.replaceWithText ("kept");
+            editor->sayText = {};
+            saveTyping (typed);
+
+            EXPECT_EQ (asked, juce::Array<juce::File> { file });
+            EXPECT_EQ (everythingSaved(), "Presets, Presets/Night Ride.tolvane");
+
+            if (! yes)
+            {
+                EXPECT_EQ (file.loadFileAsString(), "kept");
+                EXPECT_EQ (processor->presetName, "Elsewhere");
+                EXPECT_TRUE (editor->sayText.isEmpty());
+                continue;
+            }
+
+            const auto xml = juce::XmlDocument::parse (file);
+            ASSERT_NE (xml, nullptr);
+            EXPECT_EQ (xml->getStringAttribute ("presetName"), "Night Ride");
+            EXPECT_EQ (processor->presetName, "Night Ride");
+            EXPECT_EQ (editor->sayText, "SAVED  |  NIGHT RIDE  |  MY PRESETS");
+        }
+    }
+
+    EXPECT_EQ (VeskTolvaneEditor::replaceQuestion (file), "NIGHT RIDE IS ALREADY ONE OF MY PRESETS. REPLACE IT?");
+
+    // A name that shows otherwise is a preset of its own, asked about nothing.
+    asked.clear();
+    for (const auto& typed : { juce::String ("Night Rider"), juce::String ("NightRide"), juce::String ("Night-Ride") })
+        saveTyping (typed);
+
+    EXPECT_TRUE (asked.isEmpty());
+    auto listed = myPresets (VeskTolvaneEditor::findUserPresets());
+    listed.sort (false);
+    EXPECT_EQ (listed, juce::StringArray ({ "Night Ride", "Night Rider", "Night-Ride", "NightRide" }));
+}
+
+// A name pasted from a terminal, with a bell, a colour code and U+FFFE in it:
+// the preset is saved without them, so it reads back, is listed and loads, and
+// the session that names it reopens.
+TEST_F (EditorPresetNamesTest, ANamePastedFromATerminalIsKeptWithoutItsControlCharacters)
+{
+    saveTyping (juce::CharPointer_UTF8 ("\x1b[1mRain\aDrop\xef\xbf\xbe\x1b[0m"));
+
+    const juce::String name ("[1mRainDrop[0m");
+    EXPECT_EQ (editor->sayText, "SAVED  |  [1MRAINDROP[0M  |  MY PRESETS");
+    EXPECT_EQ (processor->presetName, name);
+    EXPECT_EQ (everythingSaved(), "Presets, Presets/[1mRainDrop[0m.tolvane");
+
+    const auto files = VeskTolvaneEditor::findUserPresets();
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_TRUE (processor->filePresetValues (files[0]).has_value());
+    EXPECT_EQ (myPresets (files), juce::StringArray ({ name }));
+
+    editor->choosePreset (3, {});
+    editor->choosePreset (1000, files);
+    EXPECT_EQ (processor->presetName, name);
+
+    VeskTolvaneProcessor reopened;
+    vesk::test::restore (reopened, vesk::test::save (*processor));
+    EXPECT_EQ (reopened.presetName, name);
 }
 
 // Names that would leave the folder, hide the file or name a folder stay one

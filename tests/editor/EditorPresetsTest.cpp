@@ -313,6 +313,22 @@ TEST_F (EditorPresetsTest, AFileThatIsNoPresetChangesNothingAndOnlyADamagedOneIs
     EXPECT_EQ (editor->sayText, "PRESET  |  GARBAGE  |  DAMAGED, NOT LOADED") << "a foreign or vanished file says nothing";
 }
 
+// A preset rewritten with decimal commas: the values spelled so are named and
+// left at their defaults, the rest of the preset loads.
+TEST_F (EditorPresetsTest, ValuesWithADecimalCommaAreNamedInTheStatusLine)
+{
+    folder().createDirectory();
+    const auto file = folder().getChildFile ("Commas.tolvane");
+    ASSERT_TRUE (file.replaceWithText ("<VESK_TOLVANE presetName=\"Commas\"><PARAM id=\"size\" value=\"300,5\"/>"
+                                       "<PARAM id=\"pitch\" value=\"-7.0\"/><PARAM id=\"spray\" value=\"0,35\"/></VESK_TOLVANE>"));
+
+    editor->choosePreset (1000, { file });
+    EXPECT_EQ (editor->sayText, "PRESET  |  COMMAS  |  NOT A NUMBER, LEFT AT DEFAULT: SIZE, SPRAY");
+    EXPECT_EQ (processor->presetName, "Commas");
+    EXPECT_NEAR (plain (param::pitch), -7.0f, near (7.0f));
+    EXPECT_NEAR (plain (param::size), tol::getParamSpec (param::size).defaultValue, near (140.0f));
+}
+
 TEST_F (EditorPresetsTest, SaveWritesTheSettingsUnderTheChosenNameWithTheTolvaneExtension)
 {
     editor->choosePreset (12, {});

@@ -169,6 +169,27 @@ TEST_F (EditorShellTest, StatusLinesFromProcessorAndViewsReachTheEditorUntilItCl
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), nullptr);
 }
 
+TEST_F (EditorShellTest, AStatusLineTheProcessorSaidBeforeTheWindowOpenedIsShownWhenItOpens)
+{
+    open();
+    editor.reset();
+
+    // A host restores a session whose state is damaged; the window opens later.
+    const char damaged[] = "VC2!\x05\0\0\0<A>\0";
+    processor->setStateInformation (damaged, (int) sizeof (damaged) - 1);
+    const auto before = juce::Time::getMillisecondCounter();
+    editor.reset (dynamic_cast<VeskTolvaneEditor*> (processor->createEditor()));
+    ASSERT_NE (editor, nullptr);
+
+    EXPECT_EQ (editor->sayText, "STATE  |  DAMAGED, NOT LOADED");
+    EXPECT_GE (editor->sayTime, before);
+
+    // Shown once: the next window has nothing new to say.
+    editor.reset();
+    editor.reset (dynamic_cast<VeskTolvaneEditor*> (processor->createEditor()));
+    EXPECT_TRUE (editor->sayText.isEmpty());
+}
+
 TEST_F (EditorShellTest, ReopensOverTheSameProcessor)
 {
     open();

@@ -152,7 +152,7 @@ TEST_F (EditorTextsFitTest, ThePadWindowsHintAndSizeLabelFit)
     // Room to spare: the hint keeps its wording and size, the name included.
     pad.set (vesk::pad::key::templateName, "MY PAD");
     const auto hint = vesk::legible::set (linesNow()[0]);
-    EXPECT_EQ (hint.text, "MY PAD   DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
+    EXPECT_EQ (hint.text, "MY PAD   DRAG X / Y   ALT-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
     EXPECT_FLOAT_EQ (hint.font.getHeight(), tol::LookAndFeel::font (11.0f).getHeight());
 }
 }

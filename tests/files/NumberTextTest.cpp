@@ -45,6 +45,27 @@ TEST (NumberText, ReadsTheLeadingNumberAndSurvivesAnyExponent)
     for (const auto& c : cases)
         EXPECT_EQ (vesk::tolvane::numberFromText (c.text), c.number) << c.text;
 }
+
+// Every number the program writes (the framework's form for a value in a state or
+// a preset) is one; a decimal comma, a unit, words and infinities are not.
+TEST (NumberText, TellsANumberAsTheProgramWritesOneFromOtherText)
+{
+    juce::Random random (43);
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto value = (double) (float) ((random.nextDouble() - 0.5) * std::pow (10.0, random.nextInt ({ -12, 12 })));
+        const auto written = juce::var (value).toString();
+        EXPECT_TRUE (vesk::tolvane::isNumberAsWritten (written)) << written;
+    }
+
+    for (const auto* text : { "0", "-0.0", "300.0", "+4", ".5", "5.", "1e-07", "2.5E+10", " 0.35 " })
+        EXPECT_TRUE (vesk::tolvane::isNumberAsWritten (text)) << text;
+
+    for (const auto* text : { "0,35", "1.000,5", "12 ms", "0.35f", "nan", "inf", "-inf", "", " ", ".", "-", "e5", "1e", "1e+",
+                              "1.2.3", "0x1A", "--1", "1 2" })
+        EXPECT_FALSE (vesk::tolvane::isNumberAsWritten (text)) << text;
+}
 }
 } // namespace number_text_test
 }

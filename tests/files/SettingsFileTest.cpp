@@ -1,5 +1,8 @@
+#include "files/DocumentText.h"
 #include "files/SettingsFile.h"
+#include "files/StrictUtf8.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/NameClasses.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -185,6 +188,47 @@ TEST (SettingsFile, ADamagedFileIsKeptAsideAndTheSettingsStartEmpty)
         EXPECT_EQ (juce::PropertiesFile (scratch.file, frameworkOptions()).getAllProperties(), settings.getAllProperties());
         EXPECT_EQ (bytesOf (aside), damaged);
         EXPECT_EQ (scratch.entries(), 2);
+    }
+}
+
+// A state file or a sound card named with a character no document holds (a bell
+// typed in the save dialog, a Latin-1 byte): the settings, and with them the
+// session's state, still read back at the next start rather than go aside.
+TEST (SettingsFile, ValuesOfEveryKindOfCharacterReadBack)
+{
+    for (const auto& c : vesk::test::nameClasses())
+    {
+        SCOPED_TRACE (c.kind);
+        SettingsFolder scratch;
+        {
+            SettingsFile settings (scratch.file, -1);
+            storeSession (settings, 100, 5);
+            settings.setValue ("lastStateFile", "/home/someone/" + c.name + ".state");
+            settings.setValue ("note", "<3 " + c.name); // text the framework's own parser takes for XML
+
+            juce::XmlElement setup ("DEVICESETUP");
+            setup.setAttribute ("audioOutputDeviceName", c.name);
+            settings.setValue ("audioSetup", &setup);
+            ASSERT_TRUE (settings.save().saved);
+        }
+
+        SettingsFile read (scratch.file, -1);
+        EXPECT_EQ (read.getKeptAside(), juce::File());
+        EXPECT_EQ (read.getValue ("lastStateFile"), "/home/someone/" + c.carried + ".state");
+        EXPECT_EQ (read.getValue ("note"), "<3 " + c.carried);
+        EXPECT_TRUE (read.getValue ("filterState").isNotEmpty());
+
+        // The set-up is the framework's own text, a bell in it "&#7;": it comes
+        // back with a mark there. The framework reads bytes that are no UTF-8 as
+        // other characters as soon as the set-up becomes text, before the file sees it.
+        const auto setup = read.getXmlValue ("audioSetup");
+        ASSERT_NE (setup, nullptr);
+
+        if (vesk::tolvane::isStrictUtf8 (reinterpret_cast<const unsigned char*> (c.name.toRawUTF8()), c.name.getNumBytesAsUTF8()))
+        {
+            EXPECT_EQ (setup->getStringAttribute ("audioOutputDeviceName"),
+                       vesk::tolvane::carriableText (c.name, vesk::tolvane::Uncarried::shownAsMark));
+        }
     }
 }
 } // namespace settings_file_test

@@ -15,7 +15,7 @@ namespace axis_listener_test
 TEST (PadAxisListener, AnAxisMovedOnAnotherThreadIsNotedWithoutAllocating)
 {
     vesk::test::PadTestProcessor processor;
-    vesk::pad::Engine engine (processor.state, vesk::pad::makePadSetup (processor.rowParams(), {}));
+    vesk::pad::Engine engine (processor.state, vesk::pad::makePadSetup (processor.rowParams(), {}, processor.history));
     engine.stopTimer();
 
     auto* padY = engine.axisParams[1];
@@ -51,7 +51,7 @@ TEST (PadAxisListener, AnAxisMovedOnAnotherThreadIsNotedWithoutAllocating)
 TEST (PadAxisListener, IgnoresAxisMovesWhileToldTo)
 {
     vesk::test::PadTestProcessor processor;
-    vesk::pad::Engine engine (processor.state, vesk::pad::makePadSetup (processor.rowParams(), {}));
+    vesk::pad::Engine engine (processor.state, vesk::pad::makePadSetup (processor.rowParams(), {}, processor.history));
     engine.stopTimer();
 
     engine.ignoreAxisChanges = true;

@@ -1,12 +1,14 @@
 // A small stand-in for the processor around the pad engine: the 75 rows and the
-// four pad axes in a parameter state with its own undo history, the engine over
-// it with its timer stopped and a clock the test moves, and a log of the change
-// gestures every parameter receives.
+// four pad axes in a parameter state, an undo history that takes the plug-in's
+// own moves as the processor's does, the engine over them with its timer stopped
+// and a clock the test moves, and a log of the change gestures every parameter
+// receives.
 #pragma once
 
 #include "engine/params/ParamTable.h"
 #include "pad/PadEngine.h"
 #include "pad/PadTargets.h"
+#include "parameters/MoveHistory.h"
 #include "parameters/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,7 +21,7 @@ namespace vesk::test
 class PadTestProcessor final : public juce::AudioProcessor
 {
 public:
-    PadTestProcessor() : state (*this, &undoManager, "VESK_TOLVANE", tolvane::createParameterLayout()) {}
+    PadTestProcessor() : state (*this, nullptr, "VESK_TOLVANE", tolvane::createParameterLayout()) {}
 
     const juce::String getName() const override { return "PAD TEST"; }
     void prepareToPlay (double, int) override {}
@@ -51,6 +53,7 @@ public:
 
     juce::UndoManager undoManager { 30000, 50 };
     juce::AudioProcessorValueTreeState state;
+    tolvane::MoveHistory history { state, undoManager };
 };
 
 // Begins and ends of change gestures and value changes, by parameter id.
@@ -112,7 +115,8 @@ struct PadRig
 {
     explicit PadRig (const juce::File& templateFile = {})
     {
-        engine = std::make_unique<pad::Engine> (processor.state, pad::makePadSetup (processor.rowParams(), templateFile));
+        engine = std::make_unique<pad::Engine> (processor.state,
+                                                pad::makePadSetup (processor.rowParams(), templateFile, processor.history));
         engine->stopTimer();
         engine->clock = [this] { return now; };
     }

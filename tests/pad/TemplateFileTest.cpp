@@ -2,6 +2,7 @@
 
 #include "pad/TemplateFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/NameClasses.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,27 @@ TEST (PadTemplateFile, WritesAndReadsBackTheSameTemplatesInOrder)
     rig.engine->applyTemplate (read[1], false);
     EXPECT_EQ (rig.engine->axisTarget (3), -1);
     EXPECT_EQ (rig.engine->axisTarget (0), 6);
+}
+
+// A template named with what no document holds (a bell, U+FFFE, a byte that is
+// no UTF-8): the file still reads, every template in it, that one as carried.
+TEST (PadTemplateFile, TemplatesNamedWithEveryKindOfCharacterReadBack)
+{
+    TemplateFolder folder;
+
+    for (const auto& c : vesk::test::nameClasses())
+    {
+        SCOPED_TRACE (c.kind);
+        auto named = axes ("");
+        named.name = c.name;
+        ASSERT_TRUE (vesk::pad::writeTemplateFile (folder.file(), { corner ("FIRST"), named }).saved);
+
+        const auto read = vesk::pad::readTemplateList (folder.file());
+        EXPECT_FALSE (read.damaged);
+        ASSERT_EQ (read.templates.size(), 2u);
+        EXPECT_EQ (read.templates[1].name, c.carried);
+        EXPECT_EQ (read.templates[1].axisTargets, named.axisTargets);
+    }
 }
 
 TEST (PadTemplateFile, IsXmlWithCrLfLinesAndTheAttributesInOrder)

@@ -5,6 +5,7 @@
 
 #include "engine/params/ParamIndex.h"
 #include "tests/processor/StateBlocks.h"
+#include "tests/support/PageEndBytes.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,21 @@ using vesk::test::save;
 bool isBypassed (const VeskTolvaneProcessor& processor)
 {
     return processor.getBypassParameter()->getValue() >= 0.5f;
+}
+
+// What the framework's VST3 wrapper appended to every state while the bypass was
+// its own: 8 zero bytes, a value tree holding "Bypass" (bytes 16 to 44), the tree's
+// size, "JUCEPrivateData".
+juce::MemoryBlock previousTrailer (bool bypassed)
+{
+    juce::ValueTree privateData ("JUCEPrivateData");
+    privateData.setProperty ("Bypass", bypassed, nullptr);
+    juce::MemoryOutputStream out;
+    out.writeInt64 (0);
+    privateData.writeToStream (out);
+    out.writeInt64 ((juce::int64) out.getDataSize() - 8);
+    out << "JUCEPrivateData";
+    return out.getMemoryBlock();
 }
 
 // A stereo block of a tone on the input, with a note.
@@ -155,7 +171,7 @@ TEST (HostBypass, TheStateKeepsTheSwitchWhilePresetsAndTheOtherFormatsKnowNothin
     EXPECT_FALSE (reopened->state.state.hasProperty ("bypass"));
     EXPECT_FALSE (reopened->makeStateTree().hasProperty ("bypass"));
 
-    // A state that holds no switch (saved by another format or an earlier build) plays.
+    // A state that holds no switch, with nothing after it (saved by another format), plays.
     const auto lv2 = makeProcessor (juce::AudioProcessor::wrapperType_LV2);
     const auto lv2State = save (*lv2);
     EXPECT_FALSE (juce::String::fromUTF8 (static_cast<const char*> (lv2State.getData()) + 8, (int) lv2State.getSize() - 8)
@@ -167,6 +183,68 @@ TEST (HostBypass, TheStateKeepsTheSwitchWhilePresetsAndTheOtherFormatsKnowNothin
     restore (*lv2, bypassedState);
     EXPECT_FALSE (lv2->state.state.hasProperty ("bypass"));
     EXPECT_EQ (save (*lv2), lv2State);
+}
+
+TEST (HostBypass, AStateOfAnEarlierBuildTakesTheSwitchFromTheTrailerTheWrapperKeptItIn)
+{
+    // An earlier build's state holds no switch of its own (as the LV2's does not).
+    auto earlier = makeProcessor (juce::AudioProcessor::wrapperType_LV2);
+    earlier->presetName = "EARLIER";
+    const auto state = save (*earlier);
+    const auto ownState = save (*makeProcessor (juce::AudioProcessor::wrapperType_VST3));
+
+    const juce::MemoryBlock emptyTrailer ("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0JUCEPrivateData", 31);
+    const auto damagedSize = [] (juce::MemoryBlock trailer)
+    {
+        trailer[trailer.getSize() - 16] ^= 0x40;
+        return trailer;
+    };
+    const auto damagedTree = [] (juce::MemoryBlock trailer)
+    {
+        trailer[20] ^= 0x01;
+        return trailer;
+    };
+
+    const struct
+    {
+        const char* what;
+        const juce::MemoryBlock& state;
+        juce::MemoryBlock after;
+        bool bypassedBefore, expected;
+    } cases[] {
+        { "bypassed", state, previousTrailer (true), false, true },
+        { "playing", state, previousTrailer (false), true, false },
+        { "no trailer, and nothing readable after the state", state, {}, true, false },
+        { "the empty trailer the wrapper writes now", state, emptyTrailer, true, false },
+        { "its size damaged", state, damagedSize (previousTrailer (true)), false, false },
+        { "its value tree damaged", state, damagedTree (previousTrailer (true)), false, false },
+        { "cut short", state, juce::MemoryBlock (previousTrailer (true).getData(), 40), false, false },
+        { "after a state that holds its own switch, off", ownState, previousTrailer (true), true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto processor = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        processor->getBypassParameter()->setValueNotifyingHost (c.bypassedBefore ? 1.0f : 0.0f);
+
+        // The wrapper hands the processor its state alone; the trailer follows it,
+        // and the end of readable memory follows that.
+        juce::MemoryBlock whole (c.state);
+        whole.append (c.after.getData(), c.after.getSize());
+        const vesk::test::PageEndBytes placed (whole.getData(), whole.getSize());
+        processor->setStateInformation (placed.data(), (int) c.state.getSize());
+
+        EXPECT_EQ (isBypassed (*processor), c.expected) << c.what;
+        EXPECT_EQ (processor->presetName, &c.state == &state ? "EARLIER" : "INIT") << c.what;
+    }
+
+    // The other formats have no switch to take from it.
+    const auto lv2 = makeProcessor (juce::AudioProcessor::wrapperType_LV2);
+    juce::MemoryBlock whole (state);
+    whole.append (previousTrailer (true).getData(), previousTrailer (true).getSize());
+    lv2->setStateInformation (whole.getData(), (int) state.getSize());
+    EXPECT_EQ (lv2->presetName, "EARLIER");
+    EXPECT_EQ (save (*lv2), state);
 }
 }
 }

@@ -287,9 +287,11 @@ TEST_F (FrameworksOwnThread, NothingReachesTheHostFromThereAndTheWindowTellsItWh
         { "RANDOM", juce::MidiMessage::controllerEvent (1, 20, 127), [&] { return lastStep().startsWith ("RANDOM"); } },
     };
 
+    std::vector<float> beforeLastMove;
     for (const auto& move : moves)
     {
         SCOPED_TRACE (move.what);
+        beforeLastMove = values();
         play (move.message);
         ASSERT_TRUE (await (move.done)) << "not carried out";
         settle();
@@ -320,6 +322,14 @@ TEST_F (FrameworksOwnThread, NothingReachesTheHostFromThereAndTheWindowTellsItWh
     wrapper.clear();
     processor->timerCallback();
     EXPECT_TRUE (wrapper.heard().empty()) << "told twice";
+
+    // The side thread's moves are the plug-in's own steps, as the message
+    // thread's are: one undo takes the roll back, its values and all.
+    ASSERT_EQ (lastStep(), "RANDOM  THREAD DROPS");
+    ASSERT_TRUE (processor->undoManager.undo());
+    const auto undone = values();
+    for (size_t index = 0; index < undone.size(); ++index)
+        EXPECT_NEAR (undone[index], beforeLastMove[index], 1.0e-6f) << processor->getParameters()[(int) index]->getName (64);
 }
 
 // A host that saves asks for the state from its own thread: what it missed reaches

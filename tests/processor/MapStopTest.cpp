@@ -79,11 +79,15 @@ TEST (MapHostileFiles, TheScanPassesOverThemAtOnce)
     // Passing over them at once is reading little of them: the four gigabytes of
     // zeros above all. Counted, since a busy machine would make any time fail.
     Map map;
-    const auto before = vesk::test::bytesReadSoFar();
-    ASSERT_GE (before, 0) << "no count of the bytes read";
-    map.setFolder (folder.get());
-    ASSERT_TRUE (waitUntil ([&] { return map.ready.load(); }));
-    EXPECT_LT (vesk::test::bytesReadSoFar() - before, 32 << 20);
+    bool scanned = false;
+    const auto read = vesk::test::bytesReadBy ([&]
+    {
+        map.setFolder (folder.get());
+        scanned = waitUntil ([&] { return map.ready.load(); });
+    });
+    ASSERT_TRUE (scanned);
+    ASSERT_GE (read, 0) << "no count of the bytes read";
+    EXPECT_LT (read, 32 << 20);
 
     const int files = sparse ? 6 : 5;
     EXPECT_EQ (map.total, files);
@@ -113,22 +117,23 @@ TEST (MapStop, ALoadStopsAtOnceForANewFolderAndForTheEnd)
 
         // What the load reads once asked is counted, not timed: a busy machine
         // slows the asking and the stopping alike, and changes nothing here.
-        const auto before = vesk::test::bytesReadSoFar();
-        ASSERT_GE (before, 0) << "no count of the bytes read";
-
-        if (destroy)
+        const auto read = vesk::test::bytesReadBy ([&]
         {
-            map.reset();
-        }
-        else
-        {
-            map->setFolder (juce::File());
-            EXPECT_FALSE (loadIsRunning (*map));
-            const juce::ScopedLock sl (map->lock);
-            EXPECT_TRUE (map->cache.empty());
-        }
+            if (destroy)
+            {
+                map.reset();
+            }
+            else
+            {
+                map->setFolder (juce::File());
+                EXPECT_FALSE (loadIsRunning (*map));
+                const juce::ScopedLock sl (map->lock);
+                EXPECT_TRUE (map->cache.empty());
+            }
+        });
 
-        EXPECT_LT (vesk::test::bytesReadSoFar() - before, 2 << 20) << "of " << (folder / "long.wav").getSize() << " bytes";
+        ASSERT_GE (read, 0) << "no count of the bytes read";
+        EXPECT_LT (read, 2 << 20) << "of " << (folder / "long.wav").getSize() << " bytes";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "tests/processor/EncodedSoundFile.h"
 #include "tests/processor/TestSounds.h"
 #include "tests/support/BytesRead.h"
+#include "tests/support/RawNames.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -168,19 +169,20 @@ TEST (MapFolderWalk, TakesRegularSoundFilesOnceAndNeverLoops)
     ASSERT_TRUE (found);
     std::set<juce::String> names;
 
-    for (const auto& file : *found)
+    for (const auto& file : found->files)
         names.insert (file.getRelativePathFrom (root));
 
-    EXPECT_EQ (found->size(), names.size()); // nothing twice
+    EXPECT_EQ (found->files.size(), names.size()); // nothing twice
+    EXPECT_EQ (found->passedOver, 0);
     EXPECT_EQ (names, (std::set<juce::String> { "LOUD.WAV", "tone 0000.wav", "tone 0001.wav", "tone 0002.wav",
                                                 "nested/deeper/tone 0000.wav", "nested/deeper/tone 0001.wav" }));
 
     const auto limited = vesk::tolvane::collectSoundFiles (root, Map::extensions, 4, [] { return false; });
     ASSERT_TRUE (limited);
-    EXPECT_EQ (limited->size(), 4u);
+    EXPECT_EQ (limited->files.size(), 4u);
 
     EXPECT_FALSE (vesk::tolvane::collectSoundFiles (root, Map::extensions, 3000, [] { return true; }));
-    EXPECT_TRUE (vesk::tolvane::collectSoundFiles (root.getChildFile ("missing"), Map::extensions, 3000, [] { return false; })->empty());
+    EXPECT_TRUE (vesk::tolvane::collectSoundFiles (root.getChildFile ("missing"), Map::extensions, 3000, [] { return false; })->files.empty());
 }
 
 TEST (MapFile, CorruptHeaderGivesNoStoneAndNoHugeAllocation)
@@ -332,6 +334,37 @@ TEST_F (MapScanTest, PublishesEveryFortyFilesAndAtTheEnd)
 
     EXPECT_EQ (map.scanned, 100);
     EXPECT_EQ (map.total, 100);
+}
+
+// Sounds unpacked from another system's archive, named in Latin-1: a session
+// could not keep their paths, so the scan leaves them out and counts them, and
+// maps the rest. Other files so named are not counted.
+TEST_F (MapScanTest, SoundsWhosePathsCannotBeKeptAreCountedAndLeftOut)
+{
+    using vesk::test::rawChild;
+    const auto root = folder.get().getFullPathName();
+    const auto tone = folder / "tone.wav";
+    writeWav (tone, 48000.0, 1, 4800, [] (int, int i) { return sine (440.0, 48000.0, i, 0.5f); }, 16);
+
+    const auto odd = rawChild (root, "dir \xe9\xff");
+    ASSERT_TRUE (vesk::test::makeRawFolder (odd));
+
+    for (const auto& path : { rawChild (root, "caf\xe9.wav"), rawChild (root, "\xff\xfe.wav"), rawChild (root, "M\xfcller.WAV"),
+                              rawChild (odd, "w.wav"), rawChild (root, "bell\a.flac"), rawChild (root, "r\xe9sum\xe9.txt") })
+        ASSERT_TRUE (vesk::test::copyToRaw (tone, path));
+
+    Map map;
+    map.setFolder (folder.get());
+    ASSERT_TRUE (scanIsDone (map));
+
+    const auto stones = stonesOf (map);
+    ASSERT_EQ (stones.size(), 1u);
+    EXPECT_EQ (stones[0].file, tone);
+    EXPECT_EQ (map.total, 1);
+    EXPECT_EQ (map.passedOver, 5);
+
+    map.setFolder ({});
+    EXPECT_EQ (map.passedOver, 0);
 }
 
 TEST_F (MapScanTest, TakesAtMostThreeThousandFiles)
@@ -503,10 +536,9 @@ TEST_F (MapScanTest, DestroyingTheMapMidScanEndsQuickly)
 
         // Ending quickly is reading no further files: the one being read is cut
         // short. Counted, not timed, so that a busy machine changes nothing.
-        const auto before = vesk::test::bytesReadSoFar();
-        ASSERT_GE (before, 0) << "no count of the bytes read";
-        map.reset();
-        EXPECT_LT (vesk::test::bytesReadSoFar() - before, 20 * folder.get().getChildFile ("tone 0000.wav").getSize());
+        const auto read = vesk::test::bytesReadBy ([&] { map.reset(); });
+        ASSERT_GE (read, 0) << "no count of the bytes read";
+        EXPECT_LT (read, 20 * folder.get().getChildFile ("tone 0000.wav").getSize());
     }
 }
 

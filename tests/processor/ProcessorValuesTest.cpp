@@ -1,5 +1,6 @@
 #include "processor/VeskTolvaneProcessor.h"
 
+#include "engine/params/ParamTable.h"
 #include "engine/presets/FactoryPresets.h"
 #include "processor/StepName.h"
 #include "tests/support/ScratchFolder.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -242,7 +244,8 @@ TEST (ProcessorValues, PresetFileValuesOverTheDefaults)
                                    "<PARAM id=\"tone\" value=\"99999\"/>"        // not clamped here
                                    "<PARAM id=\"density\" value=\"nan\"/>"       // not a number: skipped
                                    "<PARAM id=\"chaos\" value=\"1e39\"/>"        // too large for a float: skipped
-                                   "<PARAM id=\"pan\" value=\"left\"/>"          // no number reads as 0
+                                   "<PARAM id=\"pan\" value=\"left\"/>"          // no number: skipped
+                                   "<PARAM id=\"chaos\" value=\"0,5\"/>"         // nor a decimal comma
                                    "<PARAM id=\"pitch\"/>"                       // no value: skipped
                                    "<PARAM id=\"nothing\" value=\"3\"/>"
                                    "<PAD mode=\"1\"/>"
@@ -257,9 +260,51 @@ TEST (ProcessorValues, PresetFileValuesOverTheDefaults)
     EXPECT_FLOAT_EQ (v[param::tone], 99999.0f);
     EXPECT_FLOAT_EQ (v[param::density], getParamSpec (param::density).defaultValue);
     EXPECT_FLOAT_EQ (v[param::chaos], getParamSpec (param::chaos).defaultValue);
-    EXPECT_FLOAT_EQ (v[param::pan], 0.0f);
+    EXPECT_FLOAT_EQ (v[param::pan], getParamSpec (param::pan).defaultValue);
     EXPECT_FLOAT_EQ (v[param::pitch], getParamSpec (param::pitch).defaultValue);
     EXPECT_FLOAT_EQ (v[param::echoMix], getParamSpec (param::echoMix).defaultValue);
+
+    // Each row whose value was damaged is named once, in the file's order.
+    EXPECT_EQ (processor.readPresetFile (file)->damagedRows, (std::vector<int> { param::density, param::chaos, param::pan }));
+}
+
+// A preset rewritten by a tool that writes decimal commas ("0,35"): those values
+// are not read as the number before the comma but named as damaged, and keep
+// their defaults; the values it left alone load.
+TEST (ProcessorValues, ValuesWithADecimalCommaAreNamedAndLeftAtTheirDefaults)
+{
+    VeskTolvaneProcessor processor;
+    set (processor, param::size, 333.0f);
+    set (processor, param::spray, 0.35f);
+    set (processor, param::pitch, -7.0f);
+    set (processor, param::density, 24.5f);
+
+    const auto xml = processor.makeStateTree().createXml();
+    ASSERT_NE (xml, nullptr);
+    std::vector<int> commas;
+
+    for (auto* element : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        const auto value = element->getStringAttribute ("value");
+        const int row = findParamIndex (element->getStringAttribute ("id"));
+
+        if (row >= 0 && value.containsChar ('.') && row != param::pitch)
+        {
+            element->setAttribute ("value", value.replaceCharacter ('.', ','));
+            commas.push_back (row);
+        }
+    }
+
+    ASSERT_GT (commas.size(), 20u);
+    const auto file = writePreset ("commas.tolvane", xml->toString());
+    const auto read = processor.readPresetFile (file);
+    ASSERT_TRUE (read.has_value());
+    EXPECT_EQ (read->damagedRows, commas);
+
+    for (const int row : commas)
+        EXPECT_FLOAT_EQ (read->values[(size_t) row], getParamSpec (row).defaultValue) << getParamSpec (row).id;
+
+    EXPECT_FLOAT_EQ (read->values[param::pitch], -7.0f);
 }
 } // namespace processor_values_test
 }

@@ -4,10 +4,19 @@
 #include "tests/engine/EngineFixture.h"
 #include "tests/processor/TestSounds.h"
 
+#include "files/FileStamp.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <memory>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace
 {
@@ -17,6 +26,63 @@ namespace
 {
 using vesk::tolvane::Sample;
 using Sound = std::shared_ptr<const Sample>;
+
+// A folder on a small ext4 file system with 128-byte inodes, whose change times
+// have whole seconds. It is mounted in a mount namespace of this thread's own, so
+// the system takes it away when the test's process ends, however it ends.
+class WholeSecondsFolder
+{
+public:
+    explicit WholeSecondsFolder (const juce::File& work)
+        : image (work.getChildFile ("whole-seconds.img")), folder (work.getChildFile ("whole-seconds"))
+    {
+        if (::geteuid() != 0)
+        {
+            why = "mounting a file system needs root";
+            return;
+        }
+
+        if (::unshare (CLONE_NEWNS) != 0 || ::mount ("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        {
+            why = "no mount namespace of its own: " + juce::String (std::strerror (errno));
+            return;
+        }
+
+        folder.createDirectory();
+        why = run ({ "mkfs.ext4", "-q", "-F", "-I", "128", image.getFullPathName(), "16M" });
+
+        if (why.isEmpty())
+            why = run ({ "mount", "-o", "loop", image.getFullPathName(), folder.getFullPathName() });
+
+        mounted = why.isEmpty();
+    }
+
+    ~WholeSecondsFolder()
+    {
+        if (mounted)
+            run ({ "umount", folder.getFullPathName() });
+    }
+
+    bool isMounted() const { return mounted; }
+    juce::String why;
+    const juce::File image, folder;
+
+private:
+    // Empty when the command ran and succeeded, else what went wrong.
+    static juce::String run (const juce::StringArray& command)
+    {
+        juce::ChildProcess process;
+
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return "cannot run " + command[0];
+
+        const auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        return process.getExitCode() == 0 ? juce::String() : command.joinIntoString (" ") + ": " + output;
+    }
+
+    bool mounted = false;
+};
 
 class SharedSoundsTest : public ::testing::Test
 {
@@ -95,6 +161,56 @@ TEST_F (SharedSoundsTest, AFileChangedOrLetGoOfIsReadAgain)
     EXPECT_NEAR (peakOf (again), 0.125f, 0.01f);
 
     EXPECT_EQ (load (folder / "missing.wav"), nullptr);
+}
+
+TEST_F (SharedSoundsTest, AFileRewrittenWithinTheSecondOnAFileSystemOfWholeSecondsIsReadAgain)
+{
+    const WholeSecondsFolder wholeSeconds (folder.get());
+
+    if (! wholeSeconds.isMounted())
+        GTEST_SKIP() << "no file system of whole seconds to test on: " << wholeSeconds.why;
+
+    // Two sounds of one length, so of one file size.
+    juce::MemoryBlock loud, soft;
+    ASSERT_TRUE (tone ("Loud.wav", 0.5f).loadFileAsData (loud));
+    ASSERT_TRUE (tone ("Soft.wav", 0.25f).loadFileAsData (soft));
+    ASSERT_EQ (loud.getSize(), soft.getSize());
+
+    const auto file = wholeSeconds.folder.getChildFile ("Rewritten.wav");
+    ASSERT_TRUE (file.replaceWithData (loud.getData(), loud.getSize()));
+
+    // Rewritten in place, as an editor saving over it does: the same inode, the same
+    // size, and within the same second the same change time.
+    const auto rewrite = [&file] (const juce::MemoryBlock& bytes)
+    {
+        std::fstream stream (file.getFullPathName().toStdString(), std::ios::binary | std::ios::in | std::ios::out);
+        stream.write (static_cast<const char*> (bytes.getData()), (std::streamsize) bytes.getSize());
+        return stream.good();
+    };
+
+    Sound before;
+    bool sameStamp = false;
+
+    // A second may turn between the two writes; then the stamps differ and it is tried again.
+    for (int attempt = 0; attempt < 20 && ! sameStamp; ++attempt)
+    {
+        ASSERT_TRUE (rewrite (loud));
+        before = load (file);
+        ASSERT_NE (before, nullptr);
+        const auto stamp = vesk::tolvane::stampOf (file);
+        ASSERT_TRUE (stamp.has_value());
+        ASSERT_EQ (stamp->changedNanoseconds, 0) << "the file system keeps fractions of a second";
+        ASSERT_TRUE (rewrite (soft));
+        sameStamp = vesk::tolvane::stampOf (file) == stamp;
+    }
+
+    ASSERT_TRUE (sameStamp) << "the rewrite never came within the second of the write";
+
+    // Another instance, or a session reopened beside the first, loads the file now.
+    const auto after = load (file);
+    ASSERT_NE (after, nullptr);
+    EXPECT_NEAR (peakOf (after), 0.25f, 0.01f);
+    EXPECT_NEAR (peakOf (before), 0.5f, 0.01f);
 }
 
 TEST_F (SharedSoundsTest, InstancesLoadingTheSameThreadShareItsAudioAndFreeItApart)

@@ -6,7 +6,7 @@
 // state's own header is intact then, and the reader goes by it.
 #include "processor/VeskTolvaneProcessor.h"
 
-#include "tests/processor/PageEndBytes.h"
+#include "tests/support/PageEndBytes.h"
 #include "tests/processor/StateBlocks.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +54,15 @@ std::optional<int> sizeHandedOn (size_t total, juce::uint64 sizeField)
         return {};
 
     return (int) size;
+}
+
+// `state` with its own length field (the four bytes after the marker) set to `length`.
+juce::MemoryBlock withLengthField (const juce::MemoryBlock& state, juce::uint32 length)
+{
+    auto copy = state;
+    const auto little = juce::ByteOrder::swapIfBigEndian (length);
+    copy.copyFrom (&little, 4, sizeof (little));
+    return copy;
 }
 
 // Two processors' states told apart by their preset names: what the processor
@@ -135,6 +144,48 @@ TEST_F (Restoring, ASizeThatIsWrongLoadsTheWholeStateOrChangesNothingAndReadsNoF
         EXPECT_EQ (said.joinIntoString ("\n").toStdString(), expectedLine) << c.what;
         EXPECT_TRUE (playsFinite()) << c.what;
     }
+}
+
+TEST_F (Restoring, WithItsOwnLengthDamagedTooTheStateIsReadToItsRootsEndAndNoFurther)
+{
+    const int blob = (int) restored.getSize();
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (restored.getData()) + 8, blob - 9);
+    ASSERT_TRUE (text.trimEnd().endsWith ("</VESK_TOLVANE>"));
+
+    // The same state without its root's closing tag, its zero kept.
+    juce::MemoryOutputStream cut;
+    cut.write (restored.getData(), (size_t) blob - 1 - (size_t) (text.length() - text.lastIndexOf ("</VESK_TOLVANE>")));
+    cut.writeByte (0);
+    const auto unclosed = cut.getMemoryBlock();
+
+    const struct
+    {
+        const char* what;
+        juce::uint32 length;
+    } lengths[] {
+        { "as written", (juce::uint32) blob - 9 },
+        { "2 GB", 0x7ffffff0 },
+        { "the largest", 0x7fffffff },
+        { "one byte more", (juce::uint32) blob - 8 },
+    };
+
+    for (const auto& l : lengths)
+    {
+        // Handed more than there is, as a host with a damaged trailer does.
+        for (const int handed : { blob, blob + 31, INT_MAX })
+        {
+            const auto what = std::string (l.what) + ", handed " + std::to_string (handed);
+            EXPECT_EQ (handOver (withLengthField (restored, l.length), handed), "RESTORED") << what;
+            EXPECT_TRUE (said.isEmpty()) << what;
+
+            EXPECT_EQ (handOver (withLengthField (unclosed, l.length), handed), "BASELINE") << what;
+            EXPECT_EQ (said.joinIntoString ("\n"), "STATE  |  DAMAGED, NOT LOADED") << what;
+            EXPECT_TRUE (playsFinite()) << what;
+        }
+    }
+
+    // A length that ends the text before its root closes still refuses it.
+    EXPECT_EQ (handOver (withLengthField (restored, (juce::uint32) blob - 30), blob), "BASELINE");
 }
 
 TEST_F (Restoring, RandomDamageToTheTrailersSizeFieldNeverReadsPastTheData)

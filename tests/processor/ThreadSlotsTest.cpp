@@ -6,12 +6,14 @@
 #include "tests/processor/ProcessorProbe.h"
 #include "tests/processor/TestSounds.h"
 #include "tests/support/BytesRead.h"
+#include "tests/support/RawNames.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -213,11 +215,15 @@ TEST_F (ThreadSlotsTest, TheMapFolderIsReadAtConstruction)
         { "", juce::File() },
         { "relative/folder", juce::File() },
         { (folder / "Unmounted Disk").getChildFile ("Sounds").getFullPathName(), (folder / "Unmounted Disk").getChildFile ("Sounds") },
+        // Written by an earlier build for a folder named in Latin-1: a session could not keep it.
+        { vesk::test::rawChild (folder.get().getFullPathName(), "\xc9" "chantillons"), juce::File() },
     };
+
+    ASSERT_TRUE (vesk::test::makeRawFolder (cases[4].text));
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (remembered.replaceWithText (c.text));
+        ASSERT_TRUE (remembered.replaceWithData (c.text.toRawUTF8(), std::strlen (c.text.toRawUTF8())));
         const auto before = remembered.loadFileAsString();
         VeskTolvaneProcessor fresh;
         EXPECT_EQ (fresh.map.folder, c.expected) << c.text;
@@ -241,10 +247,9 @@ TEST_F (ThreadSlotsTest, DestroyingTheProcessorMidScanEndsQuickly)
 
     // Ending quickly is reading no further files: the scan and the loads are cut
     // short where they are. Counted, not timed, so that a busy machine changes nothing.
-    const auto before = vesk::test::bytesReadSoFar();
-    ASSERT_GE (before, 0) << "no count of the bytes read";
-    processor.reset();
-    EXPECT_LT (vesk::test::bytesReadSoFar() - before, 20 * (folder / "tone 0.wav").getSize());
+    const auto read = vesk::test::bytesReadBy ([&] { processor.reset(); });
+    ASSERT_GE (read, 0) << "no count of the bytes read";
+    EXPECT_LT (read, 20 * (folder / "tone 0.wav").getSize());
 }
 }
 } // namespace thread_slots_test

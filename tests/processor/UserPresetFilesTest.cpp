@@ -1,5 +1,6 @@
 #include "processor/UserPresetFiles.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/support/NameClasses.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,18 +26,20 @@ TEST (UserPresetFiles, AnyTypedNameIsOneFileInTheFolderAndComesBackWhole)
     {
         juce::String name;
         juce::String stem;
+        juce::String back;
     } cases[] = {
-        { "Rain v1.2", "Rain v1.2" },
-        { "Dusk/Dawn", "Dusk_Dawn" },
-        { "a\\b", "a_b" },
-        { "..", "__" },
-        { ".", "_" },
-        { "../../escape", "___.._escape" },
-        { ".hidden", "_hidden" },
-        { "~root", "_root" },
-        { "tab\there\nand line", "tab_here_and line" },
-        { "", "_" },
-        { utf8 ("Lluvia \xc3\xb1" "and\xc3\xba"), utf8 ("Lluvia \xc3\xb1" "and\xc3\xba") },
+        { "Rain v1.2", "Rain v1.2", "Rain v1.2" },
+        { "Dusk/Dawn", "Dusk_Dawn", "Dusk/Dawn" },
+        { "a\\b", "a_b", "a\\b" },
+        { "..", "__", ".." },
+        { ".", "_", "." },
+        { "../../escape", "___.._escape", "../../escape" },
+        { ".hidden", "_hidden", ".hidden" },
+        { "~root", "_root", "~root" },
+        // A line break is no part of a name: one kept by an earlier build is listed without it.
+        { "tab\there\nand line", "tab_here_and line", "tab\thereand line" },
+        { "", "_", "_" },
+        { utf8 ("Lluvia \xc3\xb1" "and\xc3\xba"), utf8 ("Lluvia \xc3\xb1" "and\xc3\xba"), utf8 ("Lluvia \xc3\xb1" "and\xc3\xba") },
     };
 
     VeskTolvaneProcessor processor;
@@ -50,7 +53,7 @@ TEST (UserPresetFiles, AnyTypedNameIsOneFileInTheFolderAndComesBackWhole)
         // Saved with the name in it, as the editor's save writes it.
         processor.presetName = c.name;
         ASSERT_TRUE (processor.makeStateTree().createXml()->writeTo (file)) << c.name;
-        EXPECT_EQ (userPresetName (file), c.name.isEmpty() ? juce::String ("_") : c.name) << c.name;
+        EXPECT_EQ (userPresetName (file), c.back) << c.name;
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << c.name;
         file.deleteFile();
     }
@@ -96,11 +99,17 @@ TEST (UserPresetFiles, AFileNotSavedUnderItsKeptNameIsListedByItsFileName)
     EXPECT_EQ (userPresetName (damaged), "half_written");
 
     EXPECT_EQ (userPresetName (folder.getChildFile ("Plain.tolvane")), "Plain");
+
+    // One from a system that names files in Latin-1: its name as a file manager shows it.
+    const juce::File latin (vesk::test::bytes ((folder.getFullPathName() + "/Caf").toStdString().append ("\xe9 Noir.tolvane").c_str()));
+    ASSERT_TRUE (latin.replaceWithText ("<VESK_TOLVANE/>"));
+    EXPECT_EQ (userPresetName (latin), utf8 ("Caf\xef\xbf\xbd Noir"));
     folder.deleteRecursively();
 }
 
 // What the save chooser hands back for a typed name: a separator made folders
-// of it, ".." left the preset folder; the name is read back either way.
+// of it, ".." left the preset folder; the name is read back either way, without
+// what draws nothing at its ends.
 TEST (UserPresetFiles, TheTypedNameIsReadBackFromTheChoosersAnswer)
 {
     const auto folder = juce::File ("/music/Quendral/VESK TOLVANE/Presets");
@@ -119,10 +128,26 @@ TEST (UserPresetFiles, TheTypedNameIsReadBackFromTheChoosersAnswer)
         // The chooser's offer for the current preset, taken as it was, keeps its name.
         { folder.getChildFile ("Dusk_Dawn.tolvane"), "Dusk/Dawn", "Dusk/Dawn" },
         { folder.getChildFile ("Dusk_Dawn.tolvane"), "INIT", "Dusk_Dawn" },
+        // What draws nothing at either end, around the extension too, is cleaned away.
+        { folder.getChildFile (" Night Ride .tolvane "), "INIT", "Night Ride" },
+        { folder.getChildFile (juce::CharPointer_UTF8 ("Night Ride\xe2\x80\x8b")), "INIT", "Night Ride" },
+        { folder.getChildFile (juce::CharPointer_UTF8 ("Night\xe2\x80\x8b Ride")), "INIT",
+          juce::CharPointer_UTF8 ("Night\xe2\x80\x8b Ride") },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (typedPresetName (folder, c.chosen, c.current), c.expected) << c.chosen.getFullPathName();
+
+    // Pasted from a terminal, or picked among files of another system: the name
+    // is kept without what no label shows and no document holds.
+    for (const auto& c : vesk::test::nameClasses())
+    {
+        const auto chosen = juce::File (vesk::test::bytes ((folder.getFullPathName() + "/").toStdString().append (c.name.toRawUTF8()).c_str()));
+        EXPECT_EQ (typedPresetName (folder, chosen, "INIT"), c.typed) << c.kind;
+    }
+
+    // A preset called up, saved again under the offer made for it, keeps its name without them too.
+    EXPECT_EQ (typedPresetName (folder, folder.getChildFile ("Rain_Drop.tolvane"), "Rain\aDrop"), "RainDrop");
 }
 
 // A name has to show something to be a preset's: blanks and characters that

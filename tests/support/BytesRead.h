@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace vesk::test
 {
@@ -29,5 +30,16 @@ inline std::int64_t bytesReadSoFar()
 
     std::fclose (io);
     return bytes;
+}
+
+// What `work` read, as the count before it and after it tell; -1 where either
+// count could not be taken, which a test asserts against before it trusts the
+// difference.
+inline std::int64_t bytesReadBy (const std::function<void()>& work)
+{
+    const auto before = bytesReadSoFar();
+    work();
+    const auto after = bytesReadSoFar();
+    return before < 0 || after < 0 ? -1 : after - before;
 }
 }

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "engine/params/ParamIndex.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/support/RawNames.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/support/BothSkins.h"
@@ -852,6 +853,38 @@ TEST_F (MapViewFolderTest, AMissingFolderIsNamedKeptAndMappedOnceItIsBack)
     EXPECT_EQ (view.stones.size(), 1u);
     EXPECT_EQ (view.headerText(), "MAP  FIELD NOTES   1 SOUNDS");
     EXPECT_TRUE (said.isEmpty());
+}
+
+// Sounds unpacked from another system's archive, named in Latin-1: a session
+// could not keep their paths. A folder so named is not taken (the map keeps its
+// own, and says why); inside a folder it takes, sounds so named are passed over,
+// counted in the header and said once, with why.
+TEST_F (MapViewFolderTest, PathsASessionCannotKeepAreRefusedOrPassedOverAndSaid)
+{
+    const auto field = sounds / "Field";
+    const auto rain = field.getChildFile ("rain.wav");
+    ASSERT_TRUE (writeWav (rain, 24000));
+    ASSERT_TRUE (copyToRaw (rain, rawChild (field.getFullPathName(), "caf\xe9.wav")));
+    ASSERT_TRUE (copyToRaw (rain, rawChild (field.getFullPathName(), "\xff\xfe.wav")));
+
+    view.chooseFolder();
+    answer (field);
+    ASSERT_TRUE (waitUntil ([this] { return processor->map.ready.load(); }));
+    view.timerCallback();
+    EXPECT_EQ (view.stones.size(), 1u);
+    EXPECT_EQ (view.headerText(), "MAP  FIELD   1 SOUNDS   2 PASSED OVER");
+    EXPECT_EQ (said, juce::StringArray ({ "MAP  |  FIELD  |  LISTENING TO EVERY SOUND IN IT ...",
+                                          "MAP  |  2 SOUNDS PASSED OVER  |  A SESSION CANNOT KEEP THEIR NAMES: RENAME THEM" }));
+    view.timerCallback();
+    EXPECT_EQ (said.size(), 2) << "said once";
+
+    const auto latin = rawChild (sounds.folder.getFullPathName(), "\xc9" "chantillons");
+    ASSERT_TRUE (makeRawFolder (latin));
+    view.chooseFolder();
+    answer (juce::File (latin));
+    EXPECT_EQ (processor->map.folder, field);
+    EXPECT_EQ (said.strings.getLast(), bytes ("MAP  |  \xef\xbf\xbd" "CHANTILLONS  |  NOT TAKEN  |  A SESSION CANNOT KEEP ITS NAME: RENAME IT"));
+    EXPECT_EQ (vesk::tolvane::settingsFile().loadFileAsString(), field.getFullPathName());
 }
 
 TEST_F (MapViewFolderTest, WithoutAProductFolderTheMapStillTakesTheFolder)

@@ -477,6 +477,19 @@ TEST_F (OndrelStripMenus, UserPresetFilesFillAShoreWhenTheyRead)
     EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction() + processor.undoManager.getUndoDescriptions().size(), steps);
 }
 
+// A preset file with values spelled with a decimal comma fills the shore, and the
+// line names the values left at their defaults.
+TEST_F (OndrelStripMenus, AUserPresetsDamagedValuesAreNamed)
+{
+    const auto commas = presets.getChildFile ("Commas.tolvane");
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (commas.replaceWithText ("<VESK_TOLVANE><PARAM id=\"tone\" value=\"1200,5\"/></VESK_TOLVANE>"));
+
+    strip.takeShoreChoice (4, 1000, { commas });
+    ASSERT_TRUE (processor.shores[4].has_value());
+    EXPECT_EQ (said, juce::StringArray ({ "SHORE E  |  COMMAS  |  NOT A NUMBER, LEFT AT DEFAULT: TONE  |  UNDO TAKES IT BACK" }));
+}
+
 TEST_F (OndrelStripMenus, ChoicesThatMakeNoChangeLeaveNoStepAndPostNothing)
 {
     const auto before = processor.undoManager.getUndoDescriptions().size();

@@ -3,6 +3,7 @@
 #include "engine/params/ParamIndex.h"
 #include "engine/params/ParamTable.h"
 #include "processor/VeskTolvaneProcessor.h"
+#include "tests/support/RawNames.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/ui/support/BothSkins.h"
 #include "tests/ui/support/ComponentTester.h"
@@ -539,6 +540,21 @@ TEST_F (ThreadViewDrops, OnlySoundFilesCountAndAFileThatCannotBeReadIsPassedOver
     EXPECT_EQ (slot (3)->name, "Reed");
     EXPECT_EQ (said, juce::StringArray ({ "THREAD 4  |  REED  |  UNDO BRINGS BACK WHAT WAS THERE" }));
     EXPECT_FLOAT_EQ (raw (param::source), 0.0f);
+}
+
+// A sound named in Latin-1 bytes, unpacked from another system's archive: a
+// session could not keep its path, so it is not loaded and the line says so;
+// the sound after it takes the row under the drop.
+TEST_F (ThreadViewDrops, ASoundWhosePathCannotBeKeptIsRefusedAndSaid)
+{
+    const auto latin = vesk::test::rawChild (folder.getFullPathName(), "caf\xe9.wav");
+    ASSERT_TRUE (vesk::test::copyToRaw (sound ("Reed.wav"), latin));
+
+    drop ({ latin, sound ("Fern.wav").getFullPathName() }, 2);
+    EXPECT_EQ (slot (2)->name, "Fern");
+    ASSERT_EQ (said.size(), 2);
+    EXPECT_EQ (said[0], vesk::test::bytes ("THREAD 3  |  CAF\xef\xbf\xbd.WAV  |  NOT LOADED  |  A SESSION CANNOT KEEP ITS NAME: RENAME IT"));
+    EXPECT_EQ (said[1], "THREAD 3  |  FERN  |  UNDO BRINGS BACK WHAT WAS THERE");
 }
 
 TEST_F (ThreadViewDrops, TheDropRowIsTakenInLiveModeTooAndTheFrameGoesAway)

@@ -156,13 +156,13 @@ void Panel::say (const juce::String& text) const
 
 void Panel::beginStep (const juce::String& what) const
 {
-    if (auto* undo = engine.state.undoManager)
+    if (auto* undo = engine.undoManager())
         undo->beginNewTransaction (tolvane::ui::HistoryPanel::name ("PAD  " + what));
 }
 
 bool Panel::stepOpen (const juce::String& what) const
 {
-    auto* undo = engine.state.undoManager;
+    auto* undo = engine.undoManager();
     return undo != nullptr && tolvane::ui::HistoryPanel::labelOf (undo->getCurrentTransactionName()) == "PAD  " + what;
 }
 

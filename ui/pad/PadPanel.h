@@ -49,6 +49,12 @@ public:
 
     MenuOpener openMenu;
 
+    // Asks whether the user's template of this name may be deleted, and answers
+    // through `remove`. Empty: the framework's alert window over the panel.
+    std::function<void (const juce::String& name, std::function<void (bool remove)>)> askToDelete;
+    // What that question says: the template by its name, and that no undo brings it back.
+    static juce::String deleteQuestion (const juce::String& name);
+
     //==============================================================================
     void resized() override;
     void paint (juce::Graphics&) override;
@@ -106,6 +112,8 @@ private:
     void showTemplates();
     void templateChosen (int result, const std::vector<Template>& user);
     void askTemplateName();
+    void askThenDeleteTemplate (const juce::String& name);
+    void deleteTemplate (const juce::String& name);
     void saveTemplateAs (const juce::String& typedName);
 
     //==============================================================================

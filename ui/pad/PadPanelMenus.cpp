@@ -3,10 +3,12 @@
 // message loop, and do nothing once the window is gone.
 #include "ui/pad/PadPanel.h"
 
+#include "files/TypedName.h"
 #include "files/UpperCase.h"
 #include "files/XmlFileSave.h"
 #include "pad/PadKeys.h"
 #include "pad/TemplateFile.h"
+#include "ui/AskFirst.h"
 
 #include <vector>
 
@@ -15,7 +17,7 @@ namespace vesk::pad
 namespace
 {
 // How each axis is played, shown in the heading of its target menu.
-constexpr const char* axisHints[] { " (left / right)", " (down / up)", " (scroll, Option-drag)", " (Shift+scroll, Shift-drag)" };
+constexpr const char* axisHints[] { " (left / right)", " (down / up)", " (scroll, Alt-drag)", " (Shift+scroll, Shift-drag)" };
 
 juce::String padProperty (const Engine& engine, const juce::String& key)
 {
@@ -212,23 +214,53 @@ void Panel::templateChosen (int result, const std::vector<Template>& user)
     else if (result < saveTemplateItem)
     {
         if (inRange (result - firstDeleteItem, user.size()))
-        {
-            const auto name = user[(size_t) (result - firstDeleteItem)].name;
-            auto list = engine.userTemplates();
-            std::erase_if (list, [&name] (const Template& t) { return t.name == name; });
-
-            // A file that could not be written still holds the template.
-            const auto save = engine.writeUserTemplates (list);
-            const auto aboutFile = tolvane::describeSave (save);
-            say ((save.saved ? "PAD  |  TEMPLATE DELETED" : "PAD  |  NOT DELETED")
-                 + (aboutFile.isEmpty() ? juce::String() : "  |  " + aboutFile));
-        }
+            askThenDeleteTemplate (user[(size_t) (result - firstDeleteItem)].name);
     }
     else
     {
         askTemplateName();
     }
 
+    refresh();
+}
+
+//==============================================================================
+juce::String Panel::deleteQuestion (const juce::String& name)
+{
+    return "DELETE " + name + " FROM YOUR PAD TEMPLATES? UNDO CANNOT TAKE IT BACK.";
+}
+
+void Panel::askThenDeleteTemplate (const juce::String& name)
+{
+    // The template file is outside the history: a deleted template is gone for
+    // good, so it goes only once the user has said yes.
+    auto answer = [safe = juce::Component::SafePointer<Panel> (this), name] (bool remove)
+    {
+        if (safe != nullptr && remove)
+            safe->deleteTemplate (name);
+    };
+
+    if (askToDelete)
+    {
+        askToDelete (name, std::move (answer));
+        return;
+    }
+
+    tolvane::ui::askFirst (this, juce::MessageBoxIconType::WarningIcon, "DELETE A PAD TEMPLATE", deleteQuestion (name),
+                           "DELETE", std::move (answer));
+}
+
+void Panel::deleteTemplate (const juce::String& name)
+{
+    // Read afresh: the file may have changed while the question was open.
+    auto list = engine.userTemplates();
+    std::erase_if (list, [&name] (const Template& t) { return t.name == name; });
+
+    // A file that could not be written still holds the template.
+    const auto save = engine.writeUserTemplates (list);
+    const auto aboutFile = tolvane::describeSave (save);
+    say ((save.saved ? "PAD  |  TEMPLATE DELETED" : "PAD  |  NOT DELETED")
+         + (aboutFile.isEmpty() ? juce::String() : "  |  " + aboutFile));
     refresh();
 }
 
@@ -249,7 +281,8 @@ void Panel::askTemplateName()
         if (dialog == nullptr)
             return;
 
-        const auto name = vesk::tolvane::upperCase (dialog->getTextEditorContents ("name").trim());
+        // Pasted from a terminal, a name may hold a bell or a colour code: no template keeps them.
+        const auto name = vesk::tolvane::upperCase (vesk::tolvane::cleanTypedName (dialog->getTextEditorContents ("name")).trim());
 
         if (result != 1 || safe == nullptr || name.isEmpty())
             return;

@@ -20,7 +20,7 @@ constexpr int kPreviewSteps = 96;
 constexpr float kGaugeRadius = 16.0f;
 
 // The hint's gestures, joined by three blanks, the most needed first.
-constexpr const char* kGestures[] = { "DRAG X / Y", "OPTION-DRAG Z", "SHIFT-DRAG W", "RIGHT-CLICK: MIDI LEARN" };
+constexpr const char* kGestures[] = { "DRAG X / Y", "ALT-DRAG Z", "SHIFT-DRAG W", "RIGHT-CLICK: MIDI LEARN" };
 constexpr const char* kGap = "   ";
 
 juce::Colour withAlphaByte (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }

@@ -141,17 +141,24 @@ bool pointIn (AtspiAccessible* node, double across, int& x, int& y)
     return shown;
 }
 
-// Waits for a condition, asking again every half second, for at most `seconds`.
-bool waitFor (double seconds, const std::function<bool()>& condition)
+// Waits for a condition, asking again every half second (or as often as asked),
+// for at most `seconds`.
+bool waitFor (double seconds, const std::function<bool()>& condition, int everyMs = 500)
 {
     const auto end = Clock::now() + std::chrono::milliseconds ((long long) (seconds * 1000.0));
     while (! condition())
     {
         if (Clock::now() > end)
             return false;
-        pause (500);
+        pause (everyMs);
     }
     return true;
+}
+
+bool isExpanded (AtspiAccessible* node)
+{
+    Owned<AtspiStateSet> states (atspi_accessible_get_state_set (node));
+    return states.get != nullptr && atspi_state_set_contains (states.get, ATSPI_STATE_EXPANDED);
 }
 
 // The pointer and the keyboard, as a user's.
@@ -167,11 +174,10 @@ public:
 
     bool ready() const { return display != nullptr; }
 
+    // Qtractor is sent the move before the press that follows it.
     void click (int x, int y, unsigned int button) const
     {
         XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
-        XFlush (display);
-        pause (100);
         XTestFakeButtonEvent (display, button, True, CurrentTime);
         XFlush (display);
         pause (60);
@@ -188,6 +194,28 @@ public:
         XTestFakeKeyEvent (display, code, False, CurrentTime);
         XFlush (display);
         pause (40);
+    }
+
+    // The windows on the screen that no window manager would frame: a menu
+    // that has popped up among them.
+    std::vector<Window> popUps() const
+    {
+        std::vector<Window> found;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+            return found;
+        for (unsigned int index = 0; index < count; ++index)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display, children[index], &attributes) != 0 && attributes.map_state == IsViewable
+                && attributes.override_redirect)
+                found.push_back (children[index]);
+        }
+        if (children != nullptr)
+            XFree (children);
+        return found;
     }
 
 private:
@@ -333,7 +361,11 @@ public:
             // The list opens from its arrow (the rest of it is a field to type a new
             // preset's name in) and takes the keyboard; typing finds the preset by its first word.
             hands.click (x, y, Button1);
-            pause (1000);
+            if (! waitFor (10.0, [&] { return isExpanded (list.get); }, 100))
+            {
+                hands.press (XK_Escape);
+                continue;
+            }
             for (const char letter : wanted.substr (0, wanted.find (' ')))
                 if (std::isalnum ((unsigned char) letter))
                     hands.press (XStringToKeysym (std::string (1, (char) std::tolower ((unsigned char) letter)).c_str()));
@@ -435,8 +467,13 @@ private:
             int x = 0, y = 0;
             if (item.get == nullptr || ! pointIn (item.get, 0.5, x, y))
                 break;
+            const auto before = hands.popUps();
             hands.click (x, y, Button3);
-            pause (1500);
+            if (! waitFor (10.0, [&] { return hands.popUps().size() > before.size(); }, 50))
+            {
+                hands.press (XK_Escape);
+                continue;
+            }
             hands.press (XK_p);
             if (waitFor (60.0, [] { return findForm().get != nullptr; }))
                 return true;

@@ -7,8 +7,9 @@
 //
 // It names the plug-in and its bypass's host id ("BYPASS <name> ID <id>"). Before
 // each damaged state it restores the plug-in's own state named "BASELINE",
-// so what it prints shows whether the damaged one loaded or changed nothing:
-//   STATE <name> PRESET <the preset name the plug-in then holds> FINITE <yes|no>
+// so what it prints shows whether the damaged one loaded or changed nothing, and
+// whether the host's bypass is on afterwards:
+//   STATE <name> PRESET <the preset name the plug-in then holds> FINITE <yes|no> BYPASSED <yes|no>
 // the state files first, then the plug-in's own state named "RESTORED" with a size
 // field that makes the wrapper hand the processor more bytes than there are, then
 // random size fields (one line for them all), then "DONE".
@@ -145,7 +146,9 @@ struct Restorer
     void report (const juce::String& name, const juce::MemoryBlock& damaged)
     {
         const auto [preset, finite] = restore (damaged);
-        say ("STATE " + name + " PRESET " + preset + " FINITE " + (finite ? "yes" : "no"));
+        const auto* bypass = plugin.getBypassParameter();
+        const bool bypassed = bypass != nullptr && bypass->getValue() >= 0.5f;
+        say ("STATE " + name + " PRESET " + preset + " FINITE " + (finite ? "yes" : "no") + " BYPASSED " + (bypassed ? "yes" : "no"));
     }
 };
 }

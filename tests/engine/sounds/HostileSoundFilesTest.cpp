@@ -134,12 +134,11 @@ TEST_F (HostileSoundFilesTest, ALoadStopsSoonAfterItIsAskedTo)
     // Asked to stop at its fourth read, the load reads a buffer or two more: what
     // it reads is counted, not timed, so a busy machine changes nothing.
     std::atomic<int> asked { 0 };
-    const auto before = test::bytesReadSoFar();
-    ASSERT_GE (before, 0) << "no count of the bytes read";
-    const auto sample = loadSampleFile (file, formats, [&] { return ++asked > 3; });
-    const auto read = test::bytesReadSoFar() - before;
+    std::shared_ptr<const Sample> sample;
+    const auto read = test::bytesReadBy ([&] { sample = loadSampleFile (file, formats, [&] { return ++asked > 3; }); });
 
     EXPECT_EQ (sample, nullptr);
+    ASSERT_GE (read, 0) << "no count of the bytes read";
     EXPECT_LT (read, 1 << 20) << "of " << file.getSize() << " bytes";
 }
 }

@@ -5,6 +5,7 @@
 #include "tests/pad/PadRig.h"
 #include "ui/pad/PadPanel.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/support/ComponentTester.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -59,6 +60,16 @@ struct PanelRig : PadRig
 
     // The menu shown last, answered.
     void answer (int result) { menus.back().answer (result); }
+
+    // One turn of the wheel over the pad's middle (at the 700 x 300 the rig gives
+    // the window), straight to the panel.
+    void wheel (float deltaY)
+    {
+        const juce::Point<float> middle { 384.0f, 165.0f };
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        panel->mouseWheelMove (mouse::event (*panel, middle, {}, middle), details);
+    }
 
     juce::var padKey (const juce::String& key) { return pad().getProperty (key); }
 

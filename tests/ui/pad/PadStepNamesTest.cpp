@@ -19,9 +19,6 @@ namespace mouse = vesk::test::mouse;
 
 namespace
 {
-// The pad's middle at the 700 x 300 the rig gives the window.
-const juce::Point<float> padMiddle { 384.0f, 165.0f };
-
 juce::StringArray labels (PanelRig& rig)
 {
     juce::StringArray list;
@@ -30,19 +27,13 @@ juce::StringArray labels (PanelRig& rig)
     return list;
 }
 
-void turnWheel (PanelRig& rig, float delta)
-{
-    juce::MouseWheelDetails wheel {};
-    wheel.deltaY = delta;
-    rig.panel->mouseWheelMove (mouse::event (*rig.panel, padMiddle, {}, padMiddle), wheel);
-}
-
 // The pad's whole setup and the four axes, for comparing before and after.
-juce::String everything (PanelRig& rig)
+juce::String everything (PanelRig& rig, bool withAxes = true)
 {
     juce::String text = rig.pad().toXmlString();
     for (const auto* axis : { "padX", "padY", "padZ", "padW" })
-        text << axis << rig.value (axis);
+        if (withAxes)
+            text << axis << rig.value (axis);
     return text;
 }
 
@@ -82,7 +73,7 @@ TEST (PadStepNames, EachControlNamesItsOwnStepAndOneUndoTakesItBack)
         { "PAD  CORNER X  SIZE > DENSITY", [] (PanelRig& rig) { rig.engine->set ("corners", true); rig.engine->set ("c1", "size"); },
           pick ("target1", 5) },
         { "PAD  TRAVEL", nothing, pick ("templates", 7) },
-        { "PAD  Z  SPRAY", nothing, [] (PanelRig& rig) { turnWheel (rig, 0.2f); } },
+        { "PAD  Z  SPRAY", nothing, [] (PanelRig& rig) { rig.wheel (0.2f); } },
     };
 
     for (const auto& c : cases)
@@ -94,6 +85,7 @@ TEST (PadStepNames, EachControlNamesItsOwnStepAndOneUndoTakesItBack)
         rig.processor.state.copyState();
         rig.processor.undoManager.clearUndoHistory();
         const auto start = everything (rig);
+        const auto startSetup = everything (rig, false);
 
         // As the window's owner does at every press: a fresh step with no name.
         rig.processor.undoManager.beginNewTransaction();
@@ -106,20 +98,24 @@ TEST (PadStepNames, EachControlNamesItsOwnStepAndOneUndoTakesItBack)
 
         rig.processor.undoManager.undo();
         rig.processor.state.copyState();
-        EXPECT_EQ (everything (rig), start);
+
+        // The drive moves the dot as an LFO moves a knob, outside the history:
+        // undoing DRIVE ON stops it where it is.
+        const bool drives = c.label == juce::String ("PAD  DRIVE  ON");
+        EXPECT_EQ (everything (rig, ! drives), drives ? startSetup : start);
     }
 }
 
 TEST (PadStepNames, TurnsOfTheWheelInARowAreOneStep)
 {
     PanelRig rig;
-    turnWheel (rig, 0.2f);
-    turnWheel (rig, 0.2f);
+    rig.wheel (0.2f);
+    rig.wheel (0.2f);
     rig.processor.state.copyState();
     EXPECT_EQ (labels (rig), juce::StringArray ("PAD  Z  SPRAY"));
 
     rig.click ("hold");
-    turnWheel (rig, -0.2f);
+    rig.wheel (-0.2f);
     rig.processor.state.copyState();
     EXPECT_EQ (labels (rig), juce::StringArray ({ "PAD  Z  SPRAY", "PAD  HOLD  ON", "PAD  Z  SPRAY" }));
 }

@@ -438,10 +438,10 @@ TEST_F (PadSurface, TheHintAndTheSizeLabelGoToTheLinePainter)
 
     ASSERT_EQ (drawn.size(), 2u);
     EXPECT_EQ (drawn[0].wordings, (juce::StringArray {
-                                      "MY LONG EVENING PAD   DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN",
-                                      "DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN",
-                                      "DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W",
-                                      "DRAG X / Y   OPTION-DRAG Z",
+                                      "MY LONG EVENING PAD   DRAG X / Y   ALT-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN",
+                                      "DRAG X / Y   ALT-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN",
+                                      "DRAG X / Y   ALT-DRAG Z   SHIFT-DRAG W",
+                                      "DRAG X / Y   ALT-DRAG Z",
                                       "DRAG X / Y",
                                   }));
     EXPECT_EQ (drawn[0].box, (juce::Rectangle<float> (64.0f, 12.0f, 550.0f, 24.0f)));
@@ -455,7 +455,7 @@ TEST_F (PadSurface, TheHintAndTheSizeLabelGoToTheLinePainter)
     rig.engine->set ("template", juce::String());
     vesk::test::render (*rig.panel);
     ASSERT_FALSE (drawn.empty());
-    EXPECT_EQ (drawn[0].wordings[0], "DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
+    EXPECT_EQ (drawn[0].wordings[0], "DRAG X / Y   ALT-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
 
     // Without a line painter the hint is still drawn, in the dim text colour.
     rig.panel.reset();

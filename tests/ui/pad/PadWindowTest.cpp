@@ -258,7 +258,7 @@ TEST_F (PadWindow, TargetMenuGroupsTheTargetsAndTicksTheCurrent)
     EXPECT_EQ (rig.menus.back().at, &rig.child ("target2"));
     const auto rows = rowsOf (rig.menus.back().menu);
 
-    EXPECT_EQ (texts (rows), (std::vector<juce::String> { "Z (scroll, Option-drag)", "MIDI LEARN Z  -  right-click the pad for all four",
+    EXPECT_EQ (texts (rows), (std::vector<juce::String> { "Z (scroll, Alt-drag)", "MIDI LEARN Z  -  right-click the pad for all four",
                                                           "NOTHING", "", "THE THREAD", "THE DROPS", "KEYS", "COLOR", "ECHO",
                                                           "SPACE", "THE MIXER", "LFO", "OTHER" }));
     EXPECT_EQ (rows[1].id, vesk::pad::Panel::midiLearnItem);
@@ -312,7 +312,7 @@ TEST_F (PadWindow, CornerTargetMenuWritesTheCornerAndHasNoLearn)
 TEST (PadWindowGroups, WithoutGroupNamesTheTargetsSitStraightInTheMenu)
 {
     vesk::test::PadTestProcessor processor;
-    auto setup = vesk::pad::makePadSetup (processor.rowParams(), {});
+    auto setup = vesk::pad::makePadSetup (processor.rowParams(), {}, processor.history);
     setup.groupOf = nullptr;
     setup.allowRandom = false;
     vesk::pad::Engine engine (processor.state, std::move (setup));
@@ -407,12 +407,38 @@ TEST_F (PadWindow, UserTemplatesAreListedAppliedAndDeletedByName)
     EXPECT_EQ (rig.engine->templateName(), "DUST");
     EXPECT_EQ (rig.padKey ("t0").toString(), "pan");
 
+    // Deleting asks first, by the template's name; only a yes deletes it.
+    juce::StringArray asked;
+    std::function<void (bool)> pending;
+    rig.panel->askToDelete = [&] (const juce::String& name, std::function<void (bool)> answer)
+    {
+        asked.add (name);
+        pending = std::move (answer);
+    };
+
+    const auto saidBefore = rig.said.size();
     rig.menus[menu].answer (2000);
+    ASSERT_EQ (asked, juce::StringArray { "DUST" });
+    EXPECT_EQ (vesk::pad::readTemplateFile (templateFile()).size(), 4u) << "nothing deleted before the answer";
+    pending (false);
+    EXPECT_EQ (vesk::pad::readTemplateFile (templateFile()).size(), 4u);
+    EXPECT_EQ (rig.said.size(), saidBefore);
+
+    rig.menus[menu].answer (2000);
+    pending (true);
     const auto left = vesk::pad::readTemplateFile (templateFile());
     ASSERT_EQ (left.size(), 2u);
     EXPECT_EQ (left[0].name, "GLOW");
     EXPECT_EQ (left[1].name, "NEW");
     EXPECT_EQ (rig.said[rig.said.size() - 1], "PAD  |  TEMPLATE DELETED");
+    EXPECT_EQ (vesk::pad::Panel::deleteQuestion ("DUST"), "DELETE DUST FROM YOUR PAD TEMPLATES? UNDO CANNOT TAKE IT BACK.");
+
+    // A yes that comes after the window has closed deletes nothing.
+    rig.menus[menu].answer (2001);
+    ASSERT_EQ (asked[asked.size() - 1], "GLOW");
+    rig.panel.reset();
+    pending (true);
+    EXPECT_EQ (vesk::pad::readTemplateFile (templateFile()).size(), 2u);
 }
 
 TEST_F (PadWindow, SavingAsksForANameAndStoresThePadUnderItInCapitals)
@@ -437,11 +463,17 @@ TEST_F (PadWindow, SavingAsksForANameAndStoresThePadUnderItInCapitals)
     EXPECT_EQ (rig.engine->templateName(), "MY DRONE");
     EXPECT_EQ (rig.said[rig.said.size() - 1], "PAD  |  SAVED AS MY DRONE");
 
+    // Pasted from a terminal: saved without the bell and the colour code.
+    answerDialog (rig, "\x1b[1mdrone\a\x1b[0m", 1);
+    EXPECT_EQ (rig.engine->templateName(), "[1MDRONE[0M");
+    EXPECT_EQ (vesk::pad::readTemplateFile (templateFile()).back().name, "[1MDRONE[0M");
+
     // Cancelled, or no name: nothing saved and nothing said.
     const int lines = rig.said.size();
     answerDialog (rig, "OTHER", 0);
     answerDialog (rig, "   ", 1);
-    EXPECT_EQ (vesk::pad::readTemplateFile (templateFile()).size(), 2u);
+    answerDialog (rig, "\a\x1b\x7f", 1);
+    EXPECT_EQ (vesk::pad::readTemplateFile (templateFile()).size(), 3u);
     EXPECT_EQ (rig.said.size(), lines);
 }
 
@@ -531,7 +563,7 @@ TEST_F (PadWindow, RandomPicksFourSweepableTargetsAndNamesThem)
 TEST (PadWindowRandom, FewerThanFourCandidatesChangeNothing)
 {
     vesk::test::PadTestProcessor processor;
-    auto setup = vesk::pad::makePadSetup (processor.rowParams(), {});
+    auto setup = vesk::pad::makePadSetup (processor.rowParams(), {}, processor.history);
     setup.targets.resize (3);
     vesk::pad::Engine engine (processor.state, std::move (setup));
     engine.stopTimer();
