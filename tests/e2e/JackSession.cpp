@@ -34,12 +34,30 @@ int lockName (const juce::String& name)
     }
     return file;
 }
+
+// JACK's clients keep their ports' metadata in one database in
+// /dev/shm/jack_db-<uid>, shared by every server of the user. A client killed
+// while it was making that database leaves its first region file empty, and every
+// client after it waits for the file to be filled, for ever: jack_lsp then lists
+// nothing and hosts never connect. An empty region file some seconds old was left
+// so; it is taken away, and the next client makes the database afresh.
+void clearCutMetadataStore()
+{
+    const juce::File store ("/dev/shm/jack_db-" + juce::String ((int) getuid()));
+    const auto region = store.getChildFile ("__db.001");
+
+    if (region.existsAsFile() && region.getSize() == 0
+        && region.getLastModificationTime() < juce::Time::getCurrentTime() - juce::RelativeTime::seconds (10.0))
+        store.deleteRecursively();
+}
 }
 
 JackSession::JackSession()
 {
     setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv ("JACK_NO_START_SERVER", "1", 1); // clients must never start a server of their own
+
+    clearCutMetadataStore();
 
     for (int index = 0; index < serverNames; ++index)
     {
@@ -107,6 +125,8 @@ JackSession::~JackSession()
 
 juce::StringArray JackSession::ports() const
 {
+    clearCutMetadataStore();
+
     ProcessGroup lsp;
     if (! lsp.start ({ "jack_lsp" }, ProcessGroup::Output::standardOutput))
         return {};
