@@ -111,6 +111,9 @@ void VeskTolvaneProcessor::runMidi()
         case actionTide:
         {
             setAsOneGesture (*params[param::ondrelTide], raw[param::ondrelTide]->load() > 0.5f ? 0.0f : 1.0f);
+            // The switch joins the step open now, as the state is copied at once; its
+            // own timer would write it later, into whichever step the next action opens.
+            state.copyState();
             say (raw[param::ondrelTide]->load() > 0.5f ? "MIDI  |  TIDE ON" : "MIDI  |  TIDE OFF");
             break;
         }
